@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test Zelkora. Idempotent: when
+# everything is present it only checks and returns.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+  librsvg2-dev libcairo2-dev libfontconfig-dev
+  libmd4c-dev libmd4c-html0-dev nlohmann-json3-dev libsqlite3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nodejs npm poppler-utils xvfb xauth
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# node and npm may come from elsewhere than Debian's packages; accept them where they work.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  missing=("${missing[@]/nodejs}"); missing=("${missing[@]/npm}")
+fi
+read -r -a missing <<<"${missing[*]:-}"
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Fonts and icons come from npm packages pinned in assets/package-lock.json.
+if [ -f assets/package-lock.json ]; then
+  stamp=assets/node_modules/.zelkora-lock
+  if [ ! -f "$stamp" ] || ! cmp -s assets/package-lock.json "$stamp"; then
+    echo "setup: installing the npm assets"
+    (cd assets && npm ci --no-audit --no-fund --loglevel=error)
+    cp assets/package-lock.json "$stamp"
+  fi
+fi

@@ -1,0 +1,162 @@
+// The project document and its parts, and the derived records of the calculation.
+// Records are plain values: an edit builds new records in place of the old ones.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelkora {
+
+// A number the user may leave empty (JSON null).
+using OptNum = std::optional<double>;
+
+// A number, or the sentinel NA ("not available"; for a limit: no limit on that side).
+struct NumberOrNA {
+    std::optional<double> value;  // empty means NA
+
+    NumberOrNA() = default;
+    NumberOrNA(double v) : value(v) {}  // NOLINT(google-explicit-constructor): a number is a valid value
+    static NumberOrNA na() { return NumberOrNA(); }
+
+    bool isNA() const { return !value.has_value(); }
+    bool isNumber() const { return value.has_value(); }
+    double number() const { return *value; }
+    friend bool operator==(const NumberOrNA&, const NumberOrNA&) = default;
+};
+using LimitValue = NumberOrNA;
+
+inline constexpr int CURRENT_MODEL_VERSION = 6;
+
+enum class ItemType { Linear, ShaftHole };
+enum class ObjectiveType { Limits, GasketCompression };
+enum class ShaftHoleAlign { Left, Right, Center };
+enum class ShaftHoleOrder { HoleFirst, ShaftFirst };
+enum class AnalysisOutcome { OK, NotOK, NA };
+
+// Locale ids. The store keeps whatever text it is given; these are the two with catalogues.
+inline constexpr const char* LOCALE_EN_US = "en-US";
+inline constexpr const char* LOCALE_ZH_CN = "zh-CN";
+
+struct ChainHeader {
+    std::string projectName;
+    std::string responsibleDesigners;
+    std::string date;  // YYYY-MM-DD, UTC
+    std::string calculatedInterface;
+    std::string axis = "Z";
+    std::string interfaceId = "1";
+    std::string documentCode;
+    std::string version = "1.0";
+    std::string notes;
+    friend bool operator==(const ChainHeader&, const ChainHeader&) = default;
+};
+
+struct Specification {
+    LimitValue lowerLimit = -1.0;
+    LimitValue upperLimit = 1.0;
+    OptNum gasketNominalGap;
+    OptNum gasketTolerance;
+    OptNum stackUpVariation;
+    OptNum gasketMinCompressionPct;
+    OptNum gasketMaxCompressionPct;
+    ObjectiveType objectiveType = ObjectiveType::Limits;
+    OptNum targetCpk = 1.5;
+    // Key order in files: a specification read from a file or the remembered state is written
+    // with targetCpk before objectiveType; a new chain's with objectiveType first.
+    bool targetCpkFirst = false;
+    friend bool operator==(const Specification&, const Specification&) = default;
+};
+
+struct ChainRow {
+    std::string id;
+    ItemType itemType = ItemType::Linear;
+    OptNum no;
+    std::string partCode;
+    std::string description;
+    std::string shaftPartCode;
+    std::string shaftDescription;
+    OptNum nominalDim;
+    OptNum dimTolerance;
+    double direction = 1;
+    OptNum cp = 1.0;
+    OptNum holeNominal;
+    OptNum holeTolerance;
+    OptNum holeCp = 1.0;
+    OptNum shaftNominal;
+    OptNum shaftTolerance;
+    OptNum shaftCp = 1.0;
+    std::optional<ShaftHoleAlign> shaftHoleAlign;  // absent on linear rows
+    std::optional<ShaftHoleOrder> shaftHoleOrder;  // absent on linear rows
+    friend bool operator==(const ChainRow&, const ChainRow&) = default;
+};
+
+// A chain's header, specification and rows without its id.
+struct ChainContent {
+    ChainHeader header;
+    Specification specification;
+    std::vector<ChainRow> chainRows;
+    friend bool operator==(const ChainContent&, const ChainContent&) = default;
+};
+
+struct ToleranceChain {
+    std::string id;
+    ChainHeader header;
+    Specification specification;
+    std::vector<ChainRow> chainRows;
+    friend bool operator==(const ToleranceChain&, const ToleranceChain&) = default;
+};
+
+// Chains are shared between project values: an edit replaces one pointer, never copies the rest.
+using ChainPtr = std::shared_ptr<const ToleranceChain>;
+
+struct Project {
+    double version = CURRENT_MODEL_VERSION;  // kept as read until the next save writes 6
+    std::string projectName;
+    std::string createdAt;
+    std::string updatedAt;
+    std::vector<ChainPtr> chains;
+};
+
+// Deep equality (chain contents, not pointers).
+bool sameProject(const Project& a, const Project& b);
+
+struct RowMetrics {
+    std::string id;  // the row's id
+    double variance = 0;
+    double stdDeviation = 0;
+    double effectOnTotal = 0;
+    friend bool operator==(const RowMetrics&, const RowMetrics&) = default;
+};
+
+struct ChainAnalysis {
+    double nominalGap = 0;
+    double mean = 0;
+    double worstCaseTolerance = 0;
+    double rssTolerance = 0;
+    double sigmaTotal = 0;
+    // One entry per row, in row order (rowMetrics[i] belongs to chainRows[i]). Where two rows share
+    // an id, use metricsFor(), which gives the later row's entry as a map keyed by id would.
+    std::vector<RowMetrics> rowMetrics;
+    NumberOrNA cp;
+    NumberOrNA cpk;
+    double targetCpk = 1.5;
+    AnalysisOutcome analysisOutcome = AnalysisOutcome::NA;
+    NumberOrNA gasketCompressionMinPct;
+    NumberOrNA gasketCompressionMidPct;
+    NumberOrNA gasketCompressionMaxPct;
+
+    const RowMetrics* metricsFor(const std::string& rowId) const;
+};
+
+// Text forms used in files and the remembered state.
+const char* toText(ItemType v);
+const char* toText(ObjectiveType v);
+const char* toText(ShaftHoleAlign v);
+const char* toText(ShaftHoleOrder v);
+const char* toText(AnalysisOutcome v);  // "OK", "NOT OK", "NA"
+// Display form of a verdict: OK, NOK, NA.
+const char* displayText(AnalysisOutcome v);
+
+}  // namespace zelkora

@@ -1,0 +1,174 @@
+// AppStore: the single state container of the interface. Every view reads its data from here and
+// changes it only through the actions; after each action the subscribers of the changed fields are
+// told, and the remembered subset is written to the key/value store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+class KeyValueStore;
+
+struct LayoutSnapshot {
+    bool sidebarVisible = true;
+    bool previewOpen = true;
+    friend bool operator==(const LayoutSnapshot&, const LayoutSnapshot&) = default;
+};
+
+inline constexpr const char* VIEW_EXPLORER = "explorer";
+inline constexpr const char* VIEW_HELP = "help";
+
+struct AppState {
+    Project project;
+    std::string activeChainId;
+    std::string locale = LOCALE_EN_US;
+    std::optional<std::string> projectFilePath;
+    // Working copy of the active chain.
+    ChainHeader header;
+    Specification specification;
+    std::vector<ChainRow> chainRows;
+    ChainAnalysis analysis;
+    std::string activeView = VIEW_EXPLORER;  // "explorer" or "help" (kept as restored)
+    std::string activeHelpTopic = "user-guide";
+    std::optional<LayoutSnapshot> layoutBeforeHelp;
+    bool sidebarVisible = true;
+    bool previewOpen = true;
+    bool bottomPanelOpen = true;
+    bool headerDialogOpen = false;
+    bool projectSettingsOpen = false;
+    std::int64_t layoutResetNonce = 0;
+};
+
+// Bits naming the fields of AppState, for subscriptions and change reports.
+namespace field {
+enum : std::uint32_t {
+    Project = 1u << 0,
+    ActiveChainId = 1u << 1,
+    Locale = 1u << 2,
+    ProjectFilePath = 1u << 3,
+    Header = 1u << 4,
+    Specification = 1u << 5,
+    ChainRows = 1u << 6,
+    Analysis = 1u << 7,
+    ActiveView = 1u << 8,
+    ActiveHelpTopic = 1u << 9,
+    LayoutBeforeHelp = 1u << 10,
+    SidebarVisible = 1u << 11,
+    PreviewOpen = 1u << 12,
+    BottomPanelOpen = 1u << 13,
+    HeaderDialogOpen = 1u << 14,
+    ProjectSettingsOpen = 1u << 15,
+    LayoutResetNonce = 1u << 16,
+    All = (1u << 17) - 1,
+};
+}  // namespace field
+using FieldMask = std::uint32_t;
+
+// Partial records for the edit actions: only the fields that hold a value are replaced.
+struct HeaderPatch {
+    std::optional<std::string> projectName, responsibleDesigners, date, calculatedInterface, axis,
+        interfaceId, documentCode, version, notes;
+};
+
+struct SpecificationPatch {
+    std::optional<LimitValue> lowerLimit, upperLimit;
+    std::optional<OptNum> gasketNominalGap, gasketTolerance, stackUpVariation,
+        gasketMinCompressionPct, gasketMaxCompressionPct;
+    std::optional<ObjectiveType> objectiveType;
+    std::optional<OptNum> targetCpk;
+};
+
+struct ChainRowPatch {
+    std::optional<ItemType> itemType;
+    std::optional<OptNum> no;
+    std::optional<std::string> partCode, description, shaftPartCode, shaftDescription;
+    std::optional<OptNum> nominalDim, dimTolerance;
+    std::optional<double> direction;
+    std::optional<OptNum> cp, holeNominal, holeTolerance, holeCp, shaftNominal, shaftTolerance, shaftCp;
+    std::optional<std::optional<ShaftHoleAlign>> shaftHoleAlign;  // {nullopt} inside removes the key
+    std::optional<std::optional<ShaftHoleOrder>> shaftHoleOrder;
+};
+
+void applyPatch(ChainHeader& h, const HeaderPatch& p);
+void applyPatch(Specification& s, const SpecificationPatch& p);
+void applyPatch(ChainRow& r, const ChainRowPatch& p);
+
+struct SaveOutcome {
+    enum class Kind { Saved, Cancelled, Failed };
+    Kind kind = Kind::Cancelled;
+    std::string path;     // with Saved
+    std::string message;  // with Failed: the reason, for the log
+};
+
+// The save workflow: writes the project to the known path or asks for one, then calls done exactly
+// once, possibly later from the event loop.
+using SaveOperation = std::function<void(const Project& project, const std::optional<std::string>& path,
+                                         const std::string& locale, std::function<void(SaveOutcome)> done)>;
+
+// The written-back project with the working copy included; see the store's rules.
+ChainContent extractChainContent(const ToleranceChain& chain);
+Project writeBackChainContent(const Project& project, const std::string& chainId, const ChainContent& content);
+
+class AppStore {
+public:
+    // Builds the default project and, when a key/value store is given, restores the remembered state
+    // from it; every change is written back there. Without one nothing is remembered.
+    explicit AppStore(std::shared_ptr<KeyValueStore> kv = nullptr);
+    ~AppStore();
+    AppStore(const AppStore&) = delete;
+    AppStore& operator=(const AppStore&) = delete;
+
+    const AppState& state() const { return state_; }
+
+    // Subscribers are called after an action's change is complete, with the changed fields that
+    // they asked for. Returns a token for unsubscribe.
+    using Listener = std::function<void(FieldMask changed)>;
+    int subscribe(FieldMask fields, Listener listener);
+    void unsubscribe(int token);
+
+    // Edits of the active chain.
+    void setHeader(const HeaderPatch& patch);
+    void setSpecification(const SpecificationPatch& patch);
+    void updateChainRow(const std::string& rowId, const ChainRowPatch& patch);
+    void addChainRow();
+    void removeChainRow(const std::string& rowId);
+    void reorderChainRows(int from, int to);
+
+    // Project and chains.
+    void setProjectName(const std::string& name);
+    void selectChain(const std::string& chainId);
+    void addToleranceChain();
+    void removeToleranceChain(const std::string& chainId);
+    void newProject(const std::string& name);
+    void loadProject(const std::optional<std::string>& path, const Project& project);
+    void saveProject(const SaveOperation& op, std::function<void(SaveOutcome)> done = {});
+    void saveProjectAs(const SaveOperation& op, std::function<void(SaveOutcome)> done = {});
+
+    // View and layout.
+    void setActiveView(const std::string& view);
+    void setActiveHelpTopic(const std::string& topic);
+    void setLocale(const std::string& locale);
+    void toggleSidebar();
+    void setSidebarVisible(bool v);
+    void togglePreview();
+    void setPreviewOpen(bool v);
+    void toggleBottomPanel();
+    void setBottomPanelOpen(bool v);
+    void setHeaderDialogOpen(bool v);
+    void setProjectSettingsOpen(bool v);
+    void resetLayout();
+
+private:
+    struct Impl;
+    AppState state_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zelkora
