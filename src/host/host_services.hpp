@@ -1,0 +1,54 @@
+// HostServices: the one door to the operating system. Every call ends with a value or an error and
+// may complete later from the event loop (callbacks run on the interface thread).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zelkora {
+
+struct FileFilter {
+    QString name;            // shown in the dialog
+    QStringList extensions;  // without the leading dot, e.g. "zelkora.json"
+};
+
+struct FileDialogOptions {
+    QString title;
+    QString defaultPath;  // proposed file name or folder
+    QList<FileFilter> filters;
+};
+
+enum class MessageKind { Info, Warning, Error };
+
+// A result of a host call: a value, or an error text.
+template <typename T>
+struct HostResult {
+    std::optional<T> value;
+    QString error;
+    bool ok() const { return value.has_value(); }
+};
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+
+    virtual void messageBox(const QString& title, const QString& text, MessageKind kind,
+                            std::function<void()> done = {}) = 0;
+    // nullopt value with an empty error means the user cancelled.
+    virtual void openDialog(const FileDialogOptions& options,
+                            std::function<void(std::optional<QString> path)> done) = 0;
+    virtual void saveDialog(const FileDialogOptions& options,
+                            std::function<void(std::optional<QString> path)> done) = 0;
+    virtual void readText(const QString& path, std::function<void(HostResult<QString>)> done) = 0;
+    virtual void writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) = 0;
+    virtual void writeBytes(const QString& path, const QByteArray& bytes,
+                            std::function<void(HostResult<bool>)> done) = 0;
+    virtual void openUrl(const QString& url, std::function<void(HostResult<bool>)> done = {}) = 0;
+    virtual void openPath(const QString& path, std::function<void(HostResult<bool>)> done = {}) = 0;
+    virtual void setWindowTitle(const QString& title, std::function<void(HostResult<bool>)> done = {}) = 0;
+};
+
+}  // namespace zelkora
