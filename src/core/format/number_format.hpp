@@ -1,0 +1,43 @@
+// Number formats shared by the views, the files, the SVG pictures and the command-line tool.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+// The shortest text that reads back to the same double, laid out as JavaScript's Number-to-string
+// ("0.2", "8.3", "-1", "1e-7", "1e+21", "Infinity", "NaN"; -0 prints as "0").
+std::string formatShortest(double v);
+
+// Reads a typed number: decimal ("1.5", ".5", "5.", "2e3"), 0x/0o/0b integers, surrounding blanks
+// allowed; no decimal comma. Text that is not a number, or not finite, gives nothing.
+std::optional<double> readNumber(std::string_view text);
+// Written form of a field value: the shortest form, or "" for none.
+std::string writeNumber(const std::optional<double>& v);
+
+// A value as the shared helpers take it: NA, null, missing, a number or a text.
+struct FormatInput {
+    enum class Kind { NA, Null, Missing, Number, Text } kind = Kind::Missing;
+    double number = 0;
+    std::string text;
+    static FormatInput of(double v) { return {Kind::Number, v, {}}; }
+    static FormatInput of(const NumberOrNA& v) { return v.isNA() ? FormatInput{Kind::NA, 0, {}} : of(*v.value); }
+    static FormatInput of(const std::optional<double>& v) { return v ? of(*v) : FormatInput{Kind::Null, 0, {}}; }
+    static FormatInput ofText(std::string t) { return {Kind::Text, 0, std::move(t)}; }
+};
+
+// Fixed-point with that many decimals after normalising the value; NA for anything not available.
+std::string formatFixed(const FormatInput& v, int decimals = 4);
+// "±" and the magnitude in formatFixed; NA for anything not available.
+std::string formatPlusMinus(const FormatInput& v, int decimals = 4);
+// Result figures: NA for NA/null/missing, otherwise fixed-point without a finiteness check
+// (+∞ prints as "Infinity").
+std::string formatResultNumber(const FormatInput& v, int decimals = 4);
+// Chart and diagram numbers: an integral value as an integer, any other in fixed-point.
+std::string formatChartNumber(double v, int decimals = 3);
+
+}  // namespace zelkora
