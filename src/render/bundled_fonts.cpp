@@ -1,0 +1,77 @@
+#include "render/bundled_fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtGlobal>
+#include <mutex>
+
+namespace zelkora {
+namespace {
+
+// fontconfig reads fonts from files only, so the resource copy is written out once; a file of the
+// same size is taken as already written (the fonts of one build never change size in place).
+bool writeIfChanged(const QString& path, const QByteArray& data) {
+    QFileInfo info(path);
+    if (info.exists() && info.size() == data.size()) return true;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+std::vector<std::string> registerAll() {
+    std::vector<std::string> registered;
+    QDir resources(QStringLiteral(":/fonts"));
+    const QStringList names = resources.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                                                  QDir::Name);
+    if (names.isEmpty()) return registered;
+    const QString dir = QString::fromStdString(bundledFontCacheDir());
+    if (!QDir().mkpath(dir)) {
+        qWarning("Failed to create the font cache folder: %s", qPrintable(dir));
+        return registered;
+    }
+    FcConfig* config = FcConfigGetCurrent();
+    for (const QString& name : names) {
+        QFile in(resources.filePath(name));
+        if (!in.open(QIODevice::ReadOnly)) continue;
+        const QString target = dir + QLatin1Char('/') + name;
+        if (!writeIfChanged(target, in.readAll())) {
+            qWarning("Failed to extract the font %s", qPrintable(name));
+            continue;
+        }
+        const QByteArray local = QFile::encodeName(target);
+        if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(local.constData())))
+            registered.push_back(local.toStdString());
+        else
+            qWarning("fontconfig refused the font %s", qPrintable(target));
+    }
+    return registered;
+}
+
+}  // namespace
+
+std::string bundledFontCacheDir() {
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
+    return (base + QStringLiteral("/zelkora/fonts")).toStdString();
+}
+
+const std::vector<std::string>& registerBundledFonts() {
+    static std::once_flag once;
+    static std::vector<std::string> registered;
+    std::call_once(once, [] { registered = registerAll(); });
+    return registered;
+}
+
+}  // namespace zelkora

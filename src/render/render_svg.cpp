@@ -1,0 +1,112 @@
+// glib's headers use the word "signals", which Qt defines as a macro: they come first.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include "render/render_svg.hpp"
+
+#include <cmath>
+#include <memory>
+
+#include "render/bundled_fonts.hpp"
+
+namespace zelkora {
+namespace {
+
+// Beyond this an image would take hundreds of megabytes: a wrong scale, not a picture.
+constexpr double MAX_SIDE = 16384;
+constexpr double MAX_PIXELS = 64.0 * 1024 * 1024;
+
+struct HandleDeleter {
+    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
+
+struct Loaded {
+    HandlePtr handle;
+    std::string error;
+};
+
+Loaded loadHandle(const std::string& svg) {
+    registerBundledFonts();  // before the first text is laid out, so fontconfig knows them
+    if (svg.empty()) return {nullptr, "empty SVG document"};
+    GError* err = nullptr;
+    RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+    if (!h) {
+        std::string msg = err ? err->message : "unreadable SVG document";
+        if (err) g_error_free(err);
+        return {nullptr, "SVG parse error: " + msg};
+    }
+    rsvg_handle_set_dpi(h, 96.0);
+    return {HandlePtr(h), {}};
+}
+
+QSizeF intrinsicSize(RsvgHandle* h) {
+    gdouble w = 0, hh = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &w, &hh) && w > 0 && hh > 0) return {w, hh};
+    gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
+    RsvgLength lw{}, lh{};
+    RsvgRectangle vb{};
+    rsvg_handle_get_intrinsic_dimensions(h, &hasW, &lw, &hasH, &lh, &hasVb, &vb);
+    if (hasVb && vb.width > 0 && vb.height > 0) return {vb.width, vb.height};
+    return {};
+}
+
+RenderedSvg drawInto(RsvgHandle* h, int width, int height) {
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
+        double(width) * double(height) > MAX_PIXELS) {
+        return {QImage(), "SVG image size out of range: " + std::to_string(width) + "x" + std::to_string(height)};
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {QImage(), "out of memory for the SVG image"};
+    image.fill(Qt::transparent);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, width, height,
+                                                                   static_cast<int>(image.bytesPerLine()));
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, double(width), double(height)};
+    GError* err = nullptr;
+    const gboolean drawn = rsvg_handle_render_document(h, cr, &viewport, &err);
+    std::string error;
+    if (!drawn) {
+        error = std::string("SVG render error: ") + (err ? err->message : "unknown");
+    } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("cairo error: ") + cairo_status_to_string(cairo_status(cr));
+    }
+    if (err) g_error_free(err);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    if (!error.empty()) return {QImage(), error};
+    return {image, {}};
+}
+
+}  // namespace
+
+RenderedSvg renderSvgChecked(const std::string& svg, double scale) {
+    if (!std::isfinite(scale) || scale <= 0) return {QImage(), "SVG scale must be a positive number"};
+    Loaded loaded = loadHandle(svg);
+    if (!loaded.handle) return {QImage(), loaded.error};
+    const QSizeF size = intrinsicSize(loaded.handle.get());
+    if (size.isEmpty()) return {QImage(), "SVG document has neither a size nor a view box"};
+    const double w = std::ceil(size.width() * scale - 1e-9);
+    const double h = std::ceil(size.height() * scale - 1e-9);
+    if (w > MAX_SIDE || h > MAX_SIDE) return {QImage(), "SVG image size out of range"};
+    return drawInto(loaded.handle.get(), int(w), int(h));
+}
+
+RenderedSvg renderSvgToSizeChecked(const std::string& svg, QSize size) {
+    Loaded loaded = loadHandle(svg);
+    if (!loaded.handle) return {QImage(), loaded.error};
+    return drawInto(loaded.handle.get(), size.width(), size.height());
+}
+
+QImage renderSvg(const std::string& svg, double scale) { return renderSvgChecked(svg, scale).image; }
+
+QImage renderSvgToSize(const std::string& svg, QSize size) { return renderSvgToSizeChecked(svg, size).image; }
+
+QSizeF svgIntrinsicSize(const std::string& svg) {
+    Loaded loaded = loadHandle(svg);
+    if (!loaded.handle) return {};
+    return intrinsicSize(loaded.handle.get());
+}
+
+}  // namespace zelkora
