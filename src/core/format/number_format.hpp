@@ -13,6 +13,11 @@ namespace zelkora {
 // ("0.2", "8.3", "-1", "1e-7", "1e+21", "Infinity", "NaN"; -0 prints as "0").
 std::string formatShortest(double v);
 
+// JavaScript's toFixed: exactly that many decimals (0..100), halves of the exact binary value
+// rounded away from zero, "-" for any negative value (also when it rounds to 0), -0 unsigned,
+// magnitudes from 1e21 up and non-finite values in the shortest form.
+std::string formatToFixed(double v, int decimals);
+
 // Reads a typed number: decimal ("1.5", ".5", "5.", "2e3"), 0x/0o/0b integers, surrounding blanks
 // allowed; no decimal comma. Text that is not a number, or not finite, gives nothing.
 std::optional<double> readNumber(std::string_view text);

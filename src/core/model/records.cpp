@@ -1,0 +1,76 @@
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+bool sameProject(const Project& a, const Project& b) {
+    if (a.version != b.version || a.projectName != b.projectName || a.createdAt != b.createdAt ||
+        a.updatedAt != b.updatedAt || a.chains.size() != b.chains.size())
+        return false;
+    for (std::size_t i = 0; i < a.chains.size(); ++i) {
+        const ChainPtr& x = a.chains[i];
+        const ChainPtr& y = b.chains[i];
+        if (x == y) continue;
+        if (!x || !y || !(*x == *y)) return false;
+    }
+    return true;
+}
+
+const RowMetrics* ChainAnalysis::metricsFor(const std::string& rowId) const {
+    // The later row wins where ids repeat, as it would in a map filled in row order.
+    for (auto it = rowMetrics.rbegin(); it != rowMetrics.rend(); ++it)
+        if (it->id == rowId) return &*it;
+    return nullptr;
+}
+
+const char* toText(ItemType v) {
+    switch (v) {
+        case ItemType::Linear: return "linear";
+        case ItemType::ShaftHole: return "shaft-hole";
+    }
+    return "linear";
+}
+
+const char* toText(ObjectiveType v) {
+    switch (v) {
+        case ObjectiveType::Limits: return "limits";
+        case ObjectiveType::GasketCompression: return "gasket-compression";
+    }
+    return "limits";
+}
+
+const char* toText(ShaftHoleAlign v) {
+    switch (v) {
+        case ShaftHoleAlign::Left: return "left";
+        case ShaftHoleAlign::Right: return "right";
+        case ShaftHoleAlign::Center: return "center";
+    }
+    return "right";
+}
+
+const char* toText(ShaftHoleOrder v) {
+    switch (v) {
+        case ShaftHoleOrder::HoleFirst: return "hole-first";
+        case ShaftHoleOrder::ShaftFirst: return "shaft-first";
+    }
+    return "hole-first";
+}
+
+const char* toText(AnalysisOutcome v) {
+    switch (v) {
+        case AnalysisOutcome::OK: return "OK";
+        case AnalysisOutcome::NotOK: return "NOT OK";
+        case AnalysisOutcome::NA: return "NA";
+    }
+    return "NA";
+}
+
+const char* displayText(AnalysisOutcome v) {
+    switch (v) {
+        case AnalysisOutcome::OK: return "OK";
+        case AnalysisOutcome::NotOK: return "NOK";
+        case AnalysisOutcome::NA: return "NA";
+    }
+    return "NA";
+}
+
+}  // namespace zelkora
