@@ -1,4 +1,5 @@
 // The palette's conversion from OKLCH and the theme notifier.
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +53,15 @@ private slots:
         QVERIFY(qAbs(darkPalette().border.alphaF() - 0.1f) < 1e-3f);
         QVERIFY(qAbs(darkPalette().input.alphaF() - 0.15f) < 1e-3f);
         QCOMPARE(lightPalette().border.alphaF(), 1.0f);
+    }
+
+    void packagedFontsAndIcons() {
+        for (const char* path : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/NotoSansSC-Regular.ttf",
+                                 ":/icons/plus.svg", ":/icons/trash-2.svg", ":/icons/link.svg"})
+            QVERIFY2(QFile::exists(path), path);
+        QFile icon(":/icons/plus.svg");
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QVERIFY(icon.readAll().contains("currentColor"));
     }
 
     void notifierSwitchesAndSignalsOncePerChange() {
