@@ -1,0 +1,450 @@
+#include "core/persistence/json_reader.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace zelkora::json {
+
+namespace {
+
+// A valid number literal that a double cannot hold: ±infinity when too large, ±0 when too small.
+double outOfRange(const char* first, const char* last) {
+    const bool negative = *first == '-';
+    long long intDigits = 0;  // significant digits before the point
+    long long leadingFractionZeros = 0;
+    bool seenNonZero = false;
+    bool inFraction = false;
+    const char* p = negative ? first + 1 : first;
+    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (!inFraction) {
+            if (seenNonZero || *p != '0') {
+                seenNonZero = true;
+                ++intDigits;
+            }
+        } else if (!seenNonZero) {
+            if (*p == '0') {
+                ++leadingFractionZeros;
+            } else {
+                seenNonZero = true;
+            }
+        }
+    }
+    long long exponent = 0;
+    if (p < last) {
+        ++p;
+        bool expNegative = false;
+        if (*p == '+' || *p == '-') expNegative = *p++ == '-';
+        for (; p < last; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+            if (exponent > 1000000000LL) exponent = 1000000000LL;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    const long long magnitude = (intDigits > 0 ? intDigits : -leadingFractionZeros) + exponent;
+    const double v = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+double decimalValue(std::string_view literal) {
+    const char* first = literal.data();
+    const char* last = literal.data() + literal.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0;
+    const auto r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) return outOfRange(first, last);
+    return value;
+}
+
+Type Value::type() const { return doc_->nodes_[index_].type; }
+
+double Value::number() const { return doc_->nodes_[index_].number; }
+
+std::string_view Value::string() const {
+    const auto& n = doc_->nodes_[index_];
+    if (n.type != Type::String) return {};
+    return std::string_view(doc_->strings_).substr(n.first, n.count);
+}
+
+std::size_t Value::size() const {
+    const auto& n = doc_->nodes_[index_];
+    return (n.type == Type::Array || n.type == Type::Object) ? n.count : 0;
+}
+
+Value Value::at(std::size_t i) const { return Value(doc_, doc_->elements_[doc_->nodes_[index_].first + i]); }
+
+std::string_view Value::keyAt(std::size_t i) const {
+    const auto& m = doc_->members_[doc_->nodes_[index_].first + i];
+    return std::string_view(doc_->strings_).substr(m.keyOffset, m.keyLength);
+}
+
+Value Value::valueAt(std::size_t i) const { return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value); }
+
+std::optional<Value> Value::find(std::string_view key) const {
+    const auto& n = doc_->nodes_[index_];
+    if (n.type != Type::Object) return std::nullopt;
+    const std::string_view all(doc_->strings_);
+    for (std::uint32_t i = n.count; i-- > 0;) {
+        const auto& m = doc_->members_[n.first + i];
+        if (m.keyLength == key.size() && all.substr(m.keyOffset, m.keyLength) == key) return Value(doc_, m.value);
+    }
+    return std::nullopt;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    ParseResult run() {
+        ParseResult result;
+        if (text_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+            result.error = "JSON document is too large";
+            return result;
+        }
+        doc_.strings_.reserve(text_.size() / 2);
+        doc_.nodes_.reserve(text_.size() / 16 + 1);
+        skipSpace();
+        if (parseValue(0)) {
+            skipSpace();
+            if (pos_ != text_.size()) fail("unexpected text after the end of the document");
+        }
+        if (!error_.empty()) {
+            result.error = std::move(error_);
+            return result;
+        }
+        result.document = std::move(doc_);
+        return result;
+    }
+
+private:
+    using Node = Document::Node;
+    using Member = Document::Member;
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    unsigned char peek() const { return static_cast<unsigned char>(text_[pos_]); }
+
+    void skipSpace() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') break;
+            ++pos_;
+        }
+    }
+
+    // Records the first error with its line and column (1-based, columns counted in bytes).
+    bool fail(std::string_view what) {
+        if (!error_.empty()) return false;
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        const std::size_t end = pos_ < text_.size() ? pos_ : text_.size();
+        for (std::size_t i = 0; i < end; ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        error_ = "JSON syntax error at line " + std::to_string(line) + ", column " +
+                 std::to_string(end - lineStart + 1) + ": " + std::string(what);
+        return false;
+    }
+
+    bool unexpected() {
+        if (atEnd()) return fail("unexpected end of input");
+        const unsigned char c = peek();
+        if (c >= 0x20 && c < 0x7f) return fail(std::string("unexpected character '") + static_cast<char>(c) + "'");
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "0x%02X", c);
+        return fail(std::string("unexpected byte ") + buf);
+    }
+
+    std::uint32_t addNode(Type type) {
+        doc_.nodes_.push_back(Node{type, 0, 0, 0});
+        return static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
+    }
+
+    bool parseValue(int depth) {
+        if (atEnd()) return unexpected();
+        switch (peek()) {
+            case '{': return parseObject(depth + 1);
+            case '[': return parseArray(depth + 1);
+            case '"': {
+                const std::uint32_t idx = addNode(Type::String);
+                std::uint32_t off = 0;
+                std::uint32_t len = 0;
+                if (!parseString(off, len)) return false;
+                doc_.nodes_[idx].first = off;
+                doc_.nodes_[idx].count = len;
+                return true;
+            }
+            case 't': return parseLiteral("true", Type::True);
+            case 'f': return parseLiteral("false", Type::False);
+            case 'n': return parseLiteral("null", Type::Null);
+            default: return parseNumber();
+        }
+    }
+
+    bool parseLiteral(std::string_view word, Type type) {
+        if (text_.substr(pos_, word.size()) != word) return unexpected();
+        pos_ += word.size();
+        addNode(type);
+        return true;
+    }
+
+    bool parseArray(int depth) {
+        if (depth > MAX_DEPTH) return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        const std::uint32_t idx = addNode(Type::Array);
+        ++pos_;  // '['
+        const std::size_t mark = scratchElements_.size();
+        skipSpace();
+        if (!atEnd() && peek() == ']') {
+            ++pos_;
+        } else {
+            for (;;) {
+                skipSpace();
+                const auto child = static_cast<std::uint32_t>(doc_.nodes_.size());
+                if (!parseValue(depth)) return false;
+                scratchElements_.push_back(child);
+                skipSpace();
+                if (atEnd()) return unexpected();
+                if (peek() == ',') {
+                    ++pos_;
+                    continue;
+                }
+                if (peek() == ']') {
+                    ++pos_;
+                    break;
+                }
+                return fail("expected ',' or ']'");
+            }
+        }
+        Node& n = doc_.nodes_[idx];
+        n.first = static_cast<std::uint32_t>(doc_.elements_.size());
+        n.count = static_cast<std::uint32_t>(scratchElements_.size() - mark);
+        doc_.elements_.insert(doc_.elements_.end(), scratchElements_.begin() + static_cast<std::ptrdiff_t>(mark),
+                              scratchElements_.end());
+        scratchElements_.resize(mark);
+        return true;
+    }
+
+    bool parseObject(int depth) {
+        if (depth > MAX_DEPTH) return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        const std::uint32_t idx = addNode(Type::Object);
+        ++pos_;  // '{'
+        const std::size_t mark = scratchMembers_.size();
+        skipSpace();
+        if (!atEnd() && peek() == '}') {
+            ++pos_;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (atEnd() || peek() != '"') return atEnd() ? unexpected() : fail("expected a member name in quotes");
+                Member m{};
+                if (!parseString(m.keyOffset, m.keyLength)) return false;
+                skipSpace();
+                if (atEnd() || peek() != ':') return atEnd() ? unexpected() : fail("expected ':'");
+                ++pos_;
+                skipSpace();
+                m.value = static_cast<std::uint32_t>(doc_.nodes_.size());
+                if (!parseValue(depth)) return false;
+                scratchMembers_.push_back(m);
+                skipSpace();
+                if (atEnd()) return unexpected();
+                if (peek() == ',') {
+                    ++pos_;
+                    continue;
+                }
+                if (peek() == '}') {
+                    ++pos_;
+                    break;
+                }
+                return fail("expected ',' or '}'");
+            }
+        }
+        Node& n = doc_.nodes_[idx];
+        n.first = static_cast<std::uint32_t>(doc_.members_.size());
+        n.count = static_cast<std::uint32_t>(scratchMembers_.size() - mark);
+        doc_.members_.insert(doc_.members_.end(), scratchMembers_.begin() + static_cast<std::ptrdiff_t>(mark),
+                             scratchMembers_.end());
+        scratchMembers_.resize(mark);
+        return true;
+    }
+
+    static int hexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool readHex4(unsigned& out) {
+        if (text_.size() - pos_ < 4) {
+            pos_ = text_.size();
+            return unexpected();
+        }
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = hexValue(text_[pos_]);
+            if (h < 0) return fail("invalid \\u escape");
+            out = out * 16 + static_cast<unsigned>(h);
+            ++pos_;
+        }
+        return true;
+    }
+
+    static void appendUtf8(std::string& s, unsigned cp) {
+        if (cp < 0x80) {
+            s.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // Length of the valid UTF-8 sequence starting at pos_ (a byte >= 0x80), or 0.
+    std::size_t utf8SequenceLength() const {
+        const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + pos_;
+        const std::size_t left = text_.size() - pos_;
+        const unsigned char c = p[0];
+        auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+        if (c >= 0xE0 && c <= 0xEF) {
+            if (!cont(1) || !cont(2)) return 0;
+            if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+            if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+            return 3;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            if (!cont(1) || !cont(2) || !cont(3)) return 0;
+            if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
+            if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
+            return 4;
+        }
+        return 0;
+    }
+
+    bool parseString(std::uint32_t& offset, std::uint32_t& length) {
+        ++pos_;  // opening quote
+        std::string& out = doc_.strings_;
+        const std::size_t start = out.size();
+        for (;;) {
+            // Copy a run of plain ASCII in one go.
+            std::size_t run = pos_;
+            while (run < text_.size()) {
+                const auto c = static_cast<unsigned char>(text_[run]);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++run;
+            }
+            out.append(text_.data() + pos_, run - pos_);
+            pos_ = run;
+            if (atEnd()) return fail("unterminated string");
+            const unsigned char c = peek();
+            if (c == '"') {
+                ++pos_;
+                break;
+            }
+            if (c < 0x20) return fail("control character in a string");
+            if (c >= 0x80) {
+                const std::size_t n = utf8SequenceLength();
+                if (n == 0) return fail("invalid UTF-8 in a string");
+                out.append(text_.data() + pos_, n);
+                pos_ += n;
+                continue;
+            }
+            // Escape sequence.
+            ++pos_;
+            if (atEnd()) return fail("unterminated string");
+            const char e = text_[pos_++];
+            switch (e) {
+                case '"': out.push_back('"'); break;
+                case '\\': out.push_back('\\'); break;
+                case '/': out.push_back('/'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'u': {
+                    unsigned cp = 0;
+                    if (!readHex4(cp)) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                        const std::size_t save = pos_;
+                        pos_ += 2;
+                        unsigned low = 0;
+                        if (!readHex4(low)) return false;
+                        if (low >= 0xDC00 && low <= 0xDFFF) {
+                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                        } else {
+                            pos_ = save;  // a lone high surrogate; the next escape stands on its own
+                        }
+                    }
+                    // A lone surrogate has no UTF-8 form: it becomes U+FFFD.
+                    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default: --pos_; return fail("invalid escape sequence");
+            }
+        }
+        offset = static_cast<std::uint32_t>(start);
+        length = static_cast<std::uint32_t>(out.size() - start);
+        return true;
+    }
+
+    bool parseNumber() {
+        const std::size_t start = pos_;
+        auto digit = [&] { return !atEnd() && peek() >= '0' && peek() <= '9'; };
+        if (!atEnd() && peek() == '-') ++pos_;
+        if (!digit()) return unexpected();
+        if (peek() == '0') {
+            ++pos_;
+        } else {
+            while (digit()) ++pos_;
+        }
+        if (!atEnd() && peek() == '.') {
+            ++pos_;
+            if (!digit()) return unexpected();
+            while (digit()) ++pos_;
+        }
+        if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+            ++pos_;
+            if (!atEnd() && (peek() == '+' || peek() == '-')) ++pos_;
+            if (!digit()) return unexpected();
+            while (digit()) ++pos_;
+        }
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + pos_;
+        const double value = decimalValue(std::string_view(first, static_cast<std::size_t>(last - first)));
+        const std::uint32_t idx = addNode(Type::Number);
+        doc_.nodes_[idx].number = value;
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    Document doc_;
+    std::string error_;
+    std::vector<std::uint32_t> scratchElements_;
+    std::vector<Member> scratchMembers_;
+};
+
+ParseResult parse(std::string_view text) { return Parser(text).run(); }
+
+}  // namespace zelkora::json

@@ -1,0 +1,90 @@
+// A small, fast JSON reader for the documents we load (project files, the remembered state).
+// It builds a compact read-only tree in a few flat arrays, so a large project file is read in
+// a few milliseconds, and it refuses documents nested deeper than a fixed limit instead of
+// running out of stack. Strings must be valid UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkora::json {
+
+enum class Type : std::uint8_t { Null, False, True, Number, String, Array, Object };
+
+// Deepest nesting of arrays and objects that is accepted.
+inline constexpr int MAX_DEPTH = 512;
+
+class Document;
+
+// A value inside a Document; valid as long as the Document lives.
+class Value {
+public:
+    Value(const Document* doc, std::uint32_t index) : doc_(doc), index_(index) {}
+
+    Type type() const;
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::True || type() == Type::False; }
+    bool isNumber() const { return type() == Type::Number; }
+    bool isString() const { return type() == Type::String; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Only meaningful for the matching type. A number too large for a double is ±infinity.
+    bool boolean() const { return type() == Type::True; }
+    double number() const;
+    std::string_view string() const;
+
+    // Arrays: elements; objects: members.
+    std::size_t size() const;
+    Value at(std::size_t i) const;              // array element
+    std::string_view keyAt(std::size_t i) const;  // object member key
+    Value valueAt(std::size_t i) const;         // object member value
+    // The member with that key; when a key repeats, the last one counts (as JSON.parse does).
+    std::optional<Value> find(std::string_view key) const;
+
+private:
+    const Document* doc_;
+    std::uint32_t index_;
+};
+
+class Document {
+public:
+    Value root() const { return Value(this, 0); }
+
+private:
+    friend class Value;
+    friend class Parser;
+    struct Node {
+        Type type = Type::Null;
+        std::uint32_t first = 0;  // string: offset in strings_; array/object: first child entry
+        std::uint32_t count = 0;  // string: length; array/object: number of children
+        double number = 0;
+    };
+    struct Member {
+        std::uint32_t keyOffset;
+        std::uint32_t keyLength;
+        std::uint32_t value;
+    };
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> elements_;
+    std::vector<Member> members_;
+    std::string strings_;
+};
+
+struct ParseResult {
+    std::optional<Document> document;
+    std::string error;  // set when document is empty
+};
+
+// The value of a decimal literal already checked to be one (optional sign, digits with an optional
+// point, optional exponent): one too large for a double gives ±infinity, one too small ±0.
+double decimalValue(std::string_view literal);
+
+// Parses a whole JSON text (RFC 8259; surrounding white space allowed, nothing else after).
+ParseResult parse(std::string_view text);
+
+}  // namespace zelkora::json

@@ -1,0 +1,97 @@
+// The project file (*.zelkora.json): writing a project as JSON text, and reading a document of
+// any model version back into the current model (version 6), with every default and legacy
+// conversion.
+//
+// Reading never fails on the contents of a chain: a value of the wrong JSON type (a number where a
+// text belongs, a text where a number belongs, a number too large for a double) is treated as if
+// the key were absent and the field gets its default. A chain or a row that is not an object (but
+// not null) is read as an empty object. Only the root shape, a null chain, a null row and a
+// `chainRows` that is not an array reject the document.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/model/records.hpp"
+#include "core/persistence/json_reader.hpp"
+
+namespace zelkora {
+
+inline constexpr std::string_view PROJECT_FILE_EXTENSION = ".zelkora.json";
+// The message for a document whose root is not an object with a `chains` array (always Chinese).
+inline constexpr std::string_view INVALID_PROJECT_FILE_MESSAGE = "无效的项目文件格式";
+// The project name read when the document has none (always Chinese).
+inline constexpr std::string_view DEFAULT_FILE_PROJECT_NAME = "未命名项目";
+
+// ---- writing -----------------------------------------------------------------------------------
+
+// The file text: version 6, updatedAt the moment of writing, two-space indentation, no final line
+// break. The project in memory is not changed.
+std::string serializeProject(const Project& project);
+// The same with a given updatedAt text (for reproducible output).
+std::string serializeProject(const Project& project, std::string_view updatedAt);
+
+// Building blocks, for the remembered state and anything that caches chain texts.
+// indent < 0 writes compactly (no white space at all); otherwise that many spaces a level.
+// level is the nesting level the chain object starts at (its closing brace is indented to it).
+std::string serializeChainJson(const ToleranceChain& chain, int indent = -1, int level = 0);
+void appendChainJson(std::string& out, const ToleranceChain& chain, int indent = -1, int level = 0);
+// The whole project. forFile: version 6 and updatedAt now, as the file has them; otherwise
+// version and updatedAt as they are in memory.
+std::string serializeProjectJson(const Project& project, int indent, bool forFile);
+// The project compactly with version and updatedAt as in memory, splicing ready-made compact
+// texts of its chains: chainJson[i] must be serializeChainJson(*project.chains[i]) (e.g. cached).
+std::string serializeProjectJson(const Project& project, const std::vector<std::string_view>& chainJson);
+
+// ---- reading -----------------------------------------------------------------------------------
+
+struct ParseResult {
+    std::optional<Project> project;
+    std::string error;  // set when project is empty
+    bool ok() const { return project.has_value(); }
+};
+
+// Reads a project file's text. Fails with the JSON reader's message for text that is not JSON
+// (including invalid UTF-8 and nesting deeper than json::MAX_DEPTH), with
+// INVALID_PROJECT_FILE_MESSAGE for a wrong root, and with a short message for a null chain, a
+// null row or a `chainRows` that is not an array.
+ParseResult parseProjectFile(std::string_view text);
+
+// The same from an already parsed root value (the remembered state keeps a project inside a
+// larger document).
+ParseResult projectFromJson(const json::Value& root);
+ParseResult projectFromJson(const nlohmann::json& root);
+ParseResult projectFromJson(const nlohmann::ordered_json& root);
+
+// One stored chain, header or row into the current model. A chain whose rows cannot be read (a
+// null row, `chainRows` not an array) gives nothing.
+std::optional<ToleranceChain> normalizeChain(const json::Value& stored);
+std::optional<ToleranceChain> normalizeChain(const nlohmann::json& stored);
+std::optional<ToleranceChain> normalizeChain(const nlohmann::ordered_json& stored);
+ChainRow normalizeRow(const json::Value& stored);
+ChainRow normalizeRow(const nlohmann::json& stored);
+ChainRow normalizeRow(const nlohmann::ordered_json& stored);
+// The same rules for a row already in memory (as the store takes a chain's content): a null Cp
+// becomes 1, a null hole or shaft Cp the row's Cp (or 1), a hole/shaft row gets its effective
+// alignment and order, a linear row loses them.
+ChainRow normalizeRow(const ChainRow& row);
+ChainHeader normalizeHeader(const json::Value& stored);
+ChainHeader normalizeHeader(const nlohmann::json& stored);
+ChainHeader normalizeHeader(const nlohmann::ordered_json& stored);
+
+// A stored limit (absence already replaced by the side's default): "NA", "" and anything that is
+// not a finite number or a text holding a plain decimal number give NA.
+LimitValue parseLimit(const json::Value& stored);
+LimitValue parseLimit(const nlohmann::json& stored);
+LimitValue parseLimit(const nlohmann::ordered_json& stored);
+LimitValue parseLimit(std::string_view storedText);
+
+// The file name first proposed for a project: its name as it stands (or the locale's
+// unnamed-project text when empty) followed by PROJECT_FILE_EXTENSION.
+std::string defaultProjectFileName(const Project& project, std::string_view locale);
+
+}  // namespace zelkora
