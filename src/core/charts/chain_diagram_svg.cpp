@@ -1,0 +1,260 @@
+#include "core/charts/chain_diagram_svg.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/charts/diagram_layout.hpp"
+#include "core/charts/svg_text.hpp"
+#include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
+
+namespace zelkora {
+namespace {
+
+namespace D = DiagramCanvas;
+namespace P = DiagramPalette;
+
+const char* const MINUS = "\u2212";
+const char* const DIAMETER = "\u00d8";
+
+std::string n(double v) { return svgNum(v); }
+
+class Writer {
+public:
+    std::string out;
+
+    void line(double x1, double y1, double x2, double y2, const char* stroke, double width, const char* dash = nullptr,
+              const char* opacity = nullptr) {
+        out += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
+               stroke + "\" stroke-width=\"" + n(width) + "\"";
+        if (dash) out += std::string(" stroke-dasharray=\"") + dash + "\"";
+        if (opacity) out += std::string(" opacity=\"") + opacity + "\"";
+        out += "/>\n";
+    }
+
+    // Filled triangle, tip at (x, y), pointing right (dir 1) or left (dir -1).
+    void arrowhead(double x, double y, int dir) {
+        const double bx = x - 5 * dir;
+        PathData d;
+        d.moveTo(x, y);
+        d.lineTo(bx, y - 3);
+        d.lineTo(bx, y + 3);
+        d.close();
+        out += "<path d=\"" + d.str() + "\" fill=\"" + P::fg + "\"/>\n";
+    }
+
+    enum class Arrows { Both, Terminal };
+
+    // A dimension line at least 8 units long with ticks at both ends; a terminal arrowhead points
+    // the way of travel (dir).
+    void dimensionLine(double x1, double x2, double y, Arrows arrows, int dir, const std::string& label = {},
+                       const std::string& subLabel = {}) {
+        const double a = std::min(x1, x2);
+        const double far = std::max(x1, x2);
+        const double b = std::max(far, a + 8);
+        line(a, y - 5, a, y + 5, P::fg, 1);
+        line(b, y - 5, b, y + 5, P::fg, 1);
+        line(a, y, b, y, P::fg, 1);
+        if (arrows == Arrows::Both) {
+            arrowhead(a, y, -1);
+            arrowhead(b, y, 1);
+        } else if (dir >= 0) {
+            arrowhead(b, y, 1);
+        } else {
+            arrowhead(a, y, -1);
+        }
+        if (label.empty()) return;
+        out += "<text x=\"" + n((a + far) / 2) + "\" y=\"" + n(y - 7) +
+               "\" text-anchor=\"middle\" font-size=\"8\" font-weight=\"500\" fill=\"" + P::fg + "\">" +
+               escapeXml(label);
+        if (!subLabel.empty())
+            out += std::string("<tspan dx=\"3\" fill=\"") + P::muted + "\">" + escapeXml(subLabel) + "</tspan>";
+        out += "</text>\n";
+    }
+};
+
+std::string blockText(const DiagramSegment& s) {
+    return s.label + "=" + (s.signedValue < 0 ? MINUS : "") + formatChartNumber(s.value);
+}
+
+void drawLinear(Writer& w, const DiagramSegment& s, double x1, double x2, const BandLayout& band) {
+    const bool positive = s.signedValue >= 0;
+    const double left = std::min(x1, x2);
+    const double length = std::fabs(x2 - x1);
+    w.out += "<rect x=\"" + n(left) + "\" y=\"" + n(band.blockTop) + "\" width=\"" + n(std::max(length, 2.0)) +
+             "\" height=\"" + n(band.blockHeight) + "\" rx=\"2\" fill=\"" + (positive ? P::posFill : P::negFill) +
+             "\" stroke=\"" + (positive ? P::posStroke : P::negStroke) + "\" stroke-width=\"1\"/>\n";
+    w.out += "<text x=\"" + n(left + length / 2) + "\" y=\"" + n(band.blockTop + band.blockHeight / 2) +
+             "\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"8\" font-weight=\"600\" fill=\"" +
+             P::fg + "\">" + escapeXml(blockText(s)) + "</text>\n";
+}
+
+double shaftShare(const DiagramSegment& s) {
+    if (!s.holeNominal || !s.shaftNominal || *s.holeNominal == 0 || *s.shaftNominal == 0) return D::defaultShaftShare;
+    return std::clamp(std::fabs(*s.shaftNominal / *s.holeNominal), D::minShaftShare, D::maxShaftShare);
+}
+
+void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment& s, const ShaftHoleGeometry& g,
+                   double x1, double x2, const BandLayout& band, bool lastBand) {
+    const double cy = band.blockTop + band.blockHeight / 2;
+    for (const PathArrow& arrow : g.pathArrows) {
+        const double ax1 = layout.scale(arrow.fromMm);
+        const double ax2 = layout.scale(arrow.toMm);
+        if (std::fabs(ax2 - ax1) < 0.75) continue;
+        w.line(ax1, cy, ax2, cy, P::muted, 0.75, "2 2");
+        if (arrow.hasArrowhead) w.arrowhead(ax2, cy, ax2 >= ax1 ? 1 : -1);
+    }
+
+    const double firstX = layout.scale(g.diagramFirstRowCenterMm);
+    const double secondX = layout.scale(g.diagramSecondRowCenterMm);
+    const bool both = std::fabs(secondX - firstX) > 0.5;
+    const double bottom = lastBand ? band.dimLineY + 5 : band.blockTop + D::bandStep;
+    const auto centreLine = [&](double x) {
+        // The line where the chain goes on is solid; the other is a dash-dot axis.
+        if (std::fabs(x - secondX) <= 0.75)
+            w.line(x, band.blockTop, x, bottom, P::fg, 1, nullptr, "0.8");
+        else
+            w.line(x, band.blockTop, x, bottom, P::muted, 0.75, "8 3 2 3", "0.7");
+    };
+    centreLine(firstX);
+    if (both) {
+        centreLine(secondX);
+        w.out += "<circle cx=\"" + n(secondX) + "\" cy=\"" + n(cy) + "\" r=\"2\" fill=\"" + P::fg + "\"/>\n";
+    }
+
+    const bool positive = s.signedValue >= 0;
+    const char* colour = positive ? P::red : P::blue;
+    const char* hatch = positive ? "url(#diagHatchPos)" : "url(#diagHatchNeg)";
+    const double cx = layout.scale(g.holeCenterMm);
+    const double holeW = std::max(std::fabs(x2 - x1), D::minHoleWidth);
+    const double shaftW = holeW * shaftShare(s);
+    const double top = cy - D::shaftHoleHeight / 2;
+    const double boxLeft = cx - holeW / 2;
+    double shaftLeft = cx - shaftW / 2;
+    if (s.shaftHoleAlign == ShaftHoleAlign::Left) shaftLeft = boxLeft;
+    if (s.shaftHoleAlign == ShaftHoleAlign::Right) shaftLeft = boxLeft + holeW - shaftW;
+    w.out += "<rect x=\"" + n(shaftLeft) + "\" y=\"" + n(top) + "\" width=\"" + n(shaftW) + "\" height=\"" +
+             n(D::shaftHoleHeight) + "\" fill=\"" + hatch + "\" stroke=\"none\"/>\n";
+    w.line(shaftLeft, top, shaftLeft, top + D::shaftHoleHeight, colour, 1);
+    w.line(shaftLeft + shaftW, top, shaftLeft + shaftW, top + D::shaftHoleHeight, colour, 1);
+    w.out += "<rect x=\"" + n(boxLeft) + "\" y=\"" + n(top) + "\" width=\"" + n(holeW) + "\" height=\"" +
+             n(D::shaftHoleHeight) + "\" rx=\"1\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.25\"/>\n";
+
+    const std::string text = (s.holeNominal && s.shaftNominal)
+                                 ? s.label + "= " + DIAMETER + formatChartNumber(*s.holeNominal) + "/" + DIAMETER +
+                                       formatChartNumber(*s.shaftNominal)
+                                 : blockText(s);
+    w.out += "<text x=\"" + n(std::max(x1, x2) + D::labelGap) + "\" y=\"" + n(cy) +
+             "\" text-anchor=\"start\" dominant-baseline=\"central\" font-size=\"7\" font-weight=\"600\" fill=\"" +
+             P::fg + "\">" + escapeXml(text) + "</text>\n";
+}
+
+}  // namespace
+
+std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+                                                    const Specification& specification, const ChainAnalysis& analysis,
+                                                    std::string_view locale, std::optional<double> displayWidth,
+                                                    std::optional<double> displayHeight) {
+    const ChainDiagramModel model = buildChainDiagramModel(chainRows, specification, analysis.nominalGap);
+    const std::optional<DiagramLayout> layoutOpt = computeDiagramLayout(model);
+    if (!layoutOpt) return std::nullopt;
+    const DiagramLayout& layout = *layoutOpt;
+
+    Writer w;
+    w.out.reserve(4096 + model.segments.size() * 900);
+    w.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + n(layout.width) + " " + n(layout.height) +
+             "\" width=\"" + n(displayWidth.value_or(layout.width)) + "\" height=\"" +
+             n(displayHeight.value_or(layout.height)) + "\" role=\"img\" aria-label=\"" +
+             escapeXml(translate(locale, "chain.diagramAriaLabel")) + "\" font-family=\"ui-monospace, monospace\">\n";
+    w.out += "<defs>\n";
+    for (const auto& [id, colour] : {std::pair{"diagHatchPos", P::red}, std::pair{"diagHatchNeg", P::blue}}) {
+        w.out += std::string("<pattern id=\"") + id +
+                 "\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+                 "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"" +
+                 colour + "\" stroke-width=\"0.7\"/></pattern>\n";
+    }
+    w.out += "</defs>\n";
+
+    const std::size_t bandCount = layout.rows.size();
+    const auto indexOf = [&](const DiagramSegment* s) { return static_cast<std::size_t>(s - model.segments.data()); };
+    for (std::size_t k = 0; k < bandCount; ++k) {
+        const DiagramRow& row = layout.rows[k];
+        const BandLayout band = layout.band(row.rowIndex);
+        const bool lastBand = k + 1 == bandCount;
+        w.out += "<g>\n";
+        w.line(D::paddingLeft, band.blockTop + band.blockHeight, D::width - D::paddingRight,
+               band.blockTop + band.blockHeight, P::border, 1);
+        for (const DiagramSegment* s : row.segments) {
+            const std::size_t i = indexOf(s);
+            const double x1 = layout.scale(layout.extents[i].visualStart);
+            const double x2 = layout.scale(layout.extents[i].visualEnd);
+            if (layout.shaftHole[i])
+                drawShaftHole(w, layout, *s, *layout.shaftHole[i], x1, x2, band, lastBand);
+            else
+                drawLinear(w, *s, x1, x2, band);
+        }
+        for (const DiagramSegment* s : row.segments) {
+            const std::size_t i = indexOf(s);
+            if (layout.shaftHole[i] || s->value == 0) continue;
+            w.dimensionLine(layout.scale(layout.extents[i].visualStart), layout.scale(layout.extents[i].visualEnd),
+                            band.dimLineY, Writer::Arrows::Terminal, s->direction);
+        }
+        w.out += "</g>\n";
+    }
+
+    for (std::size_t k = 0; k + 1 < bandCount; ++k) {
+        const DiagramRow& row = layout.rows[k];
+        const DiagramSegment* last = row.segments.back();
+        if (layout.shaftHole[indexOf(last)]) continue;
+        const double x = layout.scale(last->end);
+        w.line(x, layout.band(row.rowIndex).dimLineY + 5, x, layout.band(layout.rows[k + 1].rowIndex).blockTop,
+               P::muted, 1, "3 3");
+    }
+
+    const double bottomY = layout.summaryY + 18;
+    const double originX = layout.scale(layout.originMm);
+    const double endX = layout.scale(layout.visualEndMm);
+    w.line(originX, D::paddingTop, originX, bottomY, P::muted, 1, "3 3");
+    const bool lastIsFit = model.segments.back().itemType == ItemType::ShaftHole;
+    const double lastTop = layout.band(bandCount == 0 ? 0 : layout.rows.back().rowIndex).blockTop;
+    w.line(endX, lastTop - (lastIsFit ? 6 : 4), endX, bottomY, P::muted, 1, "3 3");
+
+    w.dimensionLine(originX, endX, layout.summaryY, Writer::Arrows::Both, 1,
+                    "\u03a3 = " + formatChartNumber(model.nominalTotalSigned),
+                    translate(locale, "chain.diagramAccumulatedSum"));
+
+    const bool hasLower = model.specLower.isNumber();
+    const bool hasUpper = model.specUpper.isNumber();
+    if (hasLower || hasUpper) {
+        const double y = bottomY;
+        const double lx = hasLower ? layout.scale(model.specLower.number()) : D::paddingLeft;
+        const double ux = hasUpper ? layout.scale(model.specUpper.number()) : D::width - D::paddingRight;
+        w.line(lx, y, ux, y, P::red, 1.5, (hasLower && hasUpper) ? nullptr : "4 2");
+        const auto limit = [&](double x, const char* key, double value) {
+            w.line(x, y - 4, x, y + 4, P::red, 1.5);
+            w.out += "<text x=\"" + n(x) + "\" y=\"" + n(y + 12) + "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" +
+                     P::spec + "\">" + escapeXml(translate(locale, key) + " " + formatChartNumber(value)) +
+                     "</text>\n";
+        };
+        if (hasLower) limit(lx, "chain.diagramLowerLimit", model.specLower.number());
+        if (hasUpper) limit(ux, "chain.diagramUpperLimit", model.specUpper.number());
+    }
+
+    const std::string bottom = translate(locale, "chain.diagramWorstCase") + " " +
+                               formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 3) + " \u00b7 RSS " +
+                               formatPlusMinus(FormatInput::of(analysis.rssTolerance), 3);
+    w.out += "<text x=\"260\" y=\"" + n(layout.summaryY + 46) + "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" +
+             P::muted + "\">" + escapeXml(bottom) + "</text>\n";
+    w.out += "</svg>\n";
+    return ChainDiagramSvg{std::move(w.out), layout.width, layout.height};
+}
+
+std::optional<std::string> renderChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+                                                 const Specification& specification, const ChainAnalysis& analysis,
+                                                 std::string_view locale) {
+    std::optional<ChainDiagramSvg> built = buildChainDiagramSvg(chainRows, specification, analysis, locale);
+    if (!built) return std::nullopt;
+    return std::move(built->svg);
+}
+
+}  // namespace zelkora

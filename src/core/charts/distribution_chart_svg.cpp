@@ -1,0 +1,127 @@
+#include "core/charts/distribution_chart_svg.hpp"
+
+#include "core/charts/svg_text.hpp"
+#include "core/format/number_format.hpp"
+
+namespace zelkora {
+namespace {
+
+namespace C = ChartCanvas;
+namespace P = ChartPalette;
+
+std::string strokeAttrs(const SvgPaint& paint, double width) {
+    std::string s = " stroke=\"" + escapeXml(paint.colour) + "\"";
+    if (paint.opacity != 1) s += " stroke-opacity=\"" + svgNum(paint.opacity) + "\"";
+    s += " stroke-width=\"" + svgNum(width) + "\"";
+    return s;
+}
+
+std::string fillAttrs(const SvgPaint& paint) {
+    std::string s = " fill=\"" + escapeXml(paint.colour) + "\"";
+    if (paint.opacity != 1) s += " fill-opacity=\"" + svgNum(paint.opacity) + "\"";
+    return s;
+}
+
+void line(std::string& out, double x1, double y1, double x2, double y2, const SvgPaint& paint, double width,
+          const char* dash = nullptr) {
+    out += "<line x1=\"" + svgNum(x1) + "\" y1=\"" + svgNum(y1) + "\" x2=\"" + svgNum(x2) + "\" y2=\"" + svgNum(y2) +
+           "\"" + strokeAttrs(paint, width);
+    if (dash) out += std::string(" stroke-dasharray=\"") + dash + "\"";
+    out += "/>\n";
+}
+
+void text(std::string& out, double x, double y, double size, const SvgPaint& fill, const std::string& content) {
+    out += "<text x=\"" + svgNum(x) + "\" y=\"" + svgNum(y) + "\" text-anchor=\"middle\" font-size=\"" + svgNum(size) +
+           "\"" + fillAttrs(fill) + ">" + escapeXml(content) + "</text>\n";
+}
+
+void zone(std::string& out, const std::optional<std::string>& d, const char* colour) {
+    if (d) out += "<path d=\"" + *d + "\" fill=\"" + colour + "\" stroke=\"none\"/>\n";
+}
+
+std::string twoDecimals(double v) { return formatResultNumber(FormatInput::of(v), 2); }
+
+}  // namespace
+
+DistributionChartStyle reportChartStyle(std::string_view locale) {
+    const bool english = locale == LOCALE_EN_US;
+    DistributionChartStyle s;
+    s.fixedSize = true;
+    s.ariaLabel = english ? "Tolerance distribution comparison chart" : "公差分布对比图";
+    s.fontFamily = "sans-serif";
+    s.baselineStroke = {"#d4d4d4"};
+    s.curveStroke = {"#525252"};
+    s.meanStroke = {P::meanStroke};
+    const std::string targetPrefix = english ? "Target Cpk " : "目标 Cpk ";
+    s.targetCpkLabel = [targetPrefix](const std::string& v) { return targetPrefix + v; };
+    s.cpkLabel = [](const std::string& v) { return "Cpk " + v; };
+    return s;
+}
+
+std::string buildDistributionChartSvg(const DistributionChartGeometry& g, const DistributionChartStyle& style) {
+    std::string out;
+    out.reserve(8192);
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 320 168\"";
+    if (style.fixedSize) out += " width=\"320\" height=\"168\"";
+    out += " role=\"img\" aria-label=\"" + escapeXml(style.ariaLabel) + "\" font-family=\"" +
+           escapeXml(style.fontFamily) + "\">\n";
+
+    line(out, C::marginLeft, C::baseY, C::width - C::marginRight, C::baseY, style.baselineStroke, 1);
+    zone(out, g.leftArea, P::outOfSpec);
+    zone(out, g.rightArea, P::outOfSpec);
+    zone(out, g.centerArea, P::inSpec);
+    out += "<path d=\"" + g.area + "\" fill=\"none\"" + strokeAttrs(style.curveStroke, 1.2) + "/>\n";
+
+    const SvgPaint specPaint{P::specLimitStroke};
+    if (g.lower && g.lowerX) {
+        line(out, *g.lowerX, C::baseY - C::limitTickHeight, *g.lowerX, C::baseY, specPaint, P::specLimitStrokeWidth);
+        text(out, *g.lowerX, C::baseY + C::limitLabelOffset, 8, specPaint, "LSL " + formatChartNumber(*g.lower));
+    }
+    if (g.upper && g.upperX) {
+        line(out, *g.upperX, C::baseY - C::limitTickHeight, *g.upperX, C::baseY, specPaint, P::specLimitStrokeWidth);
+        text(out, *g.upperX, C::baseY + C::limitLabelOffset, 8, specPaint, "USL " + formatChartNumber(*g.upper));
+    }
+
+    if (const auto& m = g.capabilityMarkers) {
+        const SvgPaint spread{P::processSpreadStroke};
+        const SvgPaint target{P::targetCpkStroke};
+        line(out, m->minus3SigmaX, C::markerTopY, m->minus3SigmaX, C::baseY, spread, P::processSpreadStrokeWidth,
+             P::processSpreadStrokeDasharray);
+        line(out, m->plus3SigmaX, C::markerTopY, m->plus3SigmaX, C::baseY, spread, P::processSpreadStrokeWidth,
+             P::processSpreadStrokeDasharray);
+        // A target line on top of its limit tick says nothing more; leave it out.
+        const auto farFrom = [](double x, const std::optional<double>& limitX) {
+            return !limitX || std::abs(x - *limitX) > C::targetLineSuppression;
+        };
+        if (m->targetLowerX && farFrom(*m->targetLowerX, m->lowerX))
+            line(out, *m->targetLowerX, C::markerTopY, *m->targetLowerX, C::baseY, target, P::targetCpkStrokeWidth,
+                 P::targetCpkStrokeDasharray);
+        if (m->targetUpperX && farFrom(*m->targetUpperX, m->upperX))
+            line(out, *m->targetUpperX, C::markerTopY, *m->targetUpperX, C::baseY, target, P::targetCpkStrokeWidth,
+                 P::targetCpkStrokeDasharray);
+
+        const double lowerSideX = m->targetLowerX.value_or(m->minus3SigmaX);
+        const double upperSideX = m->targetUpperX.value_or(m->plus3SigmaX);
+        const bool lowerLimits = m->limitingSide == LimitingSide::Lower;
+        const double labelY = C::baseY + C::cpkLabelOffset;
+        const std::string targetText =
+            style.targetCpkLabel ? style.targetCpkLabel(twoDecimals(m->targetCpk)) : twoDecimals(m->targetCpk);
+        const std::string cpkText = style.cpkLabel ? style.cpkLabel(twoDecimals(m->cpk)) : twoDecimals(m->cpk);
+        text(out, lowerLimits ? upperSideX : lowerSideX, labelY, 7, target, targetText);
+        text(out, lowerLimits ? lowerSideX : upperSideX, labelY, 7, spread, cpkText);
+    }
+
+    line(out, g.meanX, C::markerTopY, g.meanX, C::baseY, style.meanStroke, 1);
+    text(out, g.meanX, C::baseY + C::meanLabelOffset, 8, style.meanStroke, "μ " + formatChartNumber(g.mean));
+    out += "</svg>\n";
+    return out;
+}
+
+std::optional<std::string> renderDistributionChartSvg(const ChainAnalysis& analysis, const LimitValue& lowerLimit,
+                                                      const LimitValue& upperLimit, std::string_view locale) {
+    const std::optional<DistributionChartGeometry> g = computeDistributionChart(analysis, lowerLimit, upperLimit);
+    if (!g) return std::nullopt;
+    return buildDistributionChartSvg(*g, reportChartStyle(locale));
+}
+
+}  // namespace zelkora
