@@ -1,12 +1,20 @@
 // The local key/value store: text values under text keys, kept across runs for this user.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelkora {
+
+// A span of bytes inside a value.
+struct ByteRange {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
 
 class KeyValueStore {
 public:
@@ -15,6 +23,16 @@ public:
     // Returns false when the value could not be stored (the caller works on regardless).
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual bool remove(const std::string& key) = 0;
+
+    // Stores value under key where the caller knows that value differs from the one it last stored
+    // there only inside the changed ranges and has the same length. Stores that can write those
+    // bytes in place do so (a keystroke in a large project then costs the bytes it changed); when
+    // the stored value is not the caller's last one any more, or in-place writing is not possible,
+    // this is set(key, value).
+    virtual bool setChanged(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed) {
+        (void)changed;
+        return set(key, value);
+    }
 
     // Another running copy changed a key. Implementations that can learn of such changes call the
     // listener when poll() finds one (the host polls on a timer or on a file-system notice).

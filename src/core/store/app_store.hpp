@@ -3,6 +3,7 @@
 // told, and the remembered subset is written to the key/value store.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -167,6 +168,14 @@ public:
 
 private:
     struct Impl;
+    void activate(std::size_t chainIndex);
+    void commitWorkingCopy(FieldMask edited);
+    void finish(FieldMask changed);
+    void persist();
+    void startSave(const SaveOperation& op, std::function<void(SaveOutcome)> done);
+    void completeSave(const Project& saved, const std::string& path, std::uint64_t revision,
+                      std::uint64_t generation);
+
     AppState state_;
     std::unique_ptr<Impl> impl_;
 };

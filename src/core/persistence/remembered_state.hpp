@@ -1,0 +1,95 @@
+// The remembered state: the entry "zelkora-app" of the local key/value store that brings the
+// user's work and view back at the next start. Written after every change of the store, read once
+// when the store is created.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/records.hpp"
+#include "core/persistence/key_value_store.hpp"
+
+namespace zelkora {
+
+inline constexpr const char* REMEMBERED_STATE_KEY = "zelkora-app";
+// Layout version of the entry; entries of any other version are ignored.
+inline constexpr int REMEMBERED_STATE_VERSION = 0;
+
+// The remembered fields of the store, in the order they are written.
+struct RememberedState {
+    Project project;
+    std::string activeChainId;
+    std::string locale = LOCALE_EN_US;
+    std::optional<std::string> projectFilePath;
+    bool previewOpen = true;
+    bool sidebarVisible = true;
+    bool bottomPanelOpen = true;
+    std::string activeView = "explorer";
+    std::string activeHelpTopic = "user-guide";
+};
+
+// Reads an entry's text. Nothing when the state the store was created with must stay: text that
+// is not JSON or not an object, a numeric version other than 0, a project that cannot be read or
+// that has no chain. Otherwise every chain has been normalised (rows get their defaults, gasket
+// limits are derived again), activeChainId names a chain of the project (the first one when the
+// remembered id names none), and absent fields have their initial values.
+std::optional<RememberedState> restoreRememberedState(std::string_view text);
+
+// The entry's text, compact, as one piece (tests, and writing without a cache).
+std::string serializeRememberedState(const RememberedState& state);
+
+// The fields the writer takes, by reference, so that the store need not copy its state.
+struct RememberedFields {
+    const Project& project;
+    const std::string& activeChainId;
+    const std::string& locale;
+    const std::optional<std::string>& projectFilePath;
+    bool previewOpen;
+    bool sidebarVisible;
+    bool bottomPanelOpen;
+    const std::string& activeView;
+    const std::string& activeHelpTopic;
+};
+
+// Keeps the entry's text between changes so that a change costs what it changed. The text is
+// laid out in slots: the project's head, one per chain, the tail. Each slot may end in spaces
+// (white space JSON ignores) so that a chain that grows or shrinks a little is rewritten in place;
+// a chain's text is kept until the chain (its shared record) is replaced. Only the slot of the
+// active chain and the two small end slots get room to grow; a change that does not fit lays the
+// whole text out again.
+class RememberedStateWriter {
+public:
+    struct Update {
+        bool rebuilt = false;            // laid out anew: the whole text changed
+        std::vector<ByteRange> changed;  // otherwise: the bytes that differ from the previous text
+        bool unchanged() const { return !rebuilt && changed.empty(); }
+    };
+
+    Update update(const RememberedFields& fields);
+    // The current entry text (with the room left in its slots).
+    const std::string& text() const { return text_; }
+    // The same without the room: the compact entry.
+    std::string compactText() const;
+    // The next update lays the text out anew.
+    void reset() { slots_.clear(); }
+
+private:
+    struct Slot {
+        ChainPtr chain;           // chain slots: the record the text was made from
+        std::size_t offset = 0;   // in text_
+        std::size_t used = 0;     // bytes of JSON (with the leading comma of later chains)
+        std::size_t capacity = 0; // used plus the room
+    };
+
+    void rebuild(const RememberedFields& fields, std::string head, std::string tail);
+    // Writes content into the slot when it fits; records the bytes that changed.
+    bool refill(Slot& slot, std::string_view content, std::vector<ByteRange>& changed);
+
+    std::string text_;
+    std::vector<Slot> slots_;  // head, chains…, tail
+};
+
+}  // namespace zelkora

@@ -1,0 +1,398 @@
+#include "core/persistence/sqlite_key_value_store.hpp"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <system_error>
+
+namespace zelkora {
+
+namespace {
+
+enum Stmt { Get, Upsert, Delete, DataVersion, Begin, Commit, Rollback, Count };
+
+const char* const STATEMENT_SQL[Count] = {
+    "SELECT value FROM kv WHERE key = ?1",
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid",
+    "DELETE FROM kv WHERE key = ?1",
+    "PRAGMA data_version",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+// Leaves a prepared statement reset, so that no read transaction stays open behind it.
+struct ResetOnExit {
+    sqlite3_stmt* s;
+    ~ResetOnExit() {
+        if (s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+    }
+};
+
+int primary(int rc) { return rc & 0xff; }
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, SqliteKeyValueStoreOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {
+    if (!openFile()) return;
+    if (prepareSchema()) return;
+    const bool corrupt = setAside_.has_value();
+    closeFile();
+    if (!corrupt) return;
+    // A fresh file in place of the corrupt one.
+    if (openFile() && !prepareSchema()) closeFile();
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { closeFile(); }
+
+void SqliteKeyValueStore::report(Problem problem, const std::string& text) {
+    if (!reported_.insert(problem).second) return;
+    const std::string line = std::string(LOCAL_STORE_LOG_PREFIX) + " " + text;
+    if (options_.log)
+        options_.log(line);
+    else
+        std::cerr << line << std::endl;
+}
+
+bool SqliteKeyValueStore::openFile() {
+    std::error_code ec;
+    if (!path_.parent_path().empty()) std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) {
+        report(Problem::Open, "cannot create the folder " + path_.parent_path().string() + " (" + ec.message() +
+                                  "); the work is not remembered between runs");
+        return false;
+    }
+    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        report(Problem::Open, "cannot open " + path_.string() + " (" + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+                                  "); the work is not remembered between runs");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+    return true;
+}
+
+// Sets the connection up and checks the file. False when it cannot be used; a corrupt file has
+// then been set aside (setAside_ holds where).
+bool SqliteKeyValueStore::prepareSchema() {
+    readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
+    auto fail = [&](int rc, const char* what) {
+        const std::string reason = std::string(what) + ": " + sqlite3_errmsg(db_);
+        if (primary(rc) == SQLITE_NOTADB || primary(rc) == SQLITE_CORRUPT) {
+            setCorruptFileAside();
+        } else if (primary(rc) == SQLITE_BUSY || primary(rc) == SQLITE_LOCKED) {
+            report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
+                                        "); the work is not remembered in this run");
+        } else {
+            report(Problem::Open, "cannot use " + path_.string() + " (" + reason +
+                                      "); the work is not remembered between runs");
+        }
+        return false;
+    };
+    auto run = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+
+    // Reading the header is the first touch of the file: a file that is not a database fails here.
+    int rc = run("PRAGMA schema_version");
+    if (rc != SQLITE_OK) return fail(rc, "reading the file");
+    if (!readOnly_) {
+        if ((rc = run("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc, "switching to WAL");
+        // In WAL mode NORMAL keeps every committed write across a crash of the program; only a
+        // power loss may drop the last few, never tear one.
+        if ((rc = run("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "setting synchronous");
+        if ((rc = run("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
+            return fail(rc, "creating the table");
+    }
+    // The file is small (a project and a few settings), so a full page check at start is cheap.
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "checking the file");
+    bool healthy = true;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        if (!text || std::string(reinterpret_cast<const char*>(text)) != "ok") healthy = false;
+    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) return fail(rc, "checking the file");
+    if (!healthy) {
+        setCorruptFileAside();
+        return false;
+    }
+    sqlite3_stmt* enc = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(enc, 0);
+        utf8_ = text && std::string(reinterpret_cast<const char*>(text)) == "UTF-8";
+    }
+    sqlite3_finalize(enc);
+
+    for (int i = 0; i < Count; ++i) {
+        rc = sqlite3_prepare_v3(db_, STATEMENT_SQL[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "preparing the statements");
+    }
+    if (readOnly_)
+        report(Problem::ReadOnly, path_.string() + " is read-only; the work of this run is not remembered");
+    pollVersion_ = dataVersion();
+    return true;
+}
+
+void SqliteKeyValueStore::closeFile() {
+    for (auto*& s : statements_) {
+        sqlite3_finalize(s);
+        s = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    rowids_.clear();
+    writeVersion_.reset();
+}
+
+void SqliteKeyValueStore::setCorruptFileAside() {
+    closeFile();
+    std::filesystem::path aside = path_;
+    aside += ".corrupt-" + utcStamp();
+    for (int n = 2; std::filesystem::exists(aside); ++n) {
+        aside = path_;
+        aside += ".corrupt-" + utcStamp() + "-" + std::to_string(n);
+    }
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        report(Problem::Corrupt, path_.string() + " is corrupt and could not be renamed (" + ec.message() +
+                                     "); the work is not remembered between runs");
+        return;
+    }
+    // The journal files belong to the old file: keep them beside it.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path from = path_, to = aside;
+        from += suffix;
+        to += suffix;
+        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to, ec);
+    }
+    setAside_ = aside;
+    report(Problem::Corrupt, path_.string() + " was corrupt; it is kept as " + aside.string() +
+                                 " and a fresh store was started");
+}
+
+void SqliteKeyValueStore::noteFailure(int rc, const char* what) {
+    const std::string reason = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    switch (primary(rc)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
+                                    "); changes are not remembered while it lasts");
+        break;
+    case SQLITE_READONLY:
+        report(Problem::ReadOnly, path_.string() + " is read-only (" + reason + "); the work is not remembered");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        report(Problem::Corrupt, path_.string() + " became corrupt (" + reason +
+                                     "); the work is not remembered in this run");
+        // Another copy may still be using the file, so it is set aside only at the next start.
+        closeFile();
+        break;
+    default:
+        report(Problem::Failed, "writing " + path_.string() + " failed (" + reason + "); the work is not remembered");
+        break;
+    }
+}
+
+sqlite3_stmt* SqliteKeyValueStore::statement(int index) { return statements_[index]; }
+
+bool SqliteKeyValueStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+std::optional<std::int64_t> SqliteKeyValueStore::dataVersion() {
+    sqlite3_stmt* s = statement(DataVersion);
+    ResetOnExit reset{s};
+    if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int64(s, 0);
+}
+
+std::optional<std::optional<std::string>> SqliteKeyValueStore::readValue(const std::string& key) {
+    sqlite3_stmt* s = statement(Get);
+    ResetOnExit reset{s};
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return std::optional<std::string>();
+    if (rc != SQLITE_ROW) {
+        noteFailure(rc, "reading");
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const int size = sqlite3_column_bytes(s, 0);
+    return std::optional<std::string>(std::string(text ? text : "", static_cast<std::size_t>(size)));
+}
+
+std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
+    if (!db_) return std::nullopt;
+    auto value = readValue(key);
+    if (!value) return std::nullopt;
+    seen_[key] = *value;
+    return *value;
+}
+
+bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
+    if (!db_) return false;
+    if (readOnly_) return false;
+    int rc = sqlite3_step(statement(Begin));
+    sqlite3_reset(statement(Begin));
+    if (rc != SQLITE_DONE) {
+        noteFailure(rc, "starting a write");
+        return false;
+    }
+    bool ok = false;
+    std::int64_t rowid = 0;
+    {
+        sqlite3_stmt* s = statement(Upsert);
+        ResetOnExit reset{s};
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            rowid = sqlite3_column_int64(s, 0);
+            rc = sqlite3_step(s);
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    const auto version = ok ? dataVersion() : std::nullopt;
+    if (ok) {
+        rc = sqlite3_step(statement(Commit));
+        sqlite3_reset(statement(Commit));
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) {
+        noteFailure(rc, "writing");
+        if (db_) {
+            sqlite3_step(statement(Rollback));
+            sqlite3_reset(statement(Rollback));
+        }
+        return false;
+    }
+    seen_[key] = value;
+    rowids_[key] = rowid;
+    writeVersion_ = version;
+    return true;
+}
+
+bool SqliteKeyValueStore::remove(const std::string& key) {
+    if (!db_ || readOnly_) return false;
+    sqlite3_stmt* s = statement(Delete);
+    ResetOnExit reset{s};
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        noteFailure(rc, "removing");
+        return false;
+    }
+    seen_[key] = std::nullopt;
+    rowids_.erase(key);
+    return true;
+}
+
+bool SqliteKeyValueStore::setChanged(const std::string& key, const std::string& value,
+                                     const std::vector<ByteRange>& changed) {
+    if (!db_ || readOnly_) return false;
+    auto seen = seen_.find(key);
+    if (!utf8_ || seen == seen_.end() || !seen->second || seen->second->size() != value.size() ||
+        !rowids_.contains(key) || !writeVersion_)
+        return set(key, value);
+    switch (writeInPlace(key, value, changed)) {
+    case InPlace::Written: break;
+    case InPlace::Refused: return set(key, value);
+    case InPlace::Failed: return false;
+    }
+    std::string& mirror = *seen->second;
+    for (const ByteRange& r : changed) mirror.replace(r.offset, r.size, value, r.offset, r.size);
+    return true;
+}
+
+// One transaction that rewrites only the changed bytes of the stored value. Refuses, writing
+// nothing, unless the stored value is still the one we wrote last.
+SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string& key, const std::string& value,
+                                                               const std::vector<ByteRange>& changed) {
+    for (const ByteRange& r : changed)
+        if (r.offset > value.size() || r.size > value.size() - r.offset) return InPlace::Refused;
+    int rc = sqlite3_step(statement(Begin));
+    sqlite3_reset(statement(Begin));
+    if (rc != SQLITE_DONE) {
+        noteFailure(rc, "starting a write");
+        return InPlace::Failed;
+    }
+    auto rollback = [&](InPlace result) {
+        if (db_) {
+            sqlite3_step(statement(Rollback));
+            sqlite3_reset(statement(Rollback));
+        }
+        return result;
+    };
+    // data_version moves only with commits of other connections.
+    if (dataVersion() != writeVersion_) return rollback(InPlace::Refused);
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "kv", "value", rowids_[key], 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return rollback(InPlace::Refused);
+    }
+    bool ok = static_cast<std::size_t>(sqlite3_blob_bytes(blob)) == value.size();
+    if (!ok) {
+        sqlite3_blob_close(blob);
+        return rollback(InPlace::Refused);
+    }
+    for (const ByteRange& r : changed) {
+        if (r.size == 0) continue;
+        rc = sqlite3_blob_write(blob, value.data() + r.offset, static_cast<int>(r.size), static_cast<int>(r.offset));
+        if (rc != SQLITE_OK) {
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_blob_close(blob);
+    if (ok) {
+        rc = sqlite3_step(statement(Commit));
+        sqlite3_reset(statement(Commit));
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok) {
+        noteFailure(rc, "writing");
+        return rollback(InPlace::Failed);
+    }
+    return InPlace::Written;
+}
+
+void SqliteKeyValueStore::setExternalChangeListener(ExternalChangeListener listener) { listener_ = std::move(listener); }
+
+void SqliteKeyValueStore::poll() {
+    if (!db_) return;
+    const auto version = dataVersion();
+    if (!version || version == pollVersion_) return;
+    pollVersion_ = version;
+    std::vector<std::string> changedKeys;
+    for (auto& [key, last] : seen_) {
+        auto now = readValue(key);
+        if (!db_) return;
+        if (now && *now != last) {
+            last = std::move(*now);
+            changedKeys.push_back(key);
+        }
+    }
+    for (const std::string& key : changedKeys)
+        if (listener_) listener_(key);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,470 @@
+#include "core/store/app_store.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/model/analyze_chain.hpp"
+#include "core/model/chain_factory.hpp"
+#include "core/model/ids.hpp"
+#include "core/persistence/key_value_store.hpp"
+#include "core/persistence/project_file.hpp"
+#include "core/persistence/remembered_state.hpp"
+
+namespace zelkora {
+
+// ---- patches -----------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+void take(T& field, const std::optional<T>& value) {
+    if (value) field = *value;
+}
+
+}  // namespace
+
+void applyPatch(ChainHeader& h, const HeaderPatch& p) {
+    take(h.projectName, p.projectName);
+    take(h.responsibleDesigners, p.responsibleDesigners);
+    take(h.date, p.date);
+    take(h.calculatedInterface, p.calculatedInterface);
+    take(h.axis, p.axis);
+    take(h.interfaceId, p.interfaceId);
+    take(h.documentCode, p.documentCode);
+    take(h.version, p.version);
+    take(h.notes, p.notes);
+}
+
+void applyPatch(Specification& s, const SpecificationPatch& p) {
+    take(s.lowerLimit, p.lowerLimit);
+    take(s.upperLimit, p.upperLimit);
+    take(s.gasketNominalGap, p.gasketNominalGap);
+    take(s.gasketTolerance, p.gasketTolerance);
+    take(s.stackUpVariation, p.stackUpVariation);
+    take(s.gasketMinCompressionPct, p.gasketMinCompressionPct);
+    take(s.gasketMaxCompressionPct, p.gasketMaxCompressionPct);
+    take(s.objectiveType, p.objectiveType);
+    take(s.targetCpk, p.targetCpk);
+}
+
+void applyPatch(ChainRow& r, const ChainRowPatch& p) {
+    take(r.itemType, p.itemType);
+    take(r.no, p.no);
+    take(r.partCode, p.partCode);
+    take(r.description, p.description);
+    take(r.shaftPartCode, p.shaftPartCode);
+    take(r.shaftDescription, p.shaftDescription);
+    take(r.nominalDim, p.nominalDim);
+    take(r.dimTolerance, p.dimTolerance);
+    take(r.direction, p.direction);
+    take(r.cp, p.cp);
+    take(r.holeNominal, p.holeNominal);
+    take(r.holeTolerance, p.holeTolerance);
+    take(r.holeCp, p.holeCp);
+    take(r.shaftNominal, p.shaftNominal);
+    take(r.shaftTolerance, p.shaftTolerance);
+    take(r.shaftCp, p.shaftCp);
+    take(r.shaftHoleAlign, p.shaftHoleAlign);
+    take(r.shaftHoleOrder, p.shaftHoleOrder);
+}
+
+// ---- working copy and project ------------------------------------------------------------------
+
+ChainContent extractChainContent(const ToleranceChain& chain) {
+    ChainContent content{chain.header, chain.specification, {}};
+    content.chainRows.reserve(chain.chainRows.size());
+    for (const ChainRow& row : chain.chainRows) content.chainRows.push_back(normalizeRow(row));
+    return content;
+}
+
+namespace {
+
+// The chain that write-back replaces: the one with that id, else the first; none in an empty project.
+std::size_t targetIndex(const Project& project, const std::string& chainId) {
+    for (std::size_t i = 0; i < project.chains.size(); ++i)
+        if (project.chains[i] && project.chains[i]->id == chainId) return i;
+    return 0;
+}
+
+Project writeBack(const Project& project, const std::string& chainId, const ChainHeader& header,
+                  const Specification& specification, const std::vector<ChainRow>& rows) {
+    if (project.chains.empty()) return project;
+    Project out = project;
+    const std::size_t i = targetIndex(project, chainId);
+    ToleranceChain chain = project.chains[i] ? *project.chains[i] : ToleranceChain{};
+    chain.header = header;
+    chain.specification = specification;
+    chain.chainRows = rows;
+    out.chains[i] = std::make_shared<const ToleranceChain>(std::move(chain));
+    out.updatedAt = nowTimestamp();
+    return out;
+}
+
+}  // namespace
+
+Project writeBackChainContent(const Project& project, const std::string& chainId, const ChainContent& content) {
+    return writeBack(project, chainId, content.header, content.specification, content.chainRows);
+}
+
+// ---- the store ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr FieldMask WORKING_COPY = field::Header | field::Specification | field::ChainRows | field::Analysis;
+
+}  // namespace
+
+struct AppStore::Impl {
+    struct Subscription {
+        int token;
+        FieldMask fields;
+        Listener listener;
+        bool active = true;
+    };
+
+    std::shared_ptr<KeyValueStore> kv;
+    RememberedStateWriter writer;
+    bool storedInSync = false;  // the key/value store holds writer.text()
+
+    std::vector<std::shared_ptr<Subscription>> subscriptions;
+    int nextToken = 1;
+
+    // Bumped whenever the project value changes, and whenever another document takes its place;
+    // a completing save compares them with what they were when it started.
+    std::uint64_t projectRevision = 0;
+    std::uint64_t documentGeneration = 0;
+    // Lets a save that completes after the store is gone do nothing.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+};
+
+AppStore::AppStore(std::shared_ptr<KeyValueStore> kv) : impl_(std::make_unique<Impl>()) {
+    impl_->kv = std::move(kv);
+    state_.project = createProject("", true, LOCALE_EN_US);
+    activate(0);
+    if (!impl_->kv) return;
+    auto text = impl_->kv->get(REMEMBERED_STATE_KEY);
+    if (!text) return;
+    auto restored = restoreRememberedState(*text);
+    if (!restored) return;
+    state_.project = std::move(restored->project);
+    state_.locale = std::move(restored->locale);
+    state_.projectFilePath = std::move(restored->projectFilePath);
+    state_.previewOpen = restored->previewOpen;
+    state_.sidebarVisible = restored->sidebarVisible;
+    state_.bottomPanelOpen = restored->bottomPanelOpen;
+    state_.activeView = std::move(restored->activeView);
+    state_.activeHelpTopic = std::move(restored->activeHelpTopic);
+    activate(targetIndex(state_.project, restored->activeChainId));
+}
+
+AppStore::~AppStore() {
+    // The entry keeps room for typing while the program runs; leave it compact.
+    if (impl_->kv && impl_->storedInSync) {
+        const std::string compact = impl_->writer.compactText();
+        if (compact.size() != impl_->writer.text().size()) impl_->kv->set(REMEMBERED_STATE_KEY, compact);
+    }
+}
+
+int AppStore::subscribe(FieldMask fields, Listener listener) {
+    const int token = impl_->nextToken++;
+    impl_->subscriptions.push_back(std::make_shared<Impl::Subscription>(Impl::Subscription{token, fields, std::move(listener)}));
+    return token;
+}
+
+void AppStore::unsubscribe(int token) {
+    auto& subs = impl_->subscriptions;
+    for (auto& s : subs)
+        if (s->token == token) s->active = false;
+    std::erase_if(subs, [token](const auto& s) { return s->token == token; });
+}
+
+void AppStore::activate(std::size_t index) {
+    const ChainPtr& chain = state_.project.chains[index];
+    ChainContent content = extractChainContent(*chain);
+    // The working copy equals the active chain: rows that normalising changes go back into the project.
+    if (content.chainRows != chain->chainRows) {
+        ToleranceChain normalized{chain->id, content.header, content.specification, content.chainRows};
+        state_.project.chains[index] = std::make_shared<const ToleranceChain>(std::move(normalized));
+    }
+    state_.activeChainId = chain->id;
+    state_.header = std::move(content.header);
+    state_.specification = std::move(content.specification);
+    state_.chainRows = std::move(content.chainRows);
+    state_.analysis = analyzeChain(state_.specification, state_.chainRows);
+}
+
+void AppStore::finish(FieldMask changed) {
+    if (changed & field::Project) ++impl_->projectRevision;
+    persist();
+    // Listeners may subscribe, unsubscribe or call actions: walk a copy.
+    const auto subs = impl_->subscriptions;
+    for (const auto& s : subs) {
+        const FieldMask mine = s->fields & changed;
+        if (mine && s->active) s->listener(mine);
+    }
+}
+
+void AppStore::persist() {
+    Impl& im = *impl_;
+    if (!im.kv) return;
+    const RememberedFields fields{state_.project,     state_.activeChainId,  state_.locale,
+                                  state_.projectFilePath, state_.previewOpen, state_.sidebarVisible,
+                                  state_.bottomPanelOpen, state_.activeView,  state_.activeHelpTopic};
+    const RememberedStateWriter::Update update = im.writer.update(fields);
+    if (im.storedInSync && update.unchanged()) return;
+    if (!im.storedInSync || update.rebuilt)
+        im.storedInSync = im.kv->set(REMEMBERED_STATE_KEY, im.writer.text());
+    else
+        im.storedInSync = im.kv->setChanged(REMEMBERED_STATE_KEY, im.writer.text(), update.changed);
+}
+
+void AppStore::commitWorkingCopy(FieldMask edited) {
+    state_.project = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    state_.analysis = analyzeChain(state_.specification, state_.chainRows);
+    finish(edited | field::Project | field::Analysis);
+}
+
+// ---- edits of the active chain -----------------------------------------------------------------
+
+void AppStore::setHeader(const HeaderPatch& patch) {
+    applyPatch(state_.header, patch);
+    commitWorkingCopy(field::Header);
+}
+
+void AppStore::setSpecification(const SpecificationPatch& patch) {
+    applyPatch(state_.specification, patch);
+    commitWorkingCopy(field::Specification);
+}
+
+void AppStore::updateChainRow(const std::string& rowId, const ChainRowPatch& patch) {
+    for (ChainRow& row : state_.chainRows)
+        if (row.id == rowId) applyPatch(row, patch);
+    commitWorkingCopy(field::ChainRows);
+}
+
+void AppStore::addChainRow() {
+    state_.chainRows.push_back(createBlankRow(static_cast<double>(state_.chainRows.size() + 1)));
+    commitWorkingCopy(field::ChainRows);
+}
+
+void AppStore::removeChainRow(const std::string& rowId) {
+    std::erase_if(state_.chainRows, [&](const ChainRow& r) { return r.id == rowId; });
+    commitWorkingCopy(field::ChainRows);
+}
+
+void AppStore::reorderChainRows(int from, int to) {
+    auto& rows = state_.chainRows;
+    const int n = static_cast<int>(rows.size());
+    if (from == to) return;
+    // Positions outside the list leave it as it is, as moving nothing would.
+    if (from < 0 || from >= n || to < 0 || to >= n) return;
+    ChainRow moved = std::move(rows[static_cast<std::size_t>(from)]);
+    rows.erase(rows.begin() + from);
+    rows.insert(rows.begin() + to, std::move(moved));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].no = static_cast<double>(i + 1);
+    commitWorkingCopy(field::ChainRows);
+}
+
+// ---- project and chains ------------------------------------------------------------------------
+
+void AppStore::setProjectName(const std::string& name) {
+    state_.project.projectName = name;
+    state_.project.updatedAt = nowTimestamp();
+    finish(field::Project);
+}
+
+void AppStore::selectChain(const std::string& chainId) {
+    Project written =
+        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    auto it = std::find_if(written.chains.begin(), written.chains.end(),
+                           [&](const ChainPtr& c) { return c && c->id == chainId; });
+    if (it == written.chains.end()) return;
+    const auto index = static_cast<std::size_t>(it - written.chains.begin());
+    state_.project = std::move(written);
+    activate(index);
+    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+}
+
+void AppStore::addToleranceChain() {
+    Project written =
+        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    const std::string interfaceId = std::to_string(written.chains.size() + 1);
+    written.chains.push_back(std::make_shared<const ToleranceChain>(createChain(interfaceId, false, state_.locale)));
+    written.updatedAt = nowTimestamp();
+    state_.project = std::move(written);
+    activate(state_.project.chains.size() - 1);
+    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+}
+
+void AppStore::removeToleranceChain(const std::string& chainId) {
+    if (state_.project.chains.size() <= 1) return;
+    Project written =
+        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    std::erase_if(written.chains, [&](const ChainPtr& c) { return c && c->id == chainId; });
+    written.updatedAt = nowTimestamp();
+    state_.project = std::move(written);
+    const bool activeStays = std::any_of(state_.project.chains.begin(), state_.project.chains.end(),
+                                         [&](const ChainPtr& c) { return c->id == state_.activeChainId; });
+    if (activeStays) {
+        finish(field::Project);
+        return;
+    }
+    activate(0);
+    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+}
+
+void AppStore::newProject(const std::string& name) {
+    state_.project = createProject(name, true, state_.locale);
+    state_.projectFilePath.reset();
+    ++impl_->documentGeneration;
+    activate(0);
+    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | WORKING_COPY);
+}
+
+void AppStore::loadProject(const std::optional<std::string>& path, const Project& project) {
+    Project taken = project;
+    std::erase(taken.chains, nullptr);
+    if (taken.chains.empty()) return;
+    state_.project = std::move(taken);
+    state_.projectFilePath = path;
+    ++impl_->documentGeneration;
+    activate(0);
+    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | WORKING_COPY);
+}
+
+void AppStore::saveProject(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
+    startSave(op, std::move(done));
+}
+
+void AppStore::saveProjectAs(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
+    startSave(op, std::move(done));
+}
+
+void AppStore::startSave(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
+    auto saved = std::make_shared<const Project>(
+        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows));
+    const std::uint64_t revision = impl_->projectRevision;
+    const std::uint64_t generation = impl_->documentGeneration;
+    std::weak_ptr<int> alive = impl_->alive;
+    if (!op) {
+        if (done) done(SaveOutcome{SaveOutcome::Kind::Failed, {}, "no save operation"});
+        return;
+    }
+    op(*saved, state_.projectFilePath, state_.locale,
+       [this, saved, revision, generation, alive, done = std::move(done)](SaveOutcome outcome) {
+           if (outcome.kind == SaveOutcome::Kind::Saved && !alive.expired())
+               completeSave(*saved, outcome.path, revision, generation);
+           if (done) done(std::move(outcome));
+       });
+}
+
+// A save that completes: the file now holds the saved project. The path is set unless another
+// document (a new or opened project) has taken the place of the saved one meanwhile, since a
+// later plain save would then overwrite that file with the other project. The saved project
+// replaces the store's only when nothing was edited meanwhile, so no edit made while the save
+// waited is lost.
+void AppStore::completeSave(const Project& saved, const std::string& path, std::uint64_t revision,
+                            std::uint64_t generation) {
+    if (generation != impl_->documentGeneration) return;
+    FieldMask changed = 0;
+    if (state_.projectFilePath != path) {
+        state_.projectFilePath = path;
+        changed |= field::ProjectFilePath;
+    }
+    if (revision == impl_->projectRevision) {
+        state_.project = saved;
+        changed |= field::Project;
+        // The saved project holds the working copy of its active chain, so the working copy stays.
+    }
+    finish(changed);
+}
+
+// ---- view and layout ---------------------------------------------------------------------------
+
+void AppStore::setActiveView(const std::string& view) {
+    FieldMask changed = field::ActiveView;
+    if (view == VIEW_HELP) {
+        if (state_.activeView != VIEW_HELP) {
+            state_.layoutBeforeHelp = LayoutSnapshot{state_.sidebarVisible, state_.previewOpen};
+            changed |= field::LayoutBeforeHelp;
+        }
+        state_.activeView = VIEW_HELP;
+        state_.sidebarVisible = false;
+        state_.previewOpen = false;
+        changed |= field::SidebarVisible | field::PreviewOpen;
+    } else if (view == VIEW_EXPLORER && state_.activeView == VIEW_HELP) {
+        state_.activeView = VIEW_EXPLORER;
+        if (state_.layoutBeforeHelp) {
+            state_.sidebarVisible = state_.layoutBeforeHelp->sidebarVisible;
+            state_.previewOpen = state_.layoutBeforeHelp->previewOpen;
+            changed |= field::SidebarVisible | field::PreviewOpen;
+        }
+        state_.layoutBeforeHelp.reset();
+        changed |= field::LayoutBeforeHelp;
+    } else {
+        state_.activeView = view;
+    }
+    finish(changed);
+}
+
+void AppStore::setActiveHelpTopic(const std::string& topic) {
+    FieldMask changed = field::ActiveHelpTopic | field::ActiveView | field::SidebarVisible | field::PreviewOpen;
+    if (state_.activeView != VIEW_HELP) {
+        state_.layoutBeforeHelp = LayoutSnapshot{state_.sidebarVisible, state_.previewOpen};
+        changed |= field::LayoutBeforeHelp;
+    }
+    state_.activeHelpTopic = topic;
+    state_.activeView = VIEW_HELP;
+    state_.sidebarVisible = false;
+    state_.previewOpen = false;
+    finish(changed);
+}
+
+void AppStore::setLocale(const std::string& locale) {
+    state_.locale = locale;
+    finish(field::Locale);
+}
+
+void AppStore::toggleSidebar() { setSidebarVisible(!state_.sidebarVisible); }
+
+void AppStore::setSidebarVisible(bool v) {
+    state_.sidebarVisible = v;
+    finish(field::SidebarVisible);
+}
+
+void AppStore::togglePreview() { setPreviewOpen(!state_.previewOpen); }
+
+void AppStore::setPreviewOpen(bool v) {
+    state_.previewOpen = v;
+    finish(field::PreviewOpen);
+}
+
+void AppStore::toggleBottomPanel() { setBottomPanelOpen(!state_.bottomPanelOpen); }
+
+void AppStore::setBottomPanelOpen(bool v) {
+    state_.bottomPanelOpen = v;
+    finish(field::BottomPanelOpen);
+}
+
+void AppStore::setHeaderDialogOpen(bool v) {
+    state_.headerDialogOpen = v;
+    finish(field::HeaderDialogOpen);
+}
+
+void AppStore::setProjectSettingsOpen(bool v) {
+    state_.projectSettingsOpen = v;
+    finish(field::ProjectSettingsOpen);
+}
+
+void AppStore::resetLayout() {
+    state_.activeView = VIEW_EXPLORER;
+    state_.layoutBeforeHelp.reset();
+    state_.sidebarVisible = true;
+    state_.previewOpen = true;
+    state_.bottomPanelOpen = true;
+    ++state_.layoutResetNonce;
+    finish(field::ActiveView | field::LayoutBeforeHelp | field::SidebarVisible | field::PreviewOpen |
+           field::BottomPanelOpen | field::LayoutResetNonce);
+}
+
+}  // namespace zelkora
