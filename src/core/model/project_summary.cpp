@@ -1,0 +1,121 @@
+#include "core/model/project_summary.hpp"
+
+#include "core/format/number_format.hpp"
+#include "core/format/trim.hpp"
+#include "core/model/analyze_chain.hpp"
+#include "core/model/chain_label.hpp"
+#include "core/store/app_store.hpp"
+
+namespace zelkora {
+namespace {
+
+constexpr const char* EM_DASH = "\u2014";
+
+const char* outcomeText(AnalysisOutcome o) {
+    switch (o) {
+        case AnalysisOutcome::OK: return "OK";
+        case AnalysisOutcome::NotOK: return "NOK";
+        case AnalysisOutcome::NA: break;
+    }
+    return "NA";
+}
+
+bool isChineseLocale(const std::string& locale) { return locale == "zh-CN" || locale == "zh"; }
+
+}  // namespace
+
+ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::string& locale) {
+    const ChainContent content = extractChainContent(chain);
+    const ChainAnalysis analysis = analyzeChain(content);
+    const ChainHeader& h = content.header;
+
+    ProjectSummaryRow row;
+    row.chainId = chain.id;
+    row.chainLabel = formatChainLabel(chain, locale);
+    row.interfaceId = h.interfaceId;
+    row.description = std::string(trimWhitespace(h.calculatedInterface));
+    if (row.description.empty()) row.description = EM_DASH;
+    row.axis = h.axis.empty() ? EM_DASH : h.axis;
+    row.nominalGap = formatFixed(FormatInput::of(analysis.nominalGap), 4);
+    row.worstCaseTolerance = formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 4);
+    row.rssTolerance = formatPlusMinus(FormatInput::of(analysis.rssTolerance), 4);
+    row.specLower = formatFixed(FormatInput::of(content.specification.lowerLimit), 4);
+    row.specUpper = formatFixed(FormatInput::of(content.specification.upperLimit), 4);
+    row.cp = formatFixed(FormatInput::of(analysis.cp), 2);
+    row.cpk = formatFixed(FormatInput::of(analysis.cpk), 2);
+    row.targetCpk = formatFixed(FormatInput::of(analysis.targetCpk), 2);
+    row.outcome = outcomeText(analysis.analysisOutcome);
+    row.rowCount = static_cast<int>(chain.chainRows.size());
+    return row;
+}
+
+std::vector<ProjectSummaryRow> projectSummaryRows(const Project& project, const std::string& locale) {
+    std::vector<ProjectSummaryRow> rows;
+    rows.reserve(project.chains.size());
+    for (const ChainPtr& chain : project.chains) {
+        if (chain) rows.push_back(projectSummaryRow(*chain, locale));
+    }
+    return rows;
+}
+
+std::vector<ProjectSummaryRow> projectSummaryRows(const Project& project, const std::string& activeChainId,
+                                                  const ChainContent& workingCopy, const std::string& locale) {
+    return projectSummaryRows(writeBackChainContent(project, activeChainId, workingCopy), locale);
+}
+
+ProjectSummaryCounts countOutcomes(const std::vector<ProjectSummaryRow>& rows) {
+    ProjectSummaryCounts c;
+    c.total = static_cast<int>(rows.size());
+    for (const auto& r : rows) {
+        if (r.outcome == "OK") {
+            ++c.ok;
+        } else if (r.outcome == "NOK") {
+            ++c.nok;
+        } else {
+            ++c.na;
+        }
+    }
+    return c;
+}
+
+std::vector<ProjectSummaryColumn> projectSummaryColumns(const std::string& locale) {
+    const bool zh = isChineseLocale(locale);
+    using A = SummaryColumnAlign;
+    auto col = [&](const char* key, const char* en, const char* cn, A align, bool mono) {
+        return ProjectSummaryColumn{key, zh ? cn : en, align, mono};
+    };
+    return {
+        col("chainLabel", "Tolerance Chain", "公差链", A::Left, false),
+        col("axis", "Axis", "轴向", A::Centre, false),
+        col("description", "Description", "描述", A::Left, false),
+        col("nominalGap", "Nominal Result (μ)", "名义结果 (μ)", A::Centre, true),
+        col("worstCaseTolerance", "Worst-case Tolerance", "极值公差", A::Centre, true),
+        col("rssTolerance", "RSS Tolerance", "RSS 公差", A::Centre, true),
+        col("specLower", "LSL", "规格下限", A::Centre, true),
+        col("specUpper", "USL", "规格上限", A::Centre, true),
+        col("cp", "Cp", "Cp", A::Centre, true),
+        col("cpk", "Cpk", "Cpk", A::Centre, true),
+        col("targetCpk", "Target Cpk", "目标 Cpk", A::Centre, true),
+        col("outcome", "Conclusion", "结论", A::Centre, false),
+    };
+}
+
+std::string projectSummaryCell(const ProjectSummaryRow& row, const std::string& key) {
+    if (key == "chainLabel") return row.chainLabel;
+    if (key == "axis") return row.axis;
+    if (key == "description") return row.description;
+    if (key == "nominalGap") return row.nominalGap;
+    if (key == "worstCaseTolerance") return row.worstCaseTolerance;
+    if (key == "rssTolerance") return row.rssTolerance;
+    if (key == "specLower") return row.specLower;
+    if (key == "specUpper") return row.specUpper;
+    if (key == "cp") return row.cp;
+    if (key == "cpk") return row.cpk;
+    if (key == "targetCpk") return row.targetCpk;
+    if (key == "outcome") return row.outcome;
+    if (key == "interfaceId") return row.interfaceId;
+    if (key == "chainId") return row.chainId;
+    return {};
+}
+
+}  // namespace zelkora

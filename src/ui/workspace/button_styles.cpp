@@ -1,0 +1,69 @@
+#include "ui/workspace/button_styles.hpp"
+
+#include <QAbstractButton>
+#include <QIcon>
+
+#include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/workspace_icons.hpp"
+
+namespace zelkora {
+
+QString cssColour(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+QColor withAlpha(QColor c, qreal alpha) {
+    c.setAlphaF(c.alphaF() * alpha);
+    return c;
+}
+
+void followPalette(QWidget* owner, const std::function<void()>& apply) {
+    apply();
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, owner, apply);
+}
+
+namespace {
+
+void styleButton(QAbstractButton* button, int height, const QString& icon, bool solid) {
+    if (height > 0) button->setFixedHeight(height);
+    button->setCursor(Qt::PointingHandCursor);
+    followPalette(button, [button, icon, solid] {
+        const ThemePalette& p = currentPalette();
+        const QColor text = solid ? p.primaryForeground : p.foreground;
+        QString sheet;
+        if (solid) {
+            sheet = QStringLiteral(
+                        "QAbstractButton { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
+                        " padding: 0px 12px; font-weight: 500; }"
+                        "QAbstractButton:hover { background: %3; border-color: %3; }"
+                        "QAbstractButton:focus { border-color: %4; }")
+                        .arg(cssColour(p.primary), cssColour(text), cssColour(withAlpha(p.primary, 0.9)),
+                             cssColour(p.ring));
+        } else {
+            sheet = QStringLiteral(
+                        "QAbstractButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
+                        " padding: 0px 12px; font-weight: 500; }"
+                        "QAbstractButton:hover { background: %4; color: %5; }"
+                        "QAbstractButton:focus { border-color: %6; }")
+                        .arg(cssColour(p.background), cssColour(text), cssColour(p.input), cssColour(p.accent),
+                             cssColour(p.accentForeground), cssColour(p.ring));
+        }
+        button->setStyleSheet(sheet);
+        if (!icon.isEmpty()) {
+            button->setIcon(QIcon(lucidePixmap(icon, text, 16, button->devicePixelRatioF())));
+            button->setIconSize(QSize(16, 16));
+        }
+    });
+}
+
+}  // namespace
+
+void styleSolidButton(QAbstractButton* button, int height, const QString& icon) {
+    styleButton(button, height, icon, true);
+}
+
+void styleOutlineButton(QAbstractButton* button, int height, const QString& icon) {
+    styleButton(button, height, icon, false);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,25 @@
+// The two button looks of the workspace and its dialogs, following the palette in force.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace zelkora {
+
+// CSS colour text for a style sheet, alpha included.
+QString cssColour(const QColor& c);
+QColor withAlpha(QColor c, qreal alpha);
+
+// Solid: primary background, primary-foreground text. Outlined: 1 px input border on the
+// background. Both follow theme switches. height 0 leaves the height alone.
+void styleSolidButton(QAbstractButton* button, int height, const QString& lucideIcon = {});
+void styleOutlineButton(QAbstractButton* button, int height, const QString& lucideIcon = {});
+
+// Calls apply now and after every palette switch, for as long as owner lives.
+void followPalette(QWidget* owner, const std::function<void()>& apply);
+
+}  // namespace zelkora

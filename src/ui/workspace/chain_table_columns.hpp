@@ -1,0 +1,27 @@
+// Column geometry of the chain table: fixed pixel columns, and four columns that share the rest
+// of the width in the proportions 16 : 27 : 11 : 16.
+#pragma once
+
+#include <array>
+
+namespace zelkora {
+
+enum class ChainColumn { Drag, No, Type, Part, Description, Direction, Nominal, Tolerance, Cp, Delete };
+inline constexpr int CHAIN_COLUMN_COUNT = 10;
+
+inline constexpr int CHAIN_LINE_HEIGHT = 32;    // a 28 px input and 2 px padding above and below
+inline constexpr int CHAIN_INPUT_HEIGHT = 28;
+inline constexpr int CHAIN_HEADER_HEIGHT = 28;
+
+struct ChainTableColumns {
+    std::array<int, CHAIN_COLUMN_COUNT> x{};
+    std::array<int, CHAIN_COLUMN_COUNT> width{};
+    int left(ChainColumn c) const { return x[static_cast<int>(c)]; }
+    int w(ChainColumn c) const { return width[static_cast<int>(c)]; }
+    // Right padding inside the cell: 2 px for the drag column, none for direction and delete.
+    static int rightPadding(ChainColumn c);
+};
+
+ChainTableColumns chainTableColumns(int tableWidth);
+
+}  // namespace zelkora

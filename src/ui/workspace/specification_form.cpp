@@ -1,0 +1,231 @@
+#include "ui/workspace/specification_form.hpp"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/i18n/translate.hpp"
+#include "core/model/gasket.hpp"
+#include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/button_styles.hpp"
+#include "ui/workspace/numeric_field.hpp"
+#include "ui/workspace/window_width.hpp"
+
+namespace zelkora {
+namespace {
+
+OptNum shown(const LimitValue& v) { return v.isNA() ? OptNum{} : OptNum{v.number()}; }
+LimitValue stored(OptNum v) { return v ? LimitValue(*v) : LimitValue::na(); }
+QString tx(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }
+
+// A 14 px box in the primary colour with a tick when checked, then the label; the whole label
+// toggles it.
+class PaletteCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {14 + 8 + fm.horizontalAdvance(text()) + 2, qMax(18, fm.height())};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override {
+        const ThemePalette& pal = currentPalette();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0.5, (height() - 14) / 2.0 + 0.5, 13, 13);
+        p.setPen(QPen(pal.primary, 1));
+        p.setBrush(isChecked() ? QBrush(pal.primary) : QBrush(Qt::NoBrush));
+        p.drawRect(box);
+        if (isChecked()) {
+            QPen tick(pal.primaryForeground, 1.6);
+            tick.setCapStyle(Qt::RoundCap);
+            tick.setJoinStyle(Qt::RoundJoin);
+            p.setPen(tick);
+            const QPointF o = box.topLeft();
+            p.drawPolyline(QPolygonF{o + QPointF(3, 6.8), o + QPointF(5.6, 9.4), o + QPointF(10.2, 3.8)});
+        }
+        if (hasFocus()) {
+            p.setPen(QPen(pal.ring, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box.adjusted(-2, -2, 2, 2));
+        }
+        p.setPen(pal.foreground);
+        p.drawText(QRect(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
+}  // namespace
+
+SpecificationPatch gasketUpdate(const Specification& current, SpecificationPatch changed) {
+    Specification after = current;
+    applyPatch(after, changed);
+    const SpecLimits limits = limitsFromCompression(after.gasketNominalGap, after.gasketMinCompressionPct,
+                                                    after.gasketMaxCompressionPct, after.gasketTolerance);
+    changed.lowerLimit = limits.lower;
+    changed.upperLimit = limits.upper;
+    return changed;
+}
+
+QWidget* labelledField(QWidget* parent, QLabel*& label, NumericField*& field) {
+    auto* cell = new QWidget(parent);
+    auto* v = new QVBoxLayout(cell);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    label = new QLabel(cell);
+    QFont f = label->font();
+    f.setPixelSize(12);
+    label->setFont(f);
+    field = new NumericField(cell);
+    field->setFixedHeight(28);
+    QFont ff = field->font();
+    ff.setPixelSize(12);
+    field->setFont(ff);
+    label->setBuddy(field);
+    v->addWidget(label);
+    v->addWidget(field);
+    return cell;
+}
+
+SpecificationForm::SpecificationForm(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    limitsGrid_ = new QWidget(this);
+    auto* limits = new QGridLayout(limitsGrid_);
+    limits->setContentsMargins(0, 0, 0, 0);
+    limits->setHorizontalSpacing(12);
+    limits->setVerticalSpacing(12);
+    limits->addWidget(labelledField(limitsGrid_, lowerLabel_, lower_), 0, 0);
+    limits->addWidget(labelledField(limitsGrid_, upperLabel_, upper_), 0, 1);
+    limits->setColumnStretch(0, 1);
+    limits->setColumnStretch(1, 1);
+    for (NumericField* f : {lower_, upper_}) f->setPlaceholderText(QStringLiteral("NA"));
+    // An empty limit field means no limit on that side.
+    lower_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.lowerLimit = stored(v);
+        store_.setSpecification(p);
+    });
+    upper_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.upperLimit = stored(v);
+        store_.setSpecification(p);
+    });
+
+    gasketGrid_ = new QWidget(this);
+    gasketLayout_ = new QGridLayout(gasketGrid_);
+    gasketLayout_->setContentsMargins(0, 0, 0, 0);
+    gasketLayout_->setHorizontalSpacing(12);
+    gasketLayout_->setVerticalSpacing(12);
+    gasketCells_ << labelledField(gasketGrid_, gasketNominalLabel_, gasketNominal_)
+                 << labelledField(gasketGrid_, gasketToleranceLabel_, gasketTolerance_)
+                 << labelledField(gasketGrid_, minCompressionLabel_, minCompression_)
+                 << labelledField(gasketGrid_, maxCompressionLabel_, maxCompression_);
+    for (NumericField* f : {gasketNominal_, gasketTolerance_, minCompression_, maxCompression_})
+        f->setAllowNegative(false);
+    gasketNominal_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.gasketNominalGap = v;
+        editGasket(p);
+    });
+    gasketTolerance_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.gasketTolerance = v;
+        editGasket(p);
+    });
+    minCompression_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.gasketMinCompressionPct = v;
+        editGasket(p);
+    });
+    maxCompression_->setOnChange([this](OptNum v) {
+        SpecificationPatch p;
+        p.gasketMaxCompressionPct = v;
+        editGasket(p);
+    });
+
+    gasketMode_ = new PaletteCheckBox(this);
+    QFont cf = gasketMode_->font();
+    cf.setPixelSize(12);
+    gasketMode_->setFont(cf);
+    gasketMode_->setCursor(Qt::PointingHandCursor);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, gasketMode_, [this] { gasketMode_->update(); });
+    connect(gasketMode_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) {
+            // The limits are replaced at once by those derived from the stored gasket values.
+            SpecificationPatch p;
+            p.objectiveType = ObjectiveType::GasketCompression;
+            editGasket(p);
+        } else {
+            // The derived limits stay; the ones typed before gasket mode are not brought back.
+            SpecificationPatch p;
+            p.objectiveType = ObjectiveType::Limits;
+            store_.setSpecification(p);
+        }
+    });
+
+    column->addWidget(limitsGrid_);
+    column->addWidget(gasketGrid_);
+    column->addWidget(gasketMode_, 0, Qt::AlignLeft);
+
+    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { setGasketColumns(w >= 640 ? 4 : 2); });
+    token_ = store_.subscribe(field::Specification | field::Locale, [this](FieldMask changed) { refresh(changed); });
+    refresh(field::All);
+}
+
+SpecificationForm::~SpecificationForm() { store_.unsubscribe(token_); }
+
+void SpecificationForm::setGasketColumns(int columns) {
+    if (columns == gasketColumns_) return;
+    gasketColumns_ = columns;
+    for (QWidget* cell : gasketCells_) gasketLayout_->removeWidget(cell);
+    for (int i = 0; i < gasketCells_.size(); ++i) gasketLayout_->addWidget(gasketCells_[i], i / columns, i % columns);
+    for (int c = 0; c < 4; ++c) gasketLayout_->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void SpecificationForm::editGasket(SpecificationPatch changed) {
+    store_.setSpecification(gasketUpdate(store_.state().specification, std::move(changed)));
+}
+
+void SpecificationForm::retranslate() {
+    lowerLabel_->setText(tx(locale_, "objective.lowerLimit"));
+    upperLabel_->setText(tx(locale_, "objective.upperLimit"));
+    gasketNominalLabel_->setText(tx(locale_, "objective.gasketNominal"));
+    gasketToleranceLabel_->setText(tx(locale_, "objective.gasketTolerance"));
+    minCompressionLabel_->setText(tx(locale_, "objective.gasketMinCompression"));
+    maxCompressionLabel_->setText(tx(locale_, "objective.gasketMaxCompression"));
+    gasketMode_->setText(tx(locale_, "objective.useGasketMode"));
+    const std::pair<NumericField*, QLabel*> named[] = {
+        {lower_, lowerLabel_},         {upper_, upperLabel_},
+        {gasketNominal_, gasketNominalLabel_}, {gasketTolerance_, gasketToleranceLabel_},
+        {minCompression_, minCompressionLabel_}, {maxCompression_, maxCompressionLabel_}};
+    for (auto [f, l] : named) f->setAccessibleName(l->text());
+    gasketMode_->setAccessibleName(gasketMode_->text());
+}
+
+void SpecificationForm::refresh(FieldMask changed) {
+    const AppState& st = store_.state();
+    if ((changed & field::Locale) || locale_.empty()) {
+        locale_ = st.locale;
+        retranslate();
+    }
+    const Specification& s = st.specification;
+    const bool gasket = s.objectiveType == ObjectiveType::GasketCompression;
+    lower_->setValue(shown(s.lowerLimit));
+    upper_->setValue(shown(s.upperLimit));
+    gasketNominal_->setValue(s.gasketNominalGap);
+    gasketTolerance_->setValue(s.gasketTolerance);
+    minCompression_->setValue(s.gasketMinCompressionPct);
+    maxCompression_->setValue(s.gasketMaxCompressionPct);
+    gasketMode_->setChecked(gasket);
+    limitsGrid_->setVisible(!gasket);
+    gasketGrid_->setVisible(gasket);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,68 @@
+// SpecificationForm: the limits of the active chain, or the gasket whose compression range
+// derives them, and the check box that switches between the two.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "core/store/app_store.hpp"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+
+namespace zelkora {
+
+class NumericField;
+class WindowWidthWatcher;
+
+// The specification change of a gasket edit: the changed fields together with the limits derived
+// from the specification as it will be after the change.
+SpecificationPatch gasketUpdate(const Specification& current, SpecificationPatch changed);
+
+// A label over a 28 px number field, 4 px apart.
+QWidget* labelledField(QWidget* parent, QLabel*& label, NumericField*& field);
+
+class SpecificationForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpecificationForm(AppStore& store, QWidget* parent = nullptr);
+    ~SpecificationForm() override;
+
+    NumericField* lowerLimitField() const { return lower_; }
+    NumericField* upperLimitField() const { return upper_; }
+    QCheckBox* gasketModeBox() const { return gasketMode_; }
+    // Columns of the gasket grid: two, four from a window width of 640 px.
+    int gasketColumns() const { return gasketColumns_; }
+
+private:
+    void refresh(FieldMask changed);
+    void retranslate();
+    void setGasketColumns(int columns);
+    void editGasket(SpecificationPatch changed);
+
+    AppStore& store_;
+    int token_ = -1;
+    std::string locale_;
+    QWidget* limitsGrid_ = nullptr;
+    QWidget* gasketGrid_ = nullptr;
+    QGridLayout* gasketLayout_ = nullptr;
+    QList<QWidget*> gasketCells_;
+    int gasketColumns_ = 0;
+    QLabel* lowerLabel_ = nullptr;
+    QLabel* upperLabel_ = nullptr;
+    NumericField* lower_ = nullptr;
+    NumericField* upper_ = nullptr;
+    QLabel* gasketNominalLabel_ = nullptr;
+    QLabel* gasketToleranceLabel_ = nullptr;
+    QLabel* minCompressionLabel_ = nullptr;
+    QLabel* maxCompressionLabel_ = nullptr;
+    NumericField* gasketNominal_ = nullptr;
+    NumericField* gasketTolerance_ = nullptr;
+    NumericField* minCompression_ = nullptr;
+    NumericField* maxCompression_ = nullptr;
+    QCheckBox* gasketMode_ = nullptr;
+    WindowWidthWatcher* widthWatcher_ = nullptr;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,116 @@
+#include "ui/workspace/workspace_header.hpp"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "core/i18n/translate.hpp"
+#include "core/store/app_store.hpp"
+#include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/icon_button.hpp"
+#include "ui/workspace/numeric_field.hpp"
+#include "ui/workspace/specification_form.hpp"
+#include "ui/workspace/window_width.hpp"
+
+namespace zelkora {
+
+WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent)
+    : QWidget(parent), store_(store), host_(host) {
+    (void)host_;  // the chain report's export button will use it
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 12, 16, 13);  // 12 px padding plus the 1 px bottom border
+    column->setSpacing(12);
+
+    auto* titleLine = new QHBoxLayout;
+    titleLine->setContentsMargins(0, 0, 0, 0);
+    titleLine->setSpacing(8);
+    title_ = new QLabel(this);
+    QFont tf = title_->font();
+    tf.setPixelSize(14);
+    tf.setWeight(QFont::DemiBold);
+    title_->setFont(tf);
+    chainInfo_ = new IconButton(IconButton::Look::Ghost, this);
+    chainInfo_->setFixedSize(24, 24);
+    chainInfo_->setLucideIcon(QStringLiteral("settings"), 14);
+    connect(chainInfo_, &QAbstractButton::clicked, this, [this] { store_.setHeaderDialogOpen(true); });
+    titleLine->addWidget(title_);
+    titleLine->addStretch(1);
+    titleLine->addWidget(chainInfo_);
+    column->addLayout(titleLine);
+
+    grid_ = new QGridLayout;
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(16);
+    form_ = new SpecificationForm(store_, this);
+    targetCell_ = new QWidget(this);
+    subGrid_ = new QGridLayout(targetCell_);
+    subGrid_->setContentsMargins(0, 0, 0, 0);
+    subGrid_->setHorizontalSpacing(12);
+    subGrid_->setVerticalSpacing(12);
+    subGrid_->addWidget(labelledField(targetCell_, targetLabel_, targetCpk_), 0, 0, Qt::AlignTop);
+    targetCpk_->setAllowNegative(false);
+    targetCpk_->setPlaceholderText(QStringLiteral("1.5"));
+    // An empty or zero target is stored as typed; the analysis falls back to 1.5.
+    targetCpk_->setOnChange([this](std::optional<double> v) {
+        SpecificationPatch p;
+        p.targetCpk = v;
+        store_.setSpecification(p);
+    });
+    column->addLayout(grid_);
+
+    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
+    token_ = store_.subscribe(field::Specification | field::Locale, [this](FieldMask changed) { refresh(changed); });
+    refresh(field::All);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+}
+
+WorkspaceHeader::~WorkspaceHeader() { store_.unsubscribe(token_); }
+
+void WorkspaceHeader::applyWidth(int windowWidth) {
+    const int columns = windowWidth >= 1024 ? 2 : 1;
+    const int sub = windowWidth >= 640 ? 3 : 2;
+    if (columns != gridColumns_) {
+        gridColumns_ = columns;
+        grid_->removeWidget(form_);
+        grid_->removeWidget(targetCell_);
+        grid_->addWidget(form_, 0, 0, Qt::AlignTop);
+        if (columns == 2) {
+            grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
+        } else {
+            grid_->addWidget(targetCell_, 1, 0, Qt::AlignTop);
+        }
+        grid_->setColumnStretch(0, 1);
+        grid_->setColumnStretch(1, columns == 2 ? 1 : 0);
+    }
+    if (sub != subColumns_) {
+        subColumns_ = sub;
+        // The target field takes the first of the sub-grid's equal columns.
+        for (int c = 0; c < 3; ++c) {
+            subGrid_->setColumnStretch(c, c < sub ? 1 : 0);
+            subGrid_->setColumnMinimumWidth(c, 0);
+        }
+    }
+}
+
+void WorkspaceHeader::refresh(unsigned changed) {
+    const AppState& st = store_.state();
+    if ((changed & field::Locale) || locale_.empty()) {
+        locale_ = st.locale;
+        title_->setText(QString::fromStdString(translate(locale_, "workspace.chainInput")));
+        const QString info = QString::fromStdString(translate(locale_, "chainHeader.trigger"));
+        chainInfo_->setToolTip(info);
+        chainInfo_->setAccessibleName(info);
+        targetLabel_->setText(QString::fromStdString(translate(locale_, "workspace.targetCpk")));
+        targetCpk_->setAccessibleName(targetLabel_->text());
+    }
+    targetCpk_->setValue(st.specification.targetCpk);
+}
+
+void WorkspaceHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() - 1, width(), 1), currentPalette().border);
+}
+
+}  // namespace zelkora

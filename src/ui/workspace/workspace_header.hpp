@@ -1,0 +1,56 @@
+// WorkspaceHeader: everything above the table / diagram split: the title line with the chain info
+// button, the specification form and the target Cpk field.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class QGridLayout;
+class QLabel;
+
+namespace zelkora {
+
+class AppStore;
+class HostServices;
+class IconButton;
+class NumericField;
+class SpecificationForm;
+class WindowWidthWatcher;
+
+class WorkspaceHeader : public QWidget {
+    Q_OBJECT
+public:
+    WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent = nullptr);
+    ~WorkspaceHeader() override;
+
+    SpecificationForm* form() const { return form_; }
+    NumericField* targetCpkField() const { return targetCpk_; }
+    IconButton* chainInfoButton() const { return chainInfo_; }
+    // One column below a window width of 1024 px, two from there on.
+    int gridColumns() const { return gridColumns_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh(unsigned changed);
+    void applyWidth(int windowWidth);
+
+    AppStore& store_;
+    HostServices& host_;
+    int token_ = -1;
+    std::string locale_;
+    QLabel* title_ = nullptr;
+    IconButton* chainInfo_ = nullptr;
+    SpecificationForm* form_ = nullptr;
+    QWidget* targetCell_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    QGridLayout* subGrid_ = nullptr;
+    QLabel* targetLabel_ = nullptr;
+    NumericField* targetCpk_ = nullptr;
+    int gridColumns_ = 0;
+    int subColumns_ = 0;
+    WindowWidthWatcher* widthWatcher_ = nullptr;
+};
+
+}  // namespace zelkora
