@@ -1,0 +1,50 @@
+#include "host/access_policy.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace zelkora {
+
+bool isAllowedUrl(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid()) return false;
+    const QString scheme = parsed.scheme().toLower();
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || scheme == u"tel";
+}
+
+QString resolvedPath(const QString& path) {
+    if (path.isEmpty()) return {};
+    QString clean = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    // Walk up to the longest part that exists, resolve its links, then put the rest back.
+    QString rest;
+    QString head = clean;
+    while (!head.isEmpty()) {
+        const QFileInfo info(head);
+        if (info.exists()) {
+            const QString canonical = info.canonicalFilePath();
+            return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
+        }
+        const int slash = head.lastIndexOf(u'/');
+        if (slash <= 0) break;
+        rest = rest.isEmpty() ? head.mid(slash + 1) : head.mid(slash + 1) + u'/' + rest;
+        head = head.left(slash);
+    }
+    return clean;
+}
+
+FileAccessPolicy::FileAccessPolicy(const QString& home) : home_(resolvedPath(home)) {}
+
+void FileAccessPolicy::grant(const QString& path) {
+    if (!path.isEmpty()) granted_.insert(resolvedPath(path));
+}
+
+bool FileAccessPolicy::allows(const QString& path) const {
+    if (path.isEmpty()) return false;
+    const QString resolved = resolvedPath(path);
+    if (granted_.contains(resolved)) return true;
+    if (home_.isEmpty() || home_ == u"/") return false;
+    return resolved.startsWith(home_ + u'/');
+}
+
+}  // namespace zelkora

@@ -1,0 +1,182 @@
+#include "host/qt_host_services.hpp"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+namespace zelkora {
+
+namespace {
+
+HostResult<bool> failure(const QString& error) {
+    HostResult<bool> r;
+    r.error = error;
+    return r;
+}
+
+HostResult<bool> success() {
+    HostResult<bool> r;
+    r.value = true;
+    return r;
+}
+
+QString notAllowed(const QString& path) {
+    return QStringLiteral("Access to %1 is not allowed: only files in the home folder or chosen in a file dialog")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
+QtHostServices::QtHostServices(QWidget* window, const QString& home)
+    : window_(window), policy_(home.isEmpty() ? QDir::homePath() : home) {}
+
+void QtHostServices::later(std::function<void()> call) { QTimer::singleShot(0, this, std::move(call)); }
+
+QString QtHostServices::filterText(const QList<FileFilter>& filters) {
+    QStringList parts;
+    for (const FileFilter& f : filters) {
+        QStringList patterns;
+        for (const QString& ext : f.extensions) patterns << QStringLiteral("*.") + ext;
+        parts << QStringLiteral("%1 (%2)").arg(f.name, patterns.join(u' '));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+QString QtHostServices::dialogStartPath(const QString& defaultPath) const {
+    if (defaultPath.isEmpty()) return QDir::homePath();
+    if (QDir::isAbsolutePath(defaultPath)) return defaultPath;
+    // A bare file name is proposed in the home folder rather than the process's working folder.
+    return QDir(QDir::homePath()).absoluteFilePath(defaultPath);
+}
+
+void QtHostServices::messageBox(const QString& title, const QString& text, MessageKind kind,
+                                std::function<void()> done) {
+    auto* box = new QMessageBox(window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(title);
+    box->setText(text);
+    box->setIcon(kind == MessageKind::Error     ? QMessageBox::Critical
+                 : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                : QMessageBox::Information);
+    box->setStandardButtons(QMessageBox::Ok);
+    if (done) connect(box, &QMessageBox::finished, this, [done = std::move(done)](int) { done(); });
+    // The caller does not wait for the box to close.
+    box->open();
+}
+
+void QtHostServices::openDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+    later([this, options, done = std::move(done)] {
+        const QString path = QFileDialog::getOpenFileName(window_, options.title, dialogStartPath(options.defaultPath),
+                                                          filterText(options.filters));
+        if (path.isEmpty()) return done(std::nullopt);
+        policy_.grant(path);
+        done(path);
+    });
+}
+
+void QtHostServices::saveDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+    later([this, options, done = std::move(done)] {
+        const QString path = QFileDialog::getSaveFileName(window_, options.title, dialogStartPath(options.defaultPath),
+                                                          filterText(options.filters));
+        if (path.isEmpty()) return done(std::nullopt);
+        policy_.grant(path);
+        done(path);
+    });
+}
+
+void QtHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
+    HostResult<QString> r;
+    if (!policy_.allows(path)) {
+        r.error = notAllowed(path);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            r.error = file.errorString();
+        } else {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                r.error = file.errorString();
+            } else {
+                QStringDecoder decoder(QStringDecoder::Utf8);
+                QString text = decoder(bytes);
+                // Invalid bytes would silently turn into replacement characters; refuse instead.
+                if (decoder.hasError())
+                    r.error = QStringLiteral("The file is not UTF-8 text");
+                else
+                    r.value = std::move(text);
+            }
+        }
+    }
+    later([done = std::move(done), r = std::move(r)] { done(r); });
+}
+
+QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+HostResult<bool> QtHostServices::writeAtomically(const QString& path, const QByteArray& bytes) {
+    if (!policy_.allows(path)) return failure(notAllowed(path));
+    const QString error = writeFileAtomically(path, bytes);
+    return error.isEmpty() ? success() : failure(error);
+}
+
+void QtHostServices::writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) {
+    auto r = writeAtomically(path, text.toUtf8());
+    later([done = std::move(done), r] { done(r); });
+}
+
+void QtHostServices::writeBytes(const QString& path, const QByteArray& bytes,
+                                std::function<void(HostResult<bool>)> done) {
+    auto r = writeAtomically(path, bytes);
+    later([done = std::move(done), r] { done(r); });
+}
+
+void QtHostServices::openUrl(const QString& url, std::function<void(HostResult<bool>)> done) {
+    HostResult<bool> r;
+    if (!isAllowedUrl(url))
+        r = failure(QStringLiteral("Not allowed to open this URL: ") + url);
+    else if (!QDesktopServices::openUrl(QUrl(url)))
+        r = failure(QStringLiteral("No application could open ") + url);
+    else
+        r = success();
+    if (done) later([done = std::move(done), r] { done(r); });
+}
+
+void QtHostServices::openPath(const QString& path, std::function<void(HostResult<bool>)> done) {
+    HostResult<bool> r;
+    if (!QFileInfo::exists(path))
+        r = failure(QStringLiteral("No such file: ") + path);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        r = failure(QStringLiteral("No application could open ") + path);
+    else
+        r = success();
+    if (done) later([done = std::move(done), r] { done(r); });
+}
+
+void QtHostServices::setWindowTitle(const QString& title, std::function<void(HostResult<bool>)> done) {
+    HostResult<bool> r;
+    if (!window_) {
+        r = failure(QStringLiteral("There is no window"));
+    } else {
+        window_->setWindowTitle(title);
+        r = success();
+    }
+    if (done) later([done = std::move(done), r] { done(r); });
+}
+
+}  // namespace zelkora

@@ -1,0 +1,100 @@
+// A resizable split panel group: panels side by side (or stacked) with 1 px handles between them,
+// sizes in percent, limits in percent or pixels, collapsible panels, and a notification of every
+// change of a panel's size in pixels.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "ui/layout/split_layout.hpp"
+
+namespace zelkora {
+
+class SplitHandle;
+
+class SplitPanelGroup : public QWidget {
+    Q_OBJECT
+public:
+    SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelSpec> specs, QWidget* parent = nullptr);
+
+    // Puts the content widget into panel i (the group takes ownership).
+    void setPanelWidget(int index, QWidget* widget);
+    QWidget* panelWidget(int index) const;
+    int indexOf(const std::string& id) const;
+    int panelCount() const { return static_cast<int>(specs_.size()); }
+    Qt::Orientation orientation() const { return orientation_; }
+
+    // Starting sizes in percent (before the group has a size); a panel listed in `collapsed` starts
+    // at its collapsed size.
+    void setInitialLayout(const std::vector<double>& percent, const std::vector<bool>& collapsed);
+
+    void collapse(int index);
+    void expand(int index);
+    bool isCollapsed(int index) const;
+    // Sets all sizes at once (in percent); collapsed panels whose size is given as open are opened.
+    void setLayout(const std::vector<double>& percent);
+    void setCollapsedSize(int index, PanelLength size);
+    void setHandlesVisible(bool visible);
+    bool handlesVisible() const { return handlesVisible_; }
+
+    std::vector<double> layoutPercent() const { return sizes_; }
+    double panelPixels(int index) const;
+    // Length of the group along its orientation, minus the handles.
+    double availableLength() const;
+
+    // For tests and the handles: drags handle i by delta pixels from the layout at press time.
+    void beginDrag(int handle);
+    void dragTo(int handle, double deltaPixels);
+    void endDrag(int handle);
+    SplitHandle* handle(int index) const { return handles_[static_cast<size_t>(index)]; }
+
+signals:
+    // A panel's size in pixels changed (by a drag, an operation or a change of the group's size).
+    void panelResized(int index, double pixels);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::vector<PanelLimits> currentLimits() const;
+    void relayout();
+    void apply(std::vector<double> sizes);
+
+    Qt::Orientation orientation_;
+    std::vector<PanelSpec> specs_;
+    std::vector<QWidget*> panels_;
+    std::vector<SplitHandle*> handles_;
+    std::vector<double> sizes_;
+    std::vector<bool> collapsed_;
+    std::vector<std::optional<double>> sizeBeforeCollapse_;
+    std::vector<double> reportedPixels_;
+    std::vector<double> dragStart_;
+    bool handlesVisible_ = true;
+};
+
+// The 1 px line between two panels, with a wider grab area; it draws in the border colour, in the
+// primary colour at 40 % under the pointer and in the full primary colour while dragged.
+class SplitHandle : public QWidget {
+    Q_OBJECT
+public:
+    SplitHandle(SplitPanelGroup* group, int index);
+    static constexpr int LINE = 1;
+    static constexpr int GRAB = 7;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    SplitPanelGroup* group_;
+    int index_;
+    bool hover_ = false;
+    bool dragging_ = false;
+    QPointF pressPos_;
+};
+
+}  // namespace zelkora

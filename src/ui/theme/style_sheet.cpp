@@ -1,0 +1,181 @@
+#include "ui/theme/style_sheet.hpp"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+namespace zelkora {
+
+QString cssColor(const QColor& c, double opacity) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF() * opacity, 'f', 3));
+}
+
+QColor blend(const QColor& over, const QColor& under, double opacity) {
+    const double a = over.alphaF() * opacity;
+    auto mix = [a](double o, double u) { return o * a + u * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(over.redF(), under.redF())),
+                            static_cast<float>(mix(over.greenF(), under.greenF())),
+                            static_cast<float>(mix(over.blueF(), under.blueF())));
+}
+
+QString buildStyleSheet(const ThemePalette& p) {
+    const QString bg = cssColor(p.background);
+    const QString fg = cssColor(p.foreground);
+    const QString popover = cssColor(p.popover);
+    const QString muted = cssColor(p.muted);
+    const QString mutedFg = cssColor(p.mutedForeground);
+    const QString accent = cssColor(p.accent);
+    const QString accentFg = cssColor(p.accentForeground);
+    const QString border = cssColor(p.border);
+    const QString input = cssColor(p.input);
+    const QString ring = cssColor(p.ring);
+    const QString primary = cssColor(p.primary);
+    const QString primaryFg = cssColor(p.primaryForeground);
+    const QString destructive = cssColor(p.destructive);
+
+    QString s;
+    s += QStringLiteral(
+             "QWidget { color: %1; font-size: 12px; }\n"
+             "QMainWindow, QDialog, QScrollArea, QAbstractScrollArea > QWidget#qt_scrollarea_viewport,"
+             " QStackedWidget { background: %2; }\n"
+             "QScrollArea { border: none; }\n")
+             .arg(fg, bg);
+    // Tooltips are drawn inverted.
+    s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
+                        " padding: 3px 6px; font-size: 12px; }\n")
+             .arg(fg, bg);
+    // Menus.
+    s += QStringLiteral(
+             "QMenuBar { background: transparent; border: none; spacing: 0px; }\n"
+             "QMenuBar::item { background: transparent; padding: 4px 8px; font-size: 12px; font-weight: 500; }\n"
+             "QMenuBar::item:selected, QMenuBar::item:pressed { background: %1; color: %2; }\n"
+             "QMenu { background: %3; color: %4; border: 1px solid %5; border-radius: 0px; padding: 4px; }\n"
+             "QMenu::item { padding: 5px 24px 5px 8px; background: transparent; border-radius: 0px; }\n"
+             "QMenu::item:selected { background: %1; color: %2; }\n"
+             "QMenu::item:disabled { color: %6; }\n"
+             "QMenu::separator { height: 1px; background: %5; margin: 4px -4px; }\n"
+             "QMenu::right-arrow { width: 12px; height: 12px; }\n")
+             .arg(accent, accentFg, popover, fg, border, mutedFg);
+    // Buttons: outlined by default, square.
+    s += QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
+             " padding: 5px 12px; }\n"
+             "QPushButton:hover { background: %4; color: %5; }\n"
+             "QPushButton:pressed { background: %4; }\n"
+             "QPushButton:disabled { color: %6; }\n"
+             "QPushButton:default { background: %7; color: %8; border-color: %7; }\n"
+             "QToolButton { border: none; border-radius: 0px; background: transparent; }\n"
+             "QToolButton:hover { background: %4; }\n")
+             .arg(bg, fg, input, accent, accentFg, mutedFg, primary, primaryFg);
+    // Inputs.
+    s += QStringLiteral(
+             "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox, QDateEdit {"
+             " background: transparent; color: %1; border: 1px solid %2; border-radius: 0px; padding: 3px 6px;"
+             " selection-background-color: %3; selection-color: %4; }\n"
+             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
+             " border-color: %5; }\n"
+             "QComboBox QAbstractItemView { background: %6; color: %1; border: 1px solid %7;"
+             " selection-background-color: %8; selection-color: %9; }\n")
+             .arg(fg, input, primary, primaryFg, ring, popover, border, accent, accentFg);
+    s += QStringLiteral(
+             "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1; border-radius: 0px;"
+             " background: transparent; }\n"
+             "QCheckBox::indicator:checked { background: %2; border-color: %2; }\n")
+             .arg(input, primary);
+    // Scroll bars: thin, square.
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; }\n"
+             "QScrollBar::handle { background: %1; border-radius: 0px; min-height: 24px; min-width: 24px; }\n"
+             "QScrollBar::handle:hover { background: %2; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+             .arg(cssColor(p.border), mutedFg);
+    s += QStringLiteral(
+             "QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3;"
+             " padding: 4px; }\n"
+             "QTableView, QTreeView, QListView { background: %4; color: %5; border: 1px solid %3;"
+             " gridline-color: %3; selection-background-color: %1; selection-color: %5; }\n")
+             .arg(muted, mutedFg, border, bg, fg);
+    s += QStringLiteral("QLabel { background: transparent; }\n");
+    s += QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(destructive);
+    return s;
+}
+
+QPalette buildQPalette(const ThemePalette& p) {
+    QPalette pal;
+    const QColor border = blend(p.border, p.background, 1.0);
+    pal.setColor(QPalette::Window, p.background);
+    pal.setColor(QPalette::WindowText, p.foreground);
+    pal.setColor(QPalette::Base, p.background);
+    pal.setColor(QPalette::AlternateBase, p.muted);
+    pal.setColor(QPalette::Text, p.foreground);
+    pal.setColor(QPalette::Button, p.background);
+    pal.setColor(QPalette::ButtonText, p.foreground);
+    pal.setColor(QPalette::BrightText, p.destructive);
+    pal.setColor(QPalette::Highlight, p.primary);
+    pal.setColor(QPalette::HighlightedText, p.primaryForeground);
+    pal.setColor(QPalette::ToolTipBase, p.foreground);
+    pal.setColor(QPalette::ToolTipText, p.background);
+    pal.setColor(QPalette::PlaceholderText, p.mutedForeground);
+    pal.setColor(QPalette::Mid, border);
+    pal.setColor(QPalette::Dark, border);
+    pal.setColor(QPalette::Light, p.background);
+    pal.setColor(QPalette::Midlight, p.muted);
+    pal.setColor(QPalette::Shadow, border);
+    pal.setColor(QPalette::Link, p.foreground);
+    pal.setColor(QPalette::Disabled, QPalette::Text, p.mutedForeground);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, p.mutedForeground);
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, p.mutedForeground);
+    return pal;
+}
+
+namespace {
+
+class ZelkoraStyle : public QProxyStyle {
+public:
+    ZelkoraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        switch (hint) {
+            case SH_ToolTip_WakeUpDelay:
+            case SH_ToolTip_FallAsleepDelay:
+                return 0;
+            case SH_ToolTipLabel_Opacity:
+                return 255;
+            case SH_Menu_FadeOutOnHide:
+                return 0;
+            default:
+                return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+}  // namespace
+
+QStyle* createApplicationStyle() { return new ZelkoraStyle; }
+
+bool installInterfaceFont() {
+    bool any = false;
+    for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/Geist-SemiBold.ttf",
+                             ":/fonts/Geist-Bold.ttf"})
+        any = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || any;
+    QFont font(any ? QStringLiteral("Geist") : QFont().family());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    return any;
+}
+
+void applyTheme(QApplication& app, const ThemePalette& p) {
+    app.setPalette(buildQPalette(p));
+    app.setStyleSheet(buildStyleSheet(p));
+}
+
+}  // namespace zelkora

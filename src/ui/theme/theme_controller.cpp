@@ -1,0 +1,107 @@
+#include "ui/theme/theme_controller.hpp"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "core/persistence/key_value_store.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/system_appearance.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+
+QString parseChosenTheme(const std::optional<std::string>& stored) {
+    if (stored && (*stored == "light" || *stored == "dark" || *stored == "system")) return QString::fromStdString(*stored);
+    return QStringLiteral("system");
+}
+
+QString toggledTheme(const QString& chosen, bool systemPrefersDark) {
+    if (chosen == u"dark") return QStringLiteral("light");
+    if (chosen == u"light") return QStringLiteral("dark");
+    return systemPrefersDark ? QStringLiteral("light") : QStringLiteral("dark");
+}
+
+bool isTypingTarget(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+            qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSlider*>(w))
+            return true;
+        if (auto* t = qobject_cast<const QTextEdit*>(w); t && !t->isReadOnly()) return true;
+        if (auto* t = qobject_cast<const QPlainTextEdit*>(w); t && !t->isReadOnly()) return true;
+        if (w->isWindow()) break;
+    }
+    return false;
+}
+
+bool isThemeToggleKey(const QKeyEvent& event) {
+    if (event.key() != Qt::Key_D || event.isAutoRepeat()) return false;
+    return !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+}
+
+ThemeController::ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppearance& appearance, QObject* parent)
+    : QObject(parent), kv_(std::move(kv)), appearance_(appearance) {
+    chosen_ = parseChosenTheme(kv_ ? kv_->get(THEME_KEY) : std::nullopt);
+    connect(&appearance_, &SystemAppearance::changed, this, [this] {
+        // Only "system" follows the operating system.
+        if (chosen_ == u"system") apply();
+    });
+    apply();
+}
+
+bool ThemeController::isDark() const { return chosen_ == u"dark" || (chosen_ == u"system" && appearance_.prefersDark()); }
+
+void ThemeController::setChosen(const QString& theme) {
+    chosen_ = parseChosenTheme(theme.toStdString());
+    if (kv_) kv_->set(THEME_KEY, chosen_.toStdString());
+    apply();
+}
+
+void ThemeController::toggle() { setChosen(toggledTheme(chosen_, appearance_.prefersDark())); }
+
+void ThemeController::reloadFromStore() {
+    if (!kv_) return;
+    const QString stored = parseChosenTheme(kv_->get(THEME_KEY));
+    if (stored == chosen_) return;
+    chosen_ = stored;
+    apply();
+}
+
+void ThemeController::apply() {
+    const bool dark = isDark();
+    const bool changed = dark != ThemeNotifier::instance().isDark();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Restyling the whole application is not free: do it only for a real switch or the first time.
+        static bool styled = false;
+        if (changed || !styled) {
+            applyTheme(*app, dark ? darkPalette() : lightPalette());
+            styled = true;
+        }
+    }
+    ThemeNotifier::instance().setDark(dark);
+    emit themeApplied(dark);
+}
+
+void ThemeController::installKeyToggle(QApplication& app) { app.installEventFilter(this); }
+
+bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!isThemeToggleKey(*key)) return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (isTypingTarget(focus ? focus : target)) return false;
+    toggle();
+    return true;  // consumed, so the press is not seen again as it travels to the parents
+}
+
+}  // namespace zelkora
