@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -52,10 +53,16 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, SqliteKeyVa
     if (!openFile()) return;
     if (prepareSchema()) return;
     const bool corrupt = setAside_.has_value();
+    const bool readOnly = readOnly_;
     closeFile();
-    if (!corrupt) return;
-    // A fresh file in place of the corrupt one.
-    if (openFile() && !prepareSchema()) closeFile();
+    if (corrupt) {
+        // A fresh file in place of the corrupt one.
+        if (openFile() && !prepareSchema()) closeFile();
+    } else if (readOnly) {
+        // A read-only file in WAL mode cannot be read the usual way (readers write the shared
+        // index); read it as an unchanging file so that the remembered work still comes back.
+        if (openFile(true) && !prepareSchema()) closeFile();
+    }
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() { closeFile(); }
@@ -69,7 +76,27 @@ void SqliteKeyValueStore::report(Problem problem, const std::string& text) {
         std::cerr << line << std::endl;
 }
 
-bool SqliteKeyValueStore::openFile() {
+namespace {
+
+std::string fileUri(const std::filesystem::path& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(hex[c >> 4]);
+            uri.push_back(hex[c & 15]);
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+}  // namespace
+
+bool SqliteKeyValueStore::openFile(bool immutable) {
+    immutable_ = immutable;
     std::error_code ec;
     if (!path_.parent_path().empty()) std::filesystem::create_directories(path_.parent_path(), ec);
     if (ec) {
@@ -77,8 +104,10 @@ bool SqliteKeyValueStore::openFile() {
                                   "); the work is not remembered between runs");
         return false;
     }
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = immutable ? sqlite3_open_v2(fileUri(path_).c_str(), &db_,
+                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+                             : sqlite3_open_v2(path_.c_str(), &db_,
+                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         report(Problem::Open, "cannot open " + path_.string() + " (" + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
                                   "); the work is not remembered between runs");
@@ -98,6 +127,11 @@ bool SqliteKeyValueStore::prepareSchema() {
         const std::string reason = std::string(what) + ": " + sqlite3_errmsg(db_);
         if (primary(rc) == SQLITE_NOTADB || primary(rc) == SQLITE_CORRUPT) {
             setCorruptFileAside();
+        } else if (readOnly_ && !immutable_) {
+            // Tried again as an unchanging file; that attempt reports.
+        } else if (readOnly_) {
+            report(Problem::ReadOnly, path_.string() + " is read-only and cannot be read (" + reason +
+                                          "); the work is not remembered");
         } else if (primary(rc) == SQLITE_BUSY || primary(rc) == SQLITE_LOCKED) {
             report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
                                         "); the work is not remembered in this run");

@@ -56,7 +56,7 @@ public:
 private:
     enum class Problem { Open, ReadOnly, Locked, Corrupt, Failed };
 
-    bool openFile();
+    bool openFile(bool immutable = false);
     bool prepareSchema();
     void closeFile();
     void setCorruptFileAside();
@@ -74,6 +74,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[8] = {};
     bool readOnly_ = false;
+    bool immutable_ = false;
     bool utf8_ = true;
     std::optional<std::filesystem::path> setAside_;
     std::set<Problem> reported_;

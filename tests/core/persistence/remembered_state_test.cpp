@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/model/chain_factory.hpp"
+#include "core/persistence/project_file.hpp"
+#include "core/persistence/remembered_state.hpp"
+
+namespace zelkora {
+namespace {
+
+using nlohmann::json;
+
+RememberedState sampleState() {
+    RememberedState s;
+    s.project = createProject("Rack A", true, LOCALE_EN_US);
+    s.project.chains.push_back(std::make_shared<const ToleranceChain>(createChain("2", true, LOCALE_ZH_CN)));
+    // As chains read back have it (a new chain writes objectiveType first).
+    for (auto& chain : s.project.chains) {
+        ToleranceChain c = *chain;
+        c.specification.targetCpkFirst = true;
+        chain = std::make_shared<const ToleranceChain>(std::move(c));
+    }
+    s.activeChainId = s.project.chains[1]->id;
+    s.locale = LOCALE_ZH_CN;
+    s.projectFilePath = "/home/me/rack \"A\".zelkora.json";
+    s.previewOpen = false;
+    s.activeView = "help";
+    s.activeHelpTopic = "formulas";
+    return s;
+}
+
+json stateOf(const std::string& entry) { return json::parse(entry).at("state"); }
+
+TEST(RememberedState, EntryIsCompactWithTheNineFieldsInOrderAndVersion0) {
+    const RememberedState s = sampleState();
+    const std::string text = serializeRememberedState(s);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find(": "), std::string::npos);
+    const auto root = nlohmann::ordered_json::parse(text);
+    ASSERT_EQ(root.size(), 2u);
+    EXPECT_EQ(root.begin().key(), "state");
+    EXPECT_EQ(root.at("version"), 0);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : root.at("state").items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"project", "activeChainId", "locale", "projectFilePath", "previewOpen",
+                                              "sidebarVisible", "bottomPanelOpen", "activeView", "activeHelpTopic"}));
+    const auto& project = root.at("state").at("project");
+    EXPECT_EQ(project.at("projectName"), "Rack A");
+    EXPECT_EQ(project.at("updatedAt"), s.project.updatedAt);  // as in memory, not "now"
+    EXPECT_EQ(project.at("chains").size(), 2u);
+    EXPECT_EQ(root.at("state").at("projectFilePath"), "/home/me/rack \"A\".zelkora.json");
+}
+
+TEST(RememberedState, RestoresWhatWasWritten) {
+    const RememberedState s = sampleState();
+    auto back = restoreRememberedState(serializeRememberedState(s));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameProject(back->project, s.project));
+    EXPECT_EQ(back->activeChainId, s.activeChainId);
+    EXPECT_EQ(back->locale, "zh-CN");
+    EXPECT_EQ(back->projectFilePath, s.projectFilePath);
+    EXPECT_FALSE(back->previewOpen);
+    EXPECT_TRUE(back->sidebarVisible);
+    EXPECT_EQ(back->activeView, "help");
+    EXPECT_EQ(back->activeHelpTopic, "formulas");
+}
+
+// Entries that leave the state the store was created with.
+TEST(RememberedState, IgnoresEntriesThatCannotBeUsed) {
+    const std::string project = serializeRememberedState(sampleState());
+    const std::string goodProject = stateOf(project).at("project").dump();
+    for (const std::string& text : {
+             std::string(""),
+             std::string("not json"),
+             std::string("{\"state\":{\"locale\":\"zh-CN\"},\"version\":0"),  // cut short
+             std::string("[1,2]"),
+             std::string("\"text\""),
+             std::string("{\"state\":{\"locale\":\"zh-CN\"},\"version\":1}"),
+             std::string("{\"state\":{\"locale\":\"zh-CN\"},\"version\":-0.5}"),
+             std::string("{\"version\":0}"),
+             std::string("{\"state\":7,\"version\":0}"),
+             std::string("{\"state\":{\"project\":{\"projectName\":\"x\"}},\"version\":0}"),
+             std::string("{\"state\":{\"project\":{\"chains\":{}}},\"version\":0}"),
+             std::string("{\"state\":{\"project\":{\"chains\":[]}},\"version\":0}"),
+             std::string("{\"state\":{\"project\":{\"chains\":[null]}},\"version\":0}"),
+             std::string("{\"state\":{\"project\":[]},\"version\":0}"),
+             std::string("{\"state\":{\"project\":") + goodProject + "},\"version\":2}",
+         }) {
+        EXPECT_FALSE(restoreRememberedState(text)) << text;
+    }
+}
+
+TEST(RememberedState, AbsentFieldsTakeTheirInitialValues) {
+    // Without a project: a new default project in the remembered language.
+    auto r = restoreRememberedState(R"({"state":{"locale":"zh-CN","activeView":null,"previewOpen":null},"version":0})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->locale, "zh-CN");
+    ASSERT_EQ(r->project.chains.size(), 1u);
+    EXPECT_EQ(r->project.projectName, "未命名项目");
+    EXPECT_EQ(r->project.chains[0]->chainRows.at(0).description, "零件A到底座B边");
+    EXPECT_EQ(r->activeChainId, r->project.chains[0]->id);
+    EXPECT_EQ(r->projectFilePath, std::nullopt);
+    EXPECT_TRUE(r->previewOpen && r->sidebarVisible && r->bottomPanelOpen);
+    EXPECT_EQ(r->activeView, "explorer");
+    EXPECT_EQ(r->activeHelpTopic, "user-guide");
+
+    // Without a version, or a version that is not a number: read as version 0.
+    for (const char* text : {R"({"state":{}})", R"({"state":{},"version":"1"})", R"({"state":{},"version":null})"}) {
+        auto e = restoreRememberedState(text);
+        ASSERT_TRUE(e) << text;
+        EXPECT_EQ(e->locale, "en-US");
+        EXPECT_EQ(e->project.projectName, "Untitled Project");
+    }
+}
+
+TEST(RememberedState, UnknownActiveChainSelectsTheFirst) {
+    RememberedState s = sampleState();
+    s.activeChainId = "no-such-chain";
+    auto r = restoreRememberedState(serializeRememberedState(s));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->activeChainId, s.project.chains[0]->id);
+}
+
+TEST(RememberedState, ChainsAreNormalisedAndGasketLimitsDerivedAgain) {
+    const std::string text = R"({"state":{"project":{"version":3,"projectName":"Old","createdAt":"2020-01-01T00:00:00.000Z",
+        "updatedAt":"2020-01-02T00:00:00.000Z","chains":[{"id":"c1","header":{"interfaceId":"7"},
+        "specification":{"lowerLimit":0,"upperLimit":9,"gasketNominalGap":5,"gasketMinCompressionPct":20,
+        "gasketMaxCompressionPct":80,"objectiveType":"gasket-compression"},
+        "chainRows":[{"id":"r1","itemType":"shaft-hole","holeShaftTolerance":0.1,"cp":1.33,"holeNominal":3.4,"shaftNominal":3},
+                     {"id":"r2","nominalDim":2}]}]},"activeChainId":"c1"},"version":0})";
+    auto r = restoreRememberedState(text);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->project.version, 3);
+    EXPECT_EQ(r->project.updatedAt, "2020-01-02T00:00:00.000Z");
+    const ToleranceChain& c = *r->project.chains.at(0);
+    ASSERT_TRUE(c.specification.lowerLimit.isNumber());
+    EXPECT_NEAR(c.specification.lowerLimit.number(), 1.0, 1e-12);
+    EXPECT_NEAR(c.specification.upperLimit.number(), 4.0, 1e-12);
+    EXPECT_EQ(c.header.interfaceId, "7");
+    ASSERT_EQ(c.chainRows.size(), 2u);
+    EXPECT_EQ(c.chainRows[0].holeTolerance, 0.05);
+    EXPECT_EQ(c.chainRows[0].shaftTolerance, 0.0);
+    EXPECT_EQ(c.chainRows[0].holeCp, 1.33);
+    EXPECT_EQ(c.chainRows[0].shaftHoleAlign, ShaftHoleAlign::Right);
+    EXPECT_EQ(c.chainRows[1].no, 2.0);
+}
+
+// ---- the incremental writer -----------------------------------------------------------------
+
+struct WriterHarness {
+    RememberedState state = sampleState();
+    RememberedStateWriter writer;
+    std::string stored;  // what a store that applies only the changed ranges would hold
+
+    RememberedFields fields() const {
+        return {state.project,        state.activeChainId,   state.locale,
+                state.projectFilePath, state.previewOpen,    state.sidebarVisible,
+                state.bottomPanelOpen, state.activeView,     state.activeHelpTopic};
+    }
+    RememberedStateWriter::Update step() {
+        auto u = writer.update(fields());
+        if (u.rebuilt) {
+            stored = writer.text();
+        } else {
+            for (const ByteRange& r : u.changed) stored.replace(r.offset, r.size, writer.text(), r.offset, r.size);
+        }
+        const std::string compact = serializeRememberedState(state);
+        EXPECT_EQ(writer.compactText(), compact);
+        EXPECT_EQ(stored, writer.text());
+        EXPECT_EQ(json::parse(writer.text()), json::parse(compact));
+        return u;
+    }
+    void editChain(std::size_t i, const std::function<void(ToleranceChain&)>& edit) {
+        ToleranceChain c = *state.project.chains[i];
+        edit(c);
+        state.project.chains[i] = std::make_shared<const ToleranceChain>(std::move(c));
+        state.project.updatedAt = "2030-01-01T00:00:00.00" + std::to_string(i) + "Z";
+    }
+};
+
+TEST(RememberedStateWriter, AKeystrokeRewritesOnlyTheBytesItChanged) {
+    WriterHarness h;
+    EXPECT_TRUE(h.step().rebuilt);
+    EXPECT_TRUE(h.step().unchanged());
+
+    auto changedBytes = [](const RememberedStateWriter::Update& u) {
+        std::size_t bytes = 0;
+        for (const auto& r : u.changed) bytes += r.size;
+        return bytes;
+    };
+    // A value of the same length: the number and the time stamp. Another length: from the change
+    // to the end of that chain, never the rest of the project.
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].nominalDim = 9; });
+    auto u = h.step();
+    ASSERT_FALSE(u.rebuilt);
+    EXPECT_LT(changedBytes(u), 30u);
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[2].holeNominal = 3.25; });
+    u = h.step();
+    ASSERT_FALSE(u.rebuilt);
+    const std::size_t chainSize = serializeChainJson(*h.state.project.chains[1]).size();
+    EXPECT_GT(changedBytes(u), 30u);
+    EXPECT_LE(changedBytes(u), 30 + chainSize / 2);
+
+    // Shrinking leaves blanks; growing within the room stays in place.
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].description.clear(); });
+    EXPECT_FALSE(h.step().rebuilt);
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].description = std::string(300, 'x'); });
+    EXPECT_FALSE(h.step().rebuilt);
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.push_back(createBlankRow(4)); });
+    EXPECT_FALSE(h.step().rebuilt);
+    // Beyond the room: laid out again.
+    h.editChain(1, [](ToleranceChain& c) { c.header.notes = std::string(5000, 'n'); });
+    EXPECT_TRUE(h.step().rebuilt);
+
+    // The head and the tail.
+    h.state.project.projectName = "Rack A, second revision";
+    h.state.projectFilePath.reset();
+    h.state.activeView = "explorer";
+    EXPECT_FALSE(h.step().rebuilt);
+    h.state.activeHelpTopic = std::string(500, 't');
+    EXPECT_TRUE(h.step().rebuilt);
+
+    // A chain that is not the active one, and a change in the number of chains.
+    h.editChain(0, [](ToleranceChain& c) { c.chainRows.pop_back(); });
+    EXPECT_FALSE(h.step().rebuilt);
+    h.state.project.chains.push_back(std::make_shared<const ToleranceChain>(createChain("3")));
+    EXPECT_TRUE(h.step().rebuilt);
+    h.state.project.chains.erase(h.state.project.chains.begin());
+    EXPECT_TRUE(h.step().rebuilt);
+    h.writer.reset();
+    EXPECT_TRUE(h.step().rebuilt);
+}
+
+}  // namespace
+}  // namespace zelkora
