@@ -55,7 +55,7 @@ struct ParseResult {
     bool ok() const { return project.has_value(); }
 };
 
-// Reads a project file's text. Fails with the JSON reader's message for text that is not JSON
+// Reads a project file's text (UTF-8; a leading byte order mark is skipped). Fails with the JSON reader's message for text that is not JSON
 // (including invalid UTF-8 and nesting deeper than json::MAX_DEPTH), with
 // INVALID_PROJECT_FILE_MESSAGE for a wrong root, and with a short message for a null chain, a
 // null row or a `chainRows` that is not an array.

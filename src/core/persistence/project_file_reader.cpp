@@ -252,6 +252,8 @@ bool isDecimalNumber(std::string_view t) {
 }  // namespace
 
 ParseResult parseProjectFile(std::string_view text) {
+    // A byte order mark is not part of the document (a text decoder drops it too).
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     auto parsed = json::parse(text);
     if (!parsed.document) {
         ParseResult result;

@@ -1,0 +1,101 @@
+// zelkora-cli: stack-up figures of project files for scripts and build pipelines, and conversion
+// of older project files to the current model.
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/analyze_command.hpp"
+#include "cli/convert_command.hpp"
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: zelkora-cli analyze [--json] FILE...\n"
+    "       zelkora-cli convert IN OUT\n"
+    "       zelkora-cli --help\n";
+
+constexpr std::string_view HELP =
+    "zelkora-cli - tolerance stack-ups of Zelkora project files (*.zelkora.json)\n"
+    "\n"
+    "zelkora-cli analyze [--json] FILE...\n"
+    "    Reads each project file and analyses every chain: nominal gap, worst-case and RSS\n"
+    "    tolerance, Cp, Cpk, target Cpk and the verdict (OK, NOK or NA), one table per file.\n"
+    "    --json  writes one JSON document instead:\n"
+    "            {\"files\":[{\"path\",\"projectName\",\"chains\":[{\"id\",\"label\",\"nominalGap\",\n"
+    "            \"worstCaseTolerance\",\"rssTolerance\",\"cp\",\"cpk\",\"targetCpk\",\"analysisOutcome\",\n"
+    "            \"gasketCompressionMinPct\",\"gasketCompressionMidPct\",\"gasketCompressionMaxPct\",\n"
+    "            \"rowMetrics\":[{\"id\",\"variance\",\"stdDeviation\",\"effectOnTotal\"}]}]}]}\n"
+    "            Figures that are not available are \"NA\"; a file that cannot be read is\n"
+    "            {\"path\",\"error\"}.\n"
+    "    Exit status: 2 when a file could not be read, else 1 when a chain is NOT OK, else 0.\n"
+    "\n"
+    "zelkora-cli convert IN OUT\n"
+    "    Reads a project file of any model version and writes it in the current model\n"
+    "    (version 6) to OUT, replacing OUT in one step; OUT - writes to standard output.\n"
+    "    Exit status: 0, or 2 when IN cannot be read or OUT cannot be written.\n"
+    "\n"
+    "Errors are reported on standard error as: zelkora-cli: FILE: reason\n";
+
+int usageError(std::string_view problem) {
+    std::cerr << "zelkora-cli: " << problem << '\n' << USAGE;
+    return 2;
+}
+
+bool isOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::cout << HELP;
+            return 0;
+        }
+    }
+    if (args.empty()) return usageError("no command given");
+    const std::string& command = args[0];
+
+    if (command == "analyze") {
+        bool asJson = false;
+        bool optionsEnded = false;
+        std::vector<std::string> files;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (!optionsEnded && a == "--") {
+                optionsEnded = true;
+            } else if (!optionsEnded && a == "--json") {
+                asJson = true;
+            } else if (!optionsEnded && isOption(a)) {
+                return usageError("unknown option '" + a + "'");
+            } else {
+                files.push_back(a);
+            }
+        }
+        if (files.empty()) return usageError("analyze needs at least one FILE");
+        return zelkora::cli::runAnalyze(files, asJson, std::cout, std::cerr);
+    }
+
+    if (command == "convert") {
+        std::vector<std::string> paths;
+        bool optionsEnded = false;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (!optionsEnded && a == "--") {
+                optionsEnded = true;
+            } else if (!optionsEnded && isOption(a)) {
+                return usageError("unknown option '" + a + "'");
+            } else {
+                paths.push_back(a);
+            }
+        }
+        if (paths.size() != 2) return usageError("convert needs IN and OUT");
+        return zelkora::cli::runConvert(paths[0], paths[1], std::cout, std::cerr);
+    }
+
+    if (isOption(command)) return usageError("unknown option '" + command + "'");
+    return usageError("unknown command '" + command + "'");
+}

@@ -1,0 +1,269 @@
+// zelkora-cli run as a program: exit statuses, the JSON document's shape, unreadable files, convert.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/model/analyze_chain.hpp"
+#include "core/persistence/project_file.hpp"
+
+extern char** environ;
+
+namespace zelkora {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string fixture(const std::string& name) { return std::string(ZELKORA_FIXTURES) + "/" + name; }
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(ZELKORA_CLI).empty()) GTEST_SKIP() << "zelkora-cli is not built";
+        char pattern[] = "/tmp/zelkora-cli-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Runs the tool with stdout and stderr captured in files of the temp folder.
+    CliRun run(const std::vector<std::string>& args) {
+        const fs::path outPath = dir_ / "stdout";
+        const fs::path errPath = dir_ / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> all = {ZELKORA_CLI};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        CliRun r;
+        const int rc = posix_spawn(&pid, ZELKORA_CLI, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(rc, 0);
+        if (rc != 0) return r;
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(outPath);
+        r.err = slurp(errPath);
+        return r;
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliTest, AnalyzeJsonHasTheDocumentedShapeAndFigures) {
+    const std::string path = fixture("example.zelkora.json");
+    const CliRun r = run({"analyze", "--json", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto doc = nlohmann::ordered_json::parse(r.out);
+
+    std::vector<std::string> keys;
+    for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, std::vector<std::string>{"files"});
+    const auto& file = doc["files"].at(0);
+    keys.clear();
+    for (auto it = file.begin(); it != file.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"path", "projectName", "chains"}));
+    EXPECT_EQ(file["path"], path);
+    EXPECT_EQ(file["projectName"], "Untitled Project");
+
+    const auto& chain = file["chains"].at(0);
+    keys.clear();
+    for (auto it = chain.begin(); it != chain.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "label", "nominalGap", "worstCaseTolerance", "rssTolerance", "cp",
+                                              "cpk", "targetCpk", "analysisOutcome", "gasketCompressionMinPct",
+                                              "gasketCompressionMidPct", "gasketCompressionMaxPct", "rowMetrics"}));
+
+    // Every figure is exactly what the core computes for the file's chain.
+    const auto project = parseProjectFile(slurp(path));
+    ASSERT_TRUE(project.ok());
+    const ToleranceChain& c = *project.project->chains[0];
+    const ChainAnalysis a = analyzeChain(c);
+    EXPECT_EQ(chain["id"], c.id);
+    EXPECT_EQ(chain["label"], "ID 1");
+    EXPECT_EQ(chain["nominalGap"].get<double>(), a.nominalGap);
+    EXPECT_NEAR(a.nominalGap, -0.3, 1e-12);
+    EXPECT_EQ(chain["worstCaseTolerance"].get<double>(), a.worstCaseTolerance);
+    EXPECT_EQ(chain["rssTolerance"].get<double>(), a.rssTolerance);
+    EXPECT_EQ(chain["cp"].get<double>(), a.cp.number());
+    EXPECT_EQ(chain["cpk"].get<double>(), a.cpk.number());
+    EXPECT_EQ(chain["targetCpk"], 1.5);
+    EXPECT_EQ(chain["analysisOutcome"], "OK");
+    EXPECT_EQ(chain["gasketCompressionMinPct"], "NA");
+    EXPECT_EQ(chain["gasketCompressionMaxPct"], "NA");
+    ASSERT_EQ(chain["rowMetrics"].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& m = chain["rowMetrics"][i];
+        keys.clear();
+        for (auto it = m.begin(); it != m.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"id", "variance", "stdDeviation", "effectOnTotal"}));
+        EXPECT_EQ(m["id"], c.chainRows[i].id);
+        EXPECT_EQ(m["variance"].get<double>(), a.rowMetrics[i].variance);
+        EXPECT_EQ(m["effectOnTotal"].get<double>(), a.rowMetrics[i].effectOnTotal);
+    }
+}
+
+TEST_F(CliTest, NonFiniteAndUnavailableFiguresAreTexts) {
+    // A toleranced row with a Cp of 0 makes the RSS infinite, and with it Cp and Cpk unavailable.
+    const fs::path p = write("cp0.zelkora.json", R"({"chains":[{"id":"c","chainRows":[
+        {"id":"r","nominalDim":1,"dimTolerance":0.1,"cp":0}]}]})");
+    const CliRun r = run({"analyze", "--json", p.string()});
+    EXPECT_NE(r.status, 2) << r.err;
+    const auto chain = nlohmann::json::parse(r.out)["files"][0]["chains"][0];
+    EXPECT_EQ(chain["rssTolerance"], "Infinity");
+    EXPECT_EQ(chain["cp"], "NA");
+    EXPECT_EQ(chain["cpk"], "NA");
+    EXPECT_EQ(chain["rowMetrics"][0]["variance"], "Infinity");
+}
+
+TEST_F(CliTest, GasketFiguresAndExitStatuses) {
+    const CliRun gasket = run({"analyze", "--json", fixture("gasket.zelkora.json")});
+    EXPECT_EQ(gasket.status, 0);
+    const auto chain = nlohmann::json::parse(gasket.out)["files"][0]["chains"][0];
+    EXPECT_EQ(chain["label"], "ID 7 - Thermal pad gap");
+    EXPECT_NEAR(chain["gasketCompressionMinPct"].get<double>(), 34, 1e-9);
+    EXPECT_NEAR(chain["gasketCompressionMidPct"].get<double>(), 40, 1e-9);
+    EXPECT_NEAR(chain["gasketCompressionMaxPct"].get<double>(), 46, 1e-9);
+
+    EXPECT_EQ(run({"analyze", fixture("tight_limits.zelkora.json"), fixture("example.zelkora.json")}).status, 1);
+    EXPECT_EQ(run({"analyze", "--json", fixture("tight_limits.zelkora.json")}).status, 1);
+
+    // One unreadable file outweighs a NOT OK chain; the readable files are still reported.
+    const std::string missing = (dir_ / "missing.zelkora.json").string();
+    const fs::path broken = write("broken.zelkora.json", "{\"chains\": 3}");
+    const CliRun r = run({"analyze", "--json", fixture("tight_limits.zelkora.json"), missing, broken.string()});
+    EXPECT_EQ(r.status, 2);
+    const auto doc = nlohmann::ordered_json::parse(r.out);
+    ASSERT_EQ(doc["files"].size(), 3u);
+    EXPECT_EQ(doc["files"][0]["chains"][0]["analysisOutcome"], "NOT OK");
+    EXPECT_EQ(doc["files"][1].dump(),
+              nlohmann::ordered_json({{"path", missing}, {"error", "No such file or directory"}}).dump());
+    EXPECT_EQ(doc["files"][2]["error"], "无效的项目文件格式");
+    EXPECT_EQ(r.err, "zelkora-cli: " + missing + ": No such file or directory\nzelkora-cli: " + broken.string() +
+                         ": 无效的项目文件格式\n");
+}
+
+TEST_F(CliTest, PlainOutputIsATablePerFile) {
+    const CliRun r = run({"analyze", fixture("tight_limits.zelkora.json"), fixture("chinese.zelkora.json")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Tight ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Verdict"), std::string::npos);
+    EXPECT_NE(r.out.find("NOK"), std::string::npos);
+    EXPECT_NE(r.out.find("散热模组间隙"), std::string::npos);
+    EXPECT_NE(r.out.find("ID 1 - 盖板与底座间隙"), std::string::npos);
+    EXPECT_NE(r.out.find("-0.3000"), std::string::npos);
+}
+
+TEST_F(CliTest, ConvertWritesTheCurrentModel) {
+    const std::string gasket = fixture("gasket.zelkora.json");
+    const CliRun g = run({"convert", gasket, "-"});
+    EXPECT_EQ(g.status, 0) << g.err;
+    const auto converted = parseProjectFile(g.out);
+    ASSERT_TRUE(converted.ok());
+    EXPECT_EQ(g.out, serializeProject(*parseProjectFile(slurp(gasket)).project, converted.project->updatedAt));
+
+    const std::string legacy = fixture("legacy_v3.zelkora.json");
+    const CliRun r = run({"convert", legacy, "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["version"], 6);
+    EXPECT_EQ(doc["chains"][0]["chainRows"][2]["holeTolerance"], 0.05);
+    EXPECT_EQ(r.out.find("holeShaftTolerance"), std::string::npos);
+
+    const fs::path out = dir_ / "out.zelkora.json";
+    EXPECT_EQ(run({"convert", legacy, out.string()}).status, 0);
+    const std::string written = slurp(out);
+    EXPECT_EQ(written.substr(0, 60), r.out.substr(0, 60));
+    EXPECT_TRUE(parseProjectFile(written).ok());
+    // Converting again replaces the file in one step and leaves no temporary file behind.
+    EXPECT_EQ(run({"convert", out.string(), out.string()}).status, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);  // out, stdout, stderr
+}
+
+TEST_F(CliTest, ConvertOfABadInputWritesNothing) {
+    const fs::path bad = write("bad.json", "{\"chains\":[null]}");
+    const fs::path out = dir_ / "never.zelkora.json";
+    const CliRun r = run({"convert", bad.string(), out.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "zelkora-cli: " + bad.string() + ": 无效的项目文件格式\n");
+    EXPECT_FALSE(fs::exists(out));
+
+    const fs::path notJson = write("text.json", "hello");
+    const CliRun j = run({"convert", notJson.string(), "-"});
+    EXPECT_EQ(j.status, 2);
+    EXPECT_EQ(j.out, "");
+    EXPECT_NE(j.err.find("JSON syntax error at line 1, column 1"), std::string::npos) << j.err;
+
+    const CliRun unwritable = run({"convert", fixture("example.zelkora.json"), (dir_ / "no/such/dir/x.json").string()});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(CliTest, UsageErrorsAndHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"--xml"}, 2},
+        {{"analyze"}, 2},
+        {{"analyze", "--csv", fixture("example.zelkora.json")}, 2},
+        {{"convert", fixture("example.zelkora.json")}, 2},
+        {{"convert", "a", "b", "c"}, 2},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find("usage: zelkora-cli analyze [--json] FILE..."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"analyze", "--help"}}) {
+        const CliRun help = run(args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("zelkora-cli analyze [--json] FILE..."), std::string::npos);
+        EXPECT_NE(help.out.find("zelkora-cli convert IN OUT"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace zelkora
