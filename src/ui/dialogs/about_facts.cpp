@@ -1,0 +1,40 @@
+#include "ui/dialogs/about_facts.hpp"
+
+#include "core/format/trim.hpp"
+
+namespace zelkora {
+
+std::vector<std::string> authorNames(std::string_view setting) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= setting.size()) {
+        const size_t end = std::min(setting.find(';', start), setting.size());
+        const std::string_view name = trimWhitespace(setting.substr(start, end - start));
+        if (!name.empty()) names.emplace_back(name);
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string joinAndList(const std::vector<std::string>& names, std::string_view locale) {
+    const bool chinese = locale == "zh-CN" || locale == "zh";
+    const size_t n = names.size();
+    if (n == 0) return {};
+    if (n == 1) return names[0];
+    std::string out;
+    if (chinese) {
+        for (size_t i = 0; i < n; ++i) {
+            if (i > 0) out += (i == n - 1) ? "和" : "、";
+            out += names[i];
+        }
+        return out;
+    }
+    if (n == 2) return names[0] + " and " + names[1];
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0) out += (i == n - 1) ? ", and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+}  // namespace zelkora

@@ -1,0 +1,34 @@
+// The product facts that the About dialog shows. The download page is a build setting: define
+// ZELKORA_DOWNLOAD_PAGE to point at another web host.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef ZELKORA_DOWNLOAD_PAGE
+#define ZELKORA_DOWNLOAD_PAGE "https://zelkora.app/zelkora#downloads"
+#endif
+#ifndef ZELKORA_AUTHORS
+#define ZELKORA_AUTHORS "Zelkora contributors"
+#endif
+#ifndef ZELKORA_VERSION
+#define ZELKORA_VERSION "0.1.0"
+#endif
+
+namespace zelkora {
+
+inline constexpr const char* ABOUT_PRODUCT_NAME = "Zelkora";
+inline constexpr const char* ABOUT_VERSION = ZELKORA_VERSION;
+inline constexpr const char* ABOUT_BUILD_DATE = "2026-06-26";
+inline constexpr const char* DOWNLOAD_PAGE_URL = ZELKORA_DOWNLOAD_PAGE;
+
+// The authors' names of the build setting: separated by semicolons, blanks around a name and
+// empty names dropped.
+std::vector<std::string> authorNames(std::string_view setting = ZELKORA_AUTHORS);
+
+// Names joined as an "and" list in the language's conventions: "A, B, and C" in English,
+// "A、B和C" in Chinese.
+std::string joinAndList(const std::vector<std::string>& names, std::string_view locale);
+
+}  // namespace zelkora

@@ -1,0 +1,56 @@
+// ChainHeaderDialog: edits a working copy of the active chain's header; only Save changes the store.
+#pragma once
+
+#include "core/model/records.hpp"
+#include "ui/dialogs/modal_dialog.hpp"
+
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zelkora {
+
+class AppStore;
+class DateField;
+
+class ChainHeaderDialog : public ModalDialog {
+    Q_OBJECT
+public:
+    ChainHeaderDialog(AppStore& store, QWidget* window);
+    ~ChainHeaderDialog() override;
+
+    const ChainHeader& workingCopy() const { return working_; }
+    void save();
+    void cancel();
+
+    QLineEdit* interfaceIdEdit() const { return interfaceId_; }
+    QComboBox* axisBox() const { return axis_; }
+    DateField* dateField() const { return date_; }
+    QPlainTextEdit* notesEdit() const { return notes_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+private:
+    void showWorkingCopy();
+    void arrange(bool narrow);
+
+    AppStore& store_;
+    int token_ = -1;
+    ChainHeader working_;
+    QGridLayout* grid_ = nullptr;
+    QList<QWidget*> cells_;
+    int arrangedNarrow_ = -1;
+    QLineEdit* interfaceId_ = nullptr;
+    QComboBox* axis_ = nullptr;
+    QLineEdit* description_ = nullptr;
+    QLineEdit* documentCode_ = nullptr;
+    QLineEdit* designers_ = nullptr;
+    QLineEdit* version_ = nullptr;
+    DateField* date_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,88 @@
+// DateField: a date as "yyyy-MM-dd" text (or empty), picked from a month calendar in a pop-up, with
+// a Today button beside it.
+#pragma once
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace zelkora {
+
+// The date that the text gives in the form yyyy-MM-dd, or none.
+std::optional<QDate> readDateText(const QString& text);
+
+// The month calendar of the pop-up. English weeks start on Sunday, Chinese on Monday.
+class MonthCalendar : public QWidget {
+    Q_OBJECT
+public:
+    explicit MonthCalendar(const std::string& locale, QWidget* parent = nullptr);
+    void setSelected(std::optional<QDate> date);
+    std::optional<QDate> selected() const { return selected_; }
+    void showMonth(int year, int month);
+    QDate shownMonth() const { return month_; }
+    // The buttons of the shown days, first week first (42 of them).
+    QList<QPushButton*> dayButtons() const { return days_; }
+    QPushButton* dayButton(const QDate& date) const;
+    QString title() const;
+    Qt::DayOfWeek firstDayOfWeek() const { return firstDay_; }
+
+signals:
+    void dayClicked(const QDate& date);
+
+private:
+    void rebuild();
+
+    std::string locale_;
+    QLocale qlocale_;
+    Qt::DayOfWeek firstDay_;
+    QDate month_;
+    std::optional<QDate> selected_;
+    QLabel* title_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QList<QLabel*> weekdays_;
+    QList<QPushButton*> days_;
+};
+
+class DateField : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateField(const std::string& locale, QWidget* parent = nullptr);
+
+    QString value() const { return value_; }
+    // Shows the value as it is; the button shows the placeholder when it is no date.
+    void setValue(const QString& value);
+    void setOnChange(std::function<void(const QString&)> f) { onChange_ = std::move(f); }
+
+    QPushButton* pickerButton() const { return picker_; }
+    QPushButton* todayButton() const { return today_; }
+    // The open pop-up's calendar, or null.
+    MonthCalendar* openCalendar() const { return calendar_; }
+    void openPopup();
+    // Whether the button shows the placeholder, and whether in the muted colour.
+    bool showsPlaceholder() const;
+    bool placeholderMuted() const { return showsPlaceholder() && value_.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void change(const QString& value);
+    void refresh();
+
+    std::string locale_;
+    QString value_;
+    QPushButton* picker_ = nullptr;
+    QPushButton* today_ = nullptr;
+    QPointer<QWidget> popup_;
+    QPointer<MonthCalendar> calendar_;
+    std::function<void(const QString&)> onChange_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,56 @@
+#include "ui/dialogs/dialog_fields.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/i18n/translate.hpp"
+#include "ui/workspace/button_styles.hpp"
+
+namespace zelkora {
+
+QWidget* labelledInput(QWidget* parent, const QString& label, QWidget* input) {
+    auto* cell = new QWidget(parent);
+    auto* v = new QVBoxLayout(cell);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto* l = new QLabel(label, cell);
+    QFont f = l->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Medium);
+    l->setFont(f);
+    l->setBuddy(input);
+    input->setParent(cell);
+    if (input->accessibleName().isEmpty()) input->setAccessibleName(label);
+    v->addWidget(l);
+    v->addWidget(input);
+    return cell;
+}
+
+QLineEdit* dialogLineEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setFixedHeight(32);
+    QFont f = e->font();
+    f.setPixelSize(12);
+    e->setFont(f);
+    return e;
+}
+
+QPushButton* solidButton(const QString& label) {
+    auto* b = new QPushButton(label);
+    styleSolidButton(b, 32);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* outlineButton(const QString& label) {
+    auto* b = new QPushButton(label);
+    styleOutlineButton(b, 32);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString text(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }
+
+}  // namespace zelkora

@@ -1,0 +1,77 @@
+// ModalDialog: the frame shared by the workspace's dialogs. It covers its window with a black
+// overlay at 50 %, centres a panel with a header (title, description), a body and a footer of
+// buttons, and closes the same way on Escape, a click on the overlay and its × button.
+#pragma once
+
+#include <QWidget>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zelkora {
+
+class IconButton;
+class WindowWidthWatcher;
+
+class ModalDialog : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        int maxWidth = 448;
+        bool limitHeight = false;  // at most 90 % of the window's height, the body scrolls
+        bool scrollBody = false;
+    };
+
+    ModalDialog(QWidget* window, Options options);
+
+    void setTitle(const QString& title);
+    void setDescription(const QString& description);  // empty hides it
+    QVBoxLayout* bodyLayout() const { return bodyLayout_; }
+    QWidget* body() const { return body_; }
+    // Buttons stand at the footer's right end, 8 px apart, the confirming one last (on top when
+    // the window is narrower than 640 px).
+    void addFooterButton(QPushButton* button);
+    // A widget at the footer's left end.
+    void setFooterLeft(QWidget* widget);
+    QWidget* panel() const { return panel_; }
+    IconButton* closeButton() const { return close_; }
+
+    // Shows the dialog over its window with a short fade and gives the focus to focusWidget (or
+    // the first control).
+    void open(QWidget* focusWidget = nullptr);
+
+signals:
+    // Escape, the overlay or ×: the same as the dialog's Cancel or Close.
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placePanel();
+    void applyWindowWidth(int width);
+
+    QWidget* window_;
+    Options options_;
+    QWidget* panel_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* description_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* bodyLayout_ = nullptr;
+    QWidget* footer_ = nullptr;
+    QBoxLayout* footerButtons_ = nullptr;
+    QBoxLayout* footerLayout_ = nullptr;
+    IconButton* close_ = nullptr;
+    WindowWidthWatcher* widthWatcher_ = nullptr;
+    bool narrow_ = false;
+};
+
+}  // namespace zelkora

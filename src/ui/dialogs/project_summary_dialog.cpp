@@ -1,0 +1,270 @@
+#include "ui/dialogs/project_summary_dialog.hpp"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "core/i18n/translate.hpp"
+#include "core/store/app_store.hpp"
+#include "ui/dialogs/dialog_fields.hpp"
+#include "ui/theme/oklch.hpp"
+#include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/button_styles.hpp"
+
+namespace zelkora {
+namespace {
+
+constexpr int PAD = 8;
+constexpr int WRAP_CAP = 240;  // long labels and descriptions wrap at this column width
+
+struct BadgeColours {
+    QColor text, background;
+};
+
+BadgeColours badgeColours(const std::string& outcome, const ThemePalette& pal) {
+    if (outcome == "OK")
+        return {pal.dark ? oklchColor(0.792, 0.209, 151.711) : oklchColor(0.627, 0.194, 149.214),
+                oklchColor(0.723, 0.219, 149.579, 0.15)};
+    if (outcome == "NOK")
+        return {pal.dark ? oklchColor(0.704, 0.191, 22.216) : oklchColor(0.577, 0.245, 27.325),
+                oklchColor(0.637, 0.237, 25.331, 0.15)};
+    return {pal.mutedForeground, pal.muted};
+}
+
+QFont badgeFont(const QFont& base) {
+    QFont f = base;
+    f.setPixelSize(11);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+bool wraps(const std::string& key) { return key == "description" || key == "chainLabel"; }
+
+}  // namespace
+
+// ---- ProjectSummaryTable ----------------------------------------------------------------------
+
+ProjectSummaryTable::ProjectSummaryTable(QWidget* parent) : QWidget(parent) {
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+}
+
+QFont ProjectSummaryTable::cellFont(const ProjectSummaryColumn& c) const {
+    if (!c.monospace) return font();
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(12);
+    return f;
+}
+
+void ProjectSummaryTable::setRows(std::vector<ProjectSummaryColumn> columns, std::vector<ProjectSummaryRow> rows) {
+    columns_ = std::move(columns);
+    rows_ = std::move(rows);
+    natural_.assign(columns_.size(), 0);
+    QFont headerFont = font();
+    headerFont.setWeight(QFont::DemiBold);
+    const QFontMetrics hm(headerFont);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        int w = hm.horizontalAdvance(QString::fromStdString(columns_[c].label));
+        const QFontMetrics fm(columns_[c].key == "outcome" ? badgeFont(font()) : cellFont(columns_[c]));
+        for (const auto& r : rows_) {
+            int cw = fm.horizontalAdvance(QString::fromStdString(projectSummaryCell(r, columns_[c].key)));
+            if (columns_[c].key == "outcome") cw += 16;
+            w = std::max(w, cw);
+        }
+        if (wraps(columns_[c].key)) w = std::min(w, WRAP_CAP);
+        natural_[c] = w + 2 * PAD;
+    }
+    updateGeometry();
+    update();
+}
+
+ProjectSummaryTable::Layout ProjectSummaryTable::layoutFor(int width) const {
+    Layout l;
+    const size_t n = columns_.size();
+    int total = 0;
+    for (int w : natural_) total += w;
+    const int target = std::max({width, MIN_WIDTH, total});
+    // Extra width is shared in proportion to the natural widths.
+    int x = 0;
+    int given = 0;
+    for (size_t c = 0; c < n; ++c) {
+        int w = natural_[c];
+        if (total > 0) w += (target - total) * natural_[c] / total;
+        if (c + 1 == n) w = target - given;
+        l.x.push_back(x);
+        l.w.push_back(w);
+        x += w;
+        given += w;
+    }
+    QFont headerFont = font();
+    headerFont.setWeight(QFont::DemiBold);
+    l.headerHeight = QFontMetrics(headerFont).height() + 2 * PAD + 1;
+    int y = l.headerHeight;
+    for (const auto& r : rows_) {
+        int h = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const QFontMetrics fm(cellFont(columns_[c]));
+            const QString t = QString::fromStdString(projectSummaryCell(r, columns_[c].key));
+            const int th = wraps(columns_[c].key)
+                               ? fm.boundingRect(QRect(0, 0, l.w[c] - 2 * PAD, 10000), Qt::TextWordWrap, t).height()
+                               : fm.height();
+            h = std::max(h, th);
+        }
+        l.rowTop.push_back(y);
+        l.rowHeight.push_back(h + 2 * PAD + 1);
+        y += h + 2 * PAD + 1;
+    }
+    l.height = y + 1;
+    return l;
+}
+
+QSize ProjectSummaryTable::sizeHint() const {
+    int total = 0;
+    for (int w : natural_) total += w;
+    const Layout l = layoutFor(0);
+    return {std::max(total, MIN_WIDTH), l.height};
+}
+
+QStringList ProjectSummaryTable::lineTexts() const {
+    QStringList lines;
+    QStringList header;
+    for (const auto& c : columns_) header << QString::fromStdString(c.label);
+    lines << header.join(QLatin1Char('|'));
+    for (const auto& r : rows_) {
+        QStringList cells;
+        for (const auto& c : columns_) cells << QString::fromStdString(projectSummaryCell(r, c.key));
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+void ProjectSummaryTable::paintEvent(QPaintEvent*) {
+    const ThemePalette& pal = currentPalette();
+    const Layout l = layoutFor(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(box, 8, 8);
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(QRect(0, 0, width(), l.headerHeight), withAlpha(pal.muted, 0.4));
+    p.fillRect(QRect(0, l.headerHeight - 1, width(), 1), pal.border);
+    QFont headerFont = font();
+    headerFont.setWeight(QFont::DemiBold);
+    p.setFont(headerFont);
+    p.setPen(pal.mutedForeground);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        const QRect cell(l.x[c] + PAD, PAD, l.w[c] - 2 * PAD, l.headerHeight - 2 * PAD - 1);
+        const Qt::Alignment a = columns_[c].align == SummaryColumnAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
+        p.drawText(cell, a | Qt::AlignVCenter, QString::fromStdString(columns_[c].label));
+    }
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const int top = l.rowTop[r];
+        if (r + 1 < rows_.size()) p.fillRect(QRect(0, top + l.rowHeight[r] - 1, width(), 1), withAlpha(pal.border, 0.6));
+        for (size_t c = 0; c < columns_.size(); ++c) {
+            const ProjectSummaryColumn& col = columns_[c];
+            const QString t = QString::fromStdString(projectSummaryCell(rows_[r], col.key));
+            const QRect cell(l.x[c] + PAD, top + PAD, l.w[c] - 2 * PAD, l.rowHeight[r] - 2 * PAD - 1);
+            const Qt::Alignment a = col.align == SummaryColumnAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
+            if (col.key == "outcome") {
+                const QFont bf = badgeFont(font());
+                const QFontMetrics bm(bf);
+                const BadgeColours bc = badgeColours(rows_[r].outcome, pal);
+                const int bw = bm.horizontalAdvance(t) + 16;
+                const int bh = bm.height() + 4;
+                const QRectF badge(cell.center().x() - bw / 2.0 + 0.5, cell.top(), bw, bh);
+                p.setPen(Qt::NoPen);
+                p.setBrush(bc.background);
+                p.drawRoundedRect(badge, 4, 4);
+                p.setFont(bf);
+                p.setPen(bc.text);
+                p.drawText(badge, Qt::AlignCenter, t);
+                continue;
+            }
+            p.setFont(cellFont(col));
+            p.setPen(pal.foreground);
+            p.drawText(cell, a | Qt::AlignTop | (wraps(col.key) ? Qt::TextWordWrap : 0), t);
+        }
+    }
+    p.restore();
+    p.setPen(QPen(pal.border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, 8, 8);
+}
+
+// ---- ProjectSummaryDialog ---------------------------------------------------------------------
+
+ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
+    : ModalDialog(window, Options{1024, true, true}), store_(store) {
+    bodyLayout()->setContentsMargins(24, 16, 24, 16);
+    empty_ = new QLabel(body());
+    QFont ef = empty_->font();
+    ef.setPixelSize(14);
+    empty_->setFont(ef);
+    bodyLayout()->addWidget(empty_);
+
+    tableScroll_ = new QScrollArea(body());
+    tableScroll_->setFrameShape(QFrame::NoFrame);
+    tableScroll_->setWidgetResizable(true);
+    tableScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tableScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table_ = new ProjectSummaryTable(tableScroll_);
+    tableScroll_->setWidget(table_);
+    bodyLayout()->addWidget(tableScroll_);
+    bodyLayout()->addStretch(1);
+
+    counts_ = new QLabel;
+    QFont cf = counts_->font();
+    cf.setPixelSize(12);
+    counts_->setFont(cf);
+    setFooterLeft(counts_);
+    close_ = solidButton(QString());
+    addFooterButton(close_);
+    connect(close_, &QPushButton::clicked, this, &ProjectSummaryDialog::finished);
+    connect(this, &ModalDialog::dismissed, this, &ProjectSummaryDialog::finished);
+    followPalette(this, [this] {
+        const QString muted = QStringLiteral("color: %1;").arg(cssColour(currentPalette().mutedForeground));
+        counts_->setStyleSheet(muted);
+        empty_->setStyleSheet(muted);
+    });
+
+    token_ = store_.subscribe(field::Project | field::ActiveChainId | field::Header | field::Specification |
+                                  field::ChainRows | field::Locale,
+                              [this](FieldMask) { rebuild(); });
+    rebuild();
+}
+
+ProjectSummaryDialog::~ProjectSummaryDialog() { store_.unsubscribe(token_); }
+
+void ProjectSummaryDialog::rebuild() {
+    const AppState& st = store_.state();
+    const std::string& locale = st.locale;
+    setTitle(text(locale, "projectSummary.title"));
+    setDescription(text(locale, "projectSummary.description"));
+    close_->setText(text(locale, "common.close"));
+    // Edits of the active chain that are not saved to a file are included.
+    rows_ = projectSummaryRows(st.project, st.activeChainId, ChainContent{st.header, st.specification, st.chainRows},
+                               locale);
+    const ProjectSummaryCounts c = countOutcomes(rows_);
+    counts_->setText(QString::fromStdString(translate(locale, "projectSummary.counts",
+                                                      {{"total", std::to_string(c.total)},
+                                                       {"ok", std::to_string(c.ok)},
+                                                       {"nok", std::to_string(c.nok)},
+                                                       {"na", std::to_string(c.na)}})));
+    empty_->setText(text(locale, "projectSummary.empty"));
+    empty_->setVisible(rows_.empty());
+    tableScroll_->setVisible(!rows_.empty());
+    table_->setRows(projectSummaryColumns(locale), rows_);
+    const int scrollBar = tableScroll_->horizontalScrollBar()->sizeHint().height();
+    tableScroll_->setFixedHeight(table_->sizeHint().height() + scrollBar);
+}
+
+}  // namespace zelkora

@@ -1,0 +1,75 @@
+// ProjectSummaryDialog: the key results of every chain, with the unsaved edits of the active
+// chain included, and the counts of the verdicts.
+#pragma once
+
+#include <vector>
+
+#include "core/model/project_summary.hpp"
+#include "ui/dialogs/modal_dialog.hpp"
+
+class QLabel;
+class QScrollArea;
+
+namespace zelkora {
+
+class AppStore;
+class ProjectSummaryTable;
+
+class ProjectSummaryDialog : public ModalDialog {
+    Q_OBJECT
+public:
+    ProjectSummaryDialog(AppStore& store, QWidget* window);
+    ~ProjectSummaryDialog() override;
+
+    const std::vector<ProjectSummaryRow>& rows() const { return rows_; }
+    QLabel* countsLabel() const { return counts_; }
+    QLabel* emptyLabel() const { return empty_; }
+    ProjectSummaryTable* table() const { return table_; }
+
+signals:
+    void finished();
+
+private:
+    void rebuild();
+
+    AppStore& store_;
+    int token_ = -1;
+    std::vector<ProjectSummaryRow> rows_;
+    QLabel* counts_ = nullptr;
+    QLabel* empty_ = nullptr;
+    QScrollArea* tableScroll_ = nullptr;
+    ProjectSummaryTable* table_ = nullptr;
+    QPushButton* close_ = nullptr;
+};
+
+// The table of the summary: at least 960 px wide, drawn with the palette in force.
+class ProjectSummaryTable : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProjectSummaryTable(QWidget* parent = nullptr);
+    void setRows(std::vector<ProjectSummaryColumn> columns, std::vector<ProjectSummaryRow> rows);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The cells' texts line by line, the header first (for tests and accessibility).
+    QStringList lineTexts() const;
+
+    static constexpr int MIN_WIDTH = 960;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Layout {
+        std::vector<int> x, w, rowTop, rowHeight;
+        int headerHeight = 0;
+        int height = 0;
+    };
+    Layout layoutFor(int width) const;
+    QFont cellFont(const ProjectSummaryColumn& c) const;
+
+    std::vector<ProjectSummaryColumn> columns_;
+    std::vector<ProjectSummaryRow> rows_;
+    std::vector<int> natural_;
+};
+
+}  // namespace zelkora
