@@ -29,5 +29,9 @@ double fitSigma(const ChainRow& row);
 ChainAnalysis analyzeChain(const Specification& specification, const std::vector<ChainRow>& chainRows);
 ChainAnalysis analyzeChain(const ChainContent& content);
 ChainAnalysis analyzeChain(const ToleranceChain& chain);
+// The same analysis written over an existing one, reusing its row entries' storage: a caller that
+// keeps its analysis and recomputes it on every edit allocates nothing once the row count settles.
+void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows,
+                      ChainAnalysis& analysis);
 
 }  // namespace zelkora

@@ -251,5 +251,32 @@ TEST(AnalyzeChain, TheThreeOverloadsAgree) {
     EXPECT_EQ(a.cpk, b.cpk);
 }
 
+TEST(AnalyzeChain, IntoAKeptAnalysisGivesTheSameResult) {
+    // Reuse from a longer chain with other ids and from a shorter one: nothing stale may survive.
+    ChainContent longer;
+    for (int i = 0; i < 5; ++i) longer.chainRows.push_back(linear("old-row-with-a-long-identifier-" + std::to_string(i), 1.0, 0.5, 1, 0.0));
+    longer.specification.objectiveType = ObjectiveType::GasketCompression;
+    longer.specification.gasketNominalGap = 5.0;
+    ChainContent shorter;
+    shorter.chainRows = {linear("x", 2.0, 0.1)};
+
+    const ChainContent seed = seedChain();
+    const ChainAnalysis expected = analyzeChain(seed);
+    for (const ChainContent* before : {&longer, &shorter}) {
+        ChainAnalysis kept = analyzeChain(*before);
+        analyzeChainInto(seed.specification, seed.chainRows, kept);
+        EXPECT_EQ(kept.rowMetrics, expected.rowMetrics);
+        EXPECT_EQ(kept.nominalGap, expected.nominalGap);
+        EXPECT_EQ(kept.worstCaseTolerance, expected.worstCaseTolerance);
+        EXPECT_EQ(kept.rssTolerance, expected.rssTolerance);
+        EXPECT_EQ(kept.sigmaTotal, expected.sigmaTotal);
+        EXPECT_EQ(kept.cp, expected.cp);
+        EXPECT_EQ(kept.cpk, expected.cpk);
+        EXPECT_EQ(kept.targetCpk, expected.targetCpk);
+        EXPECT_EQ(kept.analysisOutcome, expected.analysisOutcome);
+        EXPECT_TRUE(kept.gasketCompressionMidPct.isNA());
+    }
+}
+
 }  // namespace
 }  // namespace zelkora
