@@ -70,12 +70,22 @@ void appendTail(std::string& out, const RememberedFields& f) {
     out.push_back('}');
 }
 
-void appendChainSlot(std::string& out, const ChainPtr& chain, bool first) {
-    if (!first) out.push_back(',');
-    if (chain)
-        appendChainJson(out, *chain);
-    else
-        out.append("null");
+
+// Row texts come from the project file's own chain writer, so that they are laid out exactly as a
+// whole chain is: a chain without rows gives the text before the rows, a chain of one row that row.
+constexpr std::string_view ROWS_KEY = "\"chainRows\":[";
+
+void appendChainHead(std::string& out, const ToleranceChain& chain) {
+    appendChainJson(out, ToleranceChain{chain.id, chain.header, chain.specification, {}});
+    // Drop the closing "]}" of the empty row list.
+    out.resize(out.size() - 2);
+}
+
+std::string rowJson(const ChainRow& row) {
+    std::string text = serializeChainJson(ToleranceChain{{}, {}, {}, {row}});
+    // A quote inside a JSON string is escaped, so the key's text cannot occur before the key.
+    const std::size_t at = text.find(ROWS_KEY);
+    return text.substr(at + ROWS_KEY.size(), text.size() - 2 - (at + ROWS_KEY.size()));
 }
 
 RememberedFields fieldsOf(const RememberedState& s) {
@@ -153,9 +163,39 @@ std::string serializeRememberedState(const RememberedState& state) {
     const RememberedFields f = fieldsOf(state);
     std::string out;
     appendHead(out, state.project);
-    for (std::size_t i = 0; i < state.project.chains.size(); ++i) appendChainSlot(out, state.project.chains[i], i == 0);
+    for (std::size_t i = 0; i < state.project.chains.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        if (const ChainPtr& chain = state.project.chains[i])
+            appendChainJson(out, *chain);
+        else
+            out.append("null");
+    }
     appendTail(out, f);
     return out;
+}
+
+void RememberedStateWriter::appendChain(std::string& out, const ChainPtr& chain) {
+    if (!chain) {
+        out.append("null");
+        return;
+    }
+    const bool sameChain = piecesOf_ && piecesOf_->id == chain->id;
+    const std::vector<ChainRow>& rows = chain->chainRows;
+    std::vector<std::string> texts(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (sameChain && i < rowTexts_.size() && piecesOf_->chainRows[i] == rows[i])
+            texts[i] = std::move(rowTexts_[i]);
+        else
+            texts[i] = rowJson(rows[i]);
+    }
+    appendChainHead(out, *chain);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        out.append(texts[i]);
+    }
+    out.append("]}");
+    piecesOf_ = chain;
+    rowTexts_ = std::move(texts);
 }
 
 RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFields& fields) {
@@ -174,7 +214,8 @@ RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFiel
         Slot& slot = slots_[i + 1];
         if (slot.chain == chains[i] && slot.chain) continue;
         scratch.clear();
-        appendChainSlot(scratch, chains[i], i == 0);
+        if (i > 0) scratch.push_back(',');
+        appendChain(scratch, chains[i]);
         if (!refill(slot, scratch, result.changed)) {
             rebuild(fields, std::move(head), std::move(tail));
             return Update{true, {}};
@@ -218,13 +259,15 @@ void RememberedStateWriter::rebuild(const RememberedFields& fields, std::string 
         scratch.clear();
         if (i > 0) scratch.push_back(',');
         auto cached = chain ? known.find(chain.get()) : known.end();
+        const bool active = chain && chain->id == fields.activeChainId;
         if (cached != known.end())
             scratch.append(cached->second);
+        else if (active)
+            appendChain(scratch, chain);  // keeps its row texts for the typing to come
         else if (chain)
             appendChainJson(scratch, *chain);
         else
             scratch.append("null");
-        const bool active = chain && chain->id == fields.activeChainId;
         place(scratch, roomFor(scratch.size(), active), chain);
     }
     place(tail, END_SLOT_ROOM, nullptr);

@@ -84,12 +84,17 @@ private:
         std::size_t capacity = 0; // used plus the room
     };
 
+    // The compact text of a chain, reusing the texts of the rows that are equal to those of the
+    // chain last written this way (the one being edited).
+    void appendChain(std::string& out, const ChainPtr& chain);
     void rebuild(const RememberedFields& fields, std::string head, std::string tail);
     // Writes content into the slot when it fits; records the bytes that changed.
     bool refill(Slot& slot, std::string_view content, std::vector<ByteRange>& changed);
 
     std::string text_;
     std::vector<Slot> slots_;  // head, chains…, tail
+    ChainPtr piecesOf_;                // the chain whose row texts are kept
+    std::vector<std::string> rowTexts_;
 };
 
 }  // namespace zelkora

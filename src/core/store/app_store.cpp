@@ -91,11 +91,9 @@ Project writeBack(const Project& project, const std::string& chainId, const Chai
     if (project.chains.empty()) return project;
     Project out = project;
     const std::size_t i = targetIndex(project, chainId);
-    ToleranceChain chain = project.chains[i] ? *project.chains[i] : ToleranceChain{};
-    chain.header = header;
-    chain.specification = specification;
-    chain.chainRows = rows;
-    out.chains[i] = std::make_shared<const ToleranceChain>(std::move(chain));
+    // Only the id is kept from the old chain (the record has no other field).
+    out.chains[i] = std::make_shared<const ToleranceChain>(
+        ToleranceChain{project.chains[i] ? project.chains[i]->id : std::string(), header, specification, rows});
     out.updatedAt = nowTimestamp();
     return out;
 }

@@ -209,6 +209,10 @@ TEST(RememberedStateWriter, AKeystrokeRewritesOnlyTheBytesItChanged) {
     EXPECT_FALSE(h.step().rebuilt);
     h.editChain(1, [](ToleranceChain& c) { c.chainRows.push_back(createBlankRow(4)); });
     EXPECT_FALSE(h.step().rebuilt);
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[1].description = "\"chainRows\":[{\"id\":\"x\"}]}"; });
+    EXPECT_FALSE(h.step().rebuilt);
+    h.editChain(1, [](ToleranceChain& c) { std::swap(c.chainRows[0], c.chainRows[3]); });
+    EXPECT_FALSE(h.step().rebuilt);
     // Beyond the room: laid out again.
     h.editChain(1, [](ToleranceChain& c) { c.header.notes = std::string(5000, 'n'); });
     EXPECT_TRUE(h.step().rebuilt);
