@@ -59,6 +59,25 @@ std::vector<std::string> registerAll() {
 
 }  // namespace
 
+void repairResourceFontPaths() {
+    const std::vector<std::string>& extracted = registerBundledFonts();
+    if (extracted.empty()) return;
+    FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    if (!set) return;
+    const QString dir = QString::fromStdString(bundledFontCacheDir());
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* pattern = set->fonts[i];
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file || file[0] != ':') continue;
+        const QString name = QFileInfo(QString::fromUtf8(reinterpret_cast<const char*>(file))).fileName();
+        const QString target = dir + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(target)) continue;
+        const QByteArray local = QFile::encodeName(target);
+        FcPatternDel(pattern, FC_FILE);
+        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(local.constData()));
+    }
+}
+
 std::string bundledFontCacheDir() {
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))

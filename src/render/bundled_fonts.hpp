@@ -12,6 +12,11 @@ namespace zelkora {
 // the first call only. Returns the registered file paths (empty when the program carries no fonts).
 const std::vector<std::string>& registerBundledFonts();
 
+// Qt registers application fonts read from resources with fontconfig under their resource path
+// (":/fonts/..."), which cairo cannot open: librsvg then draws with a broken face. This points
+// every such entry at the extracted copy of the same file. Cheap; called before each rendering.
+void repairResourceFontPaths();
+
 // The folder the fonts are extracted to: $XDG_CACHE_HOME/zelkora/fonts (~/.cache/zelkora/fonts).
 std::string bundledFontCacheDir();
 

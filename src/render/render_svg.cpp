@@ -27,7 +27,7 @@ struct Loaded {
 };
 
 Loaded loadHandle(const std::string& svg) {
-    registerBundledFonts();  // before the first text is laid out, so fontconfig knows them
+    repairResourceFontPaths();  // registers the bundled fonts first, before any text is laid out
     if (svg.empty()) return {nullptr, "empty SVG document"};
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);

@@ -1,0 +1,312 @@
+#include "ui/charts/chain_diagram_panel.hpp"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "core/charts/chain_diagram_svg.hpp"
+#include "core/i18n/translate.hpp"
+#include "core/store/app_store.hpp"
+#include "render/render_svg.hpp"
+#include "render/svg_icon.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+namespace {
+
+constexpr int SCROLL_PADDING = 4;
+
+QString rgba(const QColor& c, double opacity = 1.0) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF() * opacity, 'f', 3));
+}
+
+QString catalogueText(const AppStore& store, const char* key) {
+    return QString::fromStdString(translate(store.state().locale, key));
+}
+
+}  // namespace
+
+double nextDiagramZoom(double zoom, int steps) {
+    const double next = std::round((zoom + steps * DIAGRAM_ZOOM_STEP) * 100) / 100;
+    return std::clamp(next, DIAGRAM_ZOOM_MIN, DIAGRAM_ZOOM_MAX);
+}
+
+ChainDiagramView::ChainDiagramView(QWidget* parent) : QWidget(parent) {}
+
+void ChainDiagramView::setSvg(std::string svg, QSizeF naturalSize) {
+    svg_ = std::move(svg);
+    natural_ = naturalSize;
+    image_ = QImage();
+    update();
+}
+
+void ChainDiagramView::setDisplaySize(QSize size) {
+    if (size == display_) return;
+    display_ = size;
+    image_ = QImage();
+    setFixedSize(size);
+    update();
+}
+
+void ChainDiagramView::paintEvent(QPaintEvent*) {
+    if (svg_.empty() || display_.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(display_.width() * dpr)),
+                       static_cast<int>(std::ceil(display_.height() * dpr)));
+    if (image_.isNull() || image_.size() != pixels) {
+        RenderedSvg rendered = renderSvgToSizeChecked(svg_, pixels);
+        if (!rendered.ok()) {
+            qWarning("Failed to draw the chain diagram: %s", rendered.error.c_str());
+            return;
+        }
+        image_ = std::move(rendered.image);
+        image_.setDevicePixelRatio(dpr);
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), image_);
+}
+
+ChainDiagramPanel::ChainDiagramPanel(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    outer->addWidget(stack_);
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(12);
+    titleFont.setWeight(QFont::Medium);
+
+    // Empty state: the title and a dashed box.
+    auto* emptyPage = new QWidget(stack_);
+    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->setSpacing(8);
+    emptyTitle_ = new QLabel(emptyPage);
+    emptyTitle_->setFont(titleFont);
+    emptyBox_ = new QLabel(emptyPage);
+    emptyBox_->setObjectName(QStringLiteral("diagramEmptyBox"));
+    emptyBox_->setAlignment(Qt::AlignCenter);
+    emptyBox_->setWordWrap(true);
+    emptyBox_->setMinimumHeight(120);
+    emptyBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    emptyLayout->addWidget(emptyTitle_);
+    emptyLayout->addWidget(emptyBox_, 1);
+    stack_->addWidget(emptyPage);
+
+    // Diagram: header with the zoom controls, then the scroll area.
+    auto* page = new QWidget(stack_);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(8);
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(2);
+    title_ = new QLabel(page);
+    title_->setFont(titleFont);
+    header->addWidget(title_);
+    header->addStretch(1);
+    const auto makeButton = [page](const char* name) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(24, 24);
+        b->setIconSize(QSize(16, 16));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        return b;
+    };
+    zoomOutButton_ = makeButton("zoomOut");
+    percent_ = new QLabel(page);
+    percent_->setAlignment(Qt::AlignCenter);
+    percent_->setMinimumWidth(40);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(10);
+    percent_->setFont(mono);
+    zoomInButton_ = makeButton("zoomIn");
+    resetButton_ = makeButton("resetZoom");
+    header->addWidget(zoomOutButton_);
+    header->addWidget(percent_);
+    header->addWidget(zoomInButton_);
+    header->addWidget(resetButton_);
+    pageLayout->addLayout(header);
+
+    scroll_ = new QScrollArea(page);
+    scroll_->setObjectName(QStringLiteral("diagramScroll"));
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* holder = new QWidget();
+    holder->setObjectName(QStringLiteral("diagramHolder"));
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(SCROLL_PADDING, SCROLL_PADDING, SCROLL_PADDING, SCROLL_PADDING);
+    holderLayout->setSizeConstraint(QLayout::SetFixedSize);
+    view_ = new ChainDiagramView(holder);
+    holderLayout->addWidget(view_);
+    scroll_->setWidget(holder);
+    pageLayout->addWidget(scroll_, 1);
+    stack_->addWidget(page);
+
+    scroll_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
+
+    connect(zoomOutButton_, &QToolButton::clicked, this, &ChainDiagramPanel::zoomOut);
+    connect(zoomInButton_, &QToolButton::clicked, this, &ChainDiagramPanel::zoomIn);
+    connect(resetButton_, &QToolButton::clicked, this, &ChainDiagramPanel::resetZoom);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ChainDiagramPanel::applyTheme);
+
+    token_ = store_.subscribe(field::ChainRows | field::Specification | field::Analysis | field::Locale,
+                              [this](FieldMask changed) {
+                                  if (changed & field::Locale) retranslate();
+                                  rebuild();
+                              });
+    retranslate();
+    applyTheme();
+    rebuild();
+}
+
+ChainDiagramPanel::~ChainDiagramPanel() { store_.unsubscribe(token_); }
+
+bool ChainDiagramPanel::isEmptyState() const { return stack_->currentIndex() == 0; }
+
+void ChainDiagramPanel::retranslate() {
+    const QString title = catalogueText(store_, "chain.diagramTitle");
+    title_->setText(title);
+    emptyTitle_->setText(title);
+    emptyBox_->setText(catalogueText(store_, "chain.diagramEmpty"));
+    const std::pair<QToolButton*, const char*> buttons[] = {
+        {zoomOutButton_, "chain.zoomOut"}, {zoomInButton_, "chain.zoomIn"}, {resetButton_, "chain.resetZoom"}};
+    for (const auto& [button, key] : buttons) {
+        button->setToolTip(catalogueText(store_, key));
+        button->setAccessibleName(catalogueText(store_, key));
+    }
+}
+
+void ChainDiagramPanel::applyTheme() {
+    const ThemePalette& p = currentPalette();
+    zoomOutButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/zoom-out.svg"), p.foreground, 16));
+    zoomInButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/zoom-in.svg"), p.foreground, 16));
+    resetButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/rotate-ccw.svg"), p.foreground, 16));
+    percent_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(p.mutedForeground)));
+    emptyBox_->setStyleSheet(QStringLiteral("QLabel#diagramEmptyBox { border: 1px dashed %1; border-radius: 6px;"
+                                            " background: %2; color: %3; font-size: 12px; padding: 8px; }")
+                                 .arg(rgba(p.border), rgba(p.background, 0.5), rgba(p.mutedForeground)));
+    scroll_->setStyleSheet(QStringLiteral("QScrollArea#diagramScroll { border: 1px solid %1; border-radius: 6px;"
+                                          " background: %2; }"
+                                          " QWidget#diagramHolder { background: %2; }")
+                               .arg(rgba(p.border), rgba(p.background)));
+    scroll_->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(p.background)));
+}
+
+void ChainDiagramPanel::rebuild() {
+    const AppState& s = store_.state();
+    std::optional<ChainDiagramSvg> built =
+        buildChainDiagramSvg(s.chainRows, s.specification, s.analysis, s.locale);
+    if (!built) {
+        stack_->setCurrentIndex(0);
+        view_->setSvg({}, {});
+        return;
+    }
+    stack_->setCurrentIndex(1);
+    view_->setSvg(std::move(built->svg), QSizeF(built->width, built->height));
+    measureBox();
+    updateDisplaySize();
+    updateZoomControls();
+}
+
+void ChainDiagramPanel::measureBox() {
+    // The room inside the scroll area's border, less the padding around the diagram. The scroll
+    // bars do not count, so showing one does not change the fit.
+    const int frame = scroll_->frameWidth();
+    const QSize inner(scroll_->width() - 2 * frame - 2 * SCROLL_PADDING,
+                      scroll_->height() - 2 * frame - 2 * SCROLL_PADDING);
+    const QSize measured(std::max(0, inner.width()), std::max(0, inner.height()));
+    if (box_.isValid() && std::abs(measured.width() - box_.width()) < DIAGRAM_RESIZE_THRESHOLD &&
+        std::abs(measured.height() - box_.height()) < DIAGRAM_RESIZE_THRESHOLD)
+        return;
+    box_ = measured;
+    updateDisplaySize();
+}
+
+double ChainDiagramPanel::fitFactor() const {
+    const QSizeF natural = view_->naturalSize();
+    if (isEmptyState() || natural.isEmpty() || box_.isEmpty()) return 1.0;
+    return std::min(box_.width() / natural.width(), box_.height() / natural.height());
+}
+
+void ChainDiagramPanel::updateDisplaySize() {
+    const QSizeF natural = view_->naturalSize();
+    if (natural.isEmpty()) return;
+    const double f = fitFactor() * zoom_;
+    view_->setDisplaySize(QSize(std::max(1, static_cast<int>(std::lround(natural.width() * f))),
+                                std::max(1, static_cast<int>(std::lround(natural.height() * f)))));
+    if (QWidget* holder = scroll_->widget()) holder->adjustSize();
+}
+
+void ChainDiagramPanel::updateZoomControls() {
+    percent_->setText(QString::number(std::lround(zoom_ * 100)) + QLatin1Char('%'));
+    zoomOutButton_->setEnabled(zoom_ > DIAGRAM_ZOOM_MIN);
+    zoomInButton_->setEnabled(zoom_ < DIAGRAM_ZOOM_MAX);
+    resetButton_->setEnabled(zoom_ != 1.0);
+}
+
+void ChainDiagramPanel::zoomIn() {
+    zoom_ = nextDiagramZoom(zoom_, 1);
+    updateDisplaySize();
+    updateZoomControls();
+}
+
+void ChainDiagramPanel::zoomOut() {
+    zoom_ = nextDiagramZoom(zoom_, -1);
+    updateDisplaySize();
+    updateZoomControls();
+}
+
+void ChainDiagramPanel::resetZoom() {
+    zoom_ = 1.0;
+    updateDisplaySize();
+    updateZoomControls();
+}
+
+bool ChainDiagramPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Resize) {
+        measureBox();
+    } else if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // Turning the wheel towards the user (scrolling down) zooms out; anything else, a zero
+            // delta included, zooms in. Qt's angle delta is negative for that direction.
+            if (wheel->angleDelta().y() < 0)
+                zoomOut();
+            else
+                zoomIn();
+            wheel->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChainDiagramPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    measureBox();
+}
+
+void ChainDiagramPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    measureBox();
+}
+
+}  // namespace zelkora

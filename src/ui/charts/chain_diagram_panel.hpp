@@ -1,0 +1,95 @@
+// The chain diagram panel of the workspace's lower pane: title, zoom controls and a scroll area
+// holding the diagram, fitted to the box at 100 %.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+
+namespace zelkora {
+
+class AppStore;
+
+inline constexpr double DIAGRAM_ZOOM_MIN = 0.5;
+inline constexpr double DIAGRAM_ZOOM_MAX = 3.0;
+inline constexpr double DIAGRAM_ZOOM_STEP = 0.15;
+inline constexpr int DIAGRAM_RESIZE_THRESHOLD = 2;
+
+// The next zoom factor one step in or out: rounded to two decimals and kept within range.
+double nextDiagramZoom(double zoom, int steps);
+
+// The diagram itself: the SVG text rasterised at the display size given by the panel.
+class ChainDiagramView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChainDiagramView(QWidget* parent = nullptr);
+    void setSvg(std::string svg, QSizeF naturalSize);
+    void setDisplaySize(QSize size);
+    const std::string& svgText() const { return svg_; }
+    QSizeF naturalSize() const { return natural_; }
+    QSize sizeHint() const override { return display_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string svg_;
+    QSizeF natural_;
+    QSize display_;
+    QImage image_;
+};
+
+class ChainDiagramPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChainDiagramPanel(AppStore& store, QWidget* parent = nullptr);
+    ~ChainDiagramPanel() override;
+
+    double zoom() const { return zoom_; }
+    bool isEmptyState() const;
+    ChainDiagramView* diagramView() const { return view_; }
+    // The measured inner size of the box the scroll area covers.
+    QSize measuredBox() const { return box_; }
+    double fitFactor() const;
+
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void retranslate();
+    void applyTheme();
+    void measureBox();
+    void updateDisplaySize();
+    void updateZoomControls();
+
+    AppStore& store_;
+    int token_ = -1;
+    double zoom_ = 1.0;
+    QSize box_;
+    QStackedWidget* stack_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLabel* emptyTitle_ = nullptr;
+    QLabel* emptyBox_ = nullptr;
+    QToolButton* zoomOutButton_ = nullptr;
+    QToolButton* zoomInButton_ = nullptr;
+    QToolButton* resetButton_ = nullptr;
+    QLabel* percent_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ChainDiagramView* view_ = nullptr;
+};
+
+}  // namespace zelkora

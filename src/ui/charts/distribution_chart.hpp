@@ -1,0 +1,50 @@
+// The distribution chart on screen: the report's drawing with the theme's colours for the
+// baseline, the curve and the mean, the catalogue's texts, full width with the aspect kept.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "core/charts/distribution_chart.hpp"
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+class DistributionChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit DistributionChart(QWidget* parent = nullptr);
+    ~DistributionChart() override;
+
+    // Recomputes the drawing; the pixels are made on the next paint.
+    void setData(const ChainAnalysis& analysis, const LimitValue& lowerLimit, const LimitValue& upperLimit,
+                 const std::string& locale);
+
+    bool isDrawable() const { return geometry_.has_value(); }
+    // The SVG text drawn now (empty in the not-drawable state).
+    const std::string& svgText() const { return svg_; }
+    // The text of the not-drawable box.
+    QString emptyText() const { return emptyText_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuildSvg();
+
+    std::optional<DistributionChartGeometry> geometry_;
+    std::string locale_ = LOCALE_EN_US;
+    std::string svg_;
+    QString emptyText_;
+    QImage image_;  // svg_ at the current size and pixel ratio; null when stale
+};
+
+}  // namespace zelkora

@@ -1,0 +1,63 @@
+#include "ui/results/chain_item_texts.hpp"
+
+#include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
+
+namespace zelkora {
+namespace {
+
+// The full-width colon in both languages.
+const char* const COLON = "\uff1a";
+const char* const DOT = " \u00b7 ";
+
+std::string r(const OptNum& v, int decimals = 4) { return formatResultNumber(FormatInput::of(v), decimals); }
+
+std::string joinName(const std::string& code, const std::string& description, const std::string& fallback) {
+    if (code.empty() && description.empty()) return fallback;
+    if (code.empty()) return description;
+    if (description.empty()) return code;
+    return code + " " + description;
+}
+
+}  // namespace
+
+bool isListedChainItem(const ChainRow& row) {
+    return row.nominalDim || row.holeNominal || row.shaftNominal || !row.partCode.empty() ||
+           !row.shaftPartCode.empty();
+}
+
+ChainItemTexts chainItemTexts(const ChainRow& row, const ChainAnalysis& analysis, const std::string& locale) {
+    ChainItemTexts t;
+    t.rowId = row.id;
+    if (row.itemType == ItemType::ShaftHole) {
+        const std::string hole = translate(locale, "preview.hole");
+        const std::string shaft = translate(locale, "preview.shaft");
+        // The hole comes first whatever the row's order of members.
+        t.title = hole + COLON + joinName(row.partCode, row.description, hole) + DOT + shaft + COLON +
+                  joinName(row.shaftPartCode, row.shaftDescription, shaft);
+        t.details = hole + "=" + r(row.holeNominal) + " ±" + r(row.holeTolerance) + " Cp=" + r(row.holeCp) + DOT +
+                    shaft + "=" + r(row.shaftNominal) + " ±" + r(row.shaftTolerance) + " Cp=" + r(row.shaftCp);
+        if (!row.holeNominal || !row.shaftNominal) t.details += translate(locale, "preview.unpaired");
+    } else {
+        t.title = (row.partCode.empty() ? std::string("\u2014") : row.partCode) + DOT +
+                  (row.description.empty() ? translate(locale, "preview.unnamed") : row.description);
+        t.details = translate(locale, "preview.linearRow") + DOT + translate(locale, "preview.nominalDim") + "=" +
+                    r(row.nominalDim) + DOT + translate(locale, "preview.dimTolerance") + " ±" + r(row.dimTolerance) +
+                    " \u00b7 Cp=" + r(row.cp);
+    }
+    if (const RowMetrics* m = analysis.metricsFor(row.id)) {
+        t.contribution = "\u03c3=" + r(m->stdDeviation) + DOT + translate(locale, "preview.variance") + "=" +
+                         r(m->variance, 6);
+    }
+    return t;
+}
+
+std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
+                                          const std::string& locale) {
+    std::vector<ChainItemTexts> out;
+    for (const ChainRow& row : rows)
+        if (isListedChainItem(row)) out.push_back(chainItemTexts(row, analysis, locale));
+    return out;
+}
+
+}  // namespace zelkora

@@ -1,0 +1,28 @@
+// The texts of the results summary's list of chain items: which rows are listed and their title,
+// details and contribution lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+struct ChainItemTexts {
+    std::string rowId;
+    std::string title;
+    std::string details;
+    std::optional<std::string> contribution;  // when the analysis has metrics for the row
+};
+
+// A row is listed when it has a nominal (linear, hole or shaft) or a part code.
+bool isListedChainItem(const ChainRow& row);
+
+ChainItemTexts chainItemTexts(const ChainRow& row, const ChainAnalysis& analysis, const std::string& locale);
+
+std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
+                                          const std::string& locale);
+
+}  // namespace zelkora

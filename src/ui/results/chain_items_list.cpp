@@ -1,0 +1,92 @@
+#include "ui/results/chain_items_list.hpp"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "ui/results/results_style.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+
+ChainItemBox::ChainItemBox(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(2);
+    title_ = new QLabel(this);
+    details_ = new QLabel(this);
+    contribution_ = new QLabel(this);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(12);
+    titleFont.setWeight(QFont::Medium);
+    title_->setFont(titleFont);
+    for (QLabel* l : {details_, contribution_}) {
+        QFont f = l->font();
+        f.setPixelSize(11);
+        l->setFont(f);
+    }
+    for (QLabel* l : {title_, details_, contribution_}) {
+        l->setWordWrap(true);
+        layout->addWidget(l);
+    }
+    applyTheme();
+}
+
+void ChainItemBox::setTexts(const ChainItemTexts& texts) {
+    title_->setText(QString::fromStdString(texts.title));
+    details_->setText(QString::fromStdString(texts.details));
+    contribution_->setText(texts.contribution ? QString::fromStdString(*texts.contribution) : QString());
+    contribution_->setVisible(texts.contribution.has_value());
+    setAccessibleName(title_->text());
+}
+
+void ChainItemBox::applyTheme() {
+    const ThemePalette& p = currentPalette();
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.foreground)));
+    const QString muted = QStringLiteral("color: %1;").arg(rgbaCss(p.mutedForeground));
+    details_->setStyleSheet(muted);
+    contribution_->setStyleSheet(muted);
+    update();
+}
+
+QString ChainItemBox::titleText() const { return title_->text(); }
+QString ChainItemBox::detailsText() const { return details_->text(); }
+QString ChainItemBox::contributionText() const { return contribution_->isVisibleTo(this) ? contribution_->text() : QString(); }
+
+void ChainItemBox::paintEvent(QPaintEvent*) {
+    const ThemePalette& p = currentPalette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor border = p.border;
+    border.setAlphaF(border.alphaF() * 0.6);
+    QColor bg = p.background;
+    bg.setAlphaF(bg.alphaF() * 0.5);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(bg);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+ChainItemsList::ChainItemsList(QWidget* parent) : QWidget(parent) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(6);
+}
+
+void ChainItemsList::setItems(const std::vector<ChainItemTexts>& items) {
+    while (boxes_.size() > items.size()) {
+        delete boxes_.back();
+        boxes_.pop_back();
+    }
+    while (boxes_.size() < items.size()) {
+        auto* box = new ChainItemBox(this);
+        layout_->addWidget(box);
+        boxes_.push_back(box);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) boxes_[i]->setTexts(items[i]);
+}
+
+void ChainItemsList::applyTheme() {
+    for (ChainItemBox* b : boxes_) b->applyTheme();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,48 @@
+// The results summary's list of chain items: one box per listed row with its title, details and
+// contribution lines. Boxes are reused between redraws.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "ui/results/chain_item_texts.hpp"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zelkora {
+
+class ChainItemBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChainItemBox(QWidget* parent = nullptr);
+    void setTexts(const ChainItemTexts& texts);
+    void applyTheme();
+    QString titleText() const;
+    QString detailsText() const;
+    QString contributionText() const;  // empty when not shown
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* title_;
+    QLabel* details_;
+    QLabel* contribution_;
+};
+
+class ChainItemsList : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChainItemsList(QWidget* parent = nullptr);
+    void setItems(const std::vector<ChainItemTexts>& items);
+    void applyTheme();
+    int count() const { return static_cast<int>(boxes_.size()); }
+    const ChainItemBox* item(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
+
+private:
+    QVBoxLayout* layout_;
+    std::vector<ChainItemBox*> boxes_;
+};
+
+}  // namespace zelkora

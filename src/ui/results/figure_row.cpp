@@ -1,0 +1,60 @@
+#include "ui/results/figure_row.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "ui/results/results_style.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+
+FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    label_ = new QLabel(this);
+    label_->setWordWrap(true);
+    hint_ = new QLabel(this);
+    hint_->setWordWrap(true);
+    QFont hintFont = hint_->font();
+    hintFont.setPixelSize(10);
+    hintFont.setWeight(QFont::Normal);
+    hint_->setFont(hintFont);
+    value_ = new QLabel(this);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(12);
+    mono.setWeight(QFont::Medium);
+    value_->setFont(mono);
+    layout->addWidget(label_, 0, Qt::AlignVCenter);
+    layout->addSpacing(4);
+    layout->addWidget(hint_, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    layout->addSpacing(8);  // label and value stand at least 8 px apart
+    layout->addWidget(value_, 0, Qt::AlignVCenter);
+    hint_->hide();
+    applyTheme();
+}
+
+void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
+    label_->setText(label);
+    value_->setText(value);
+    hint_->setText(hint);
+    hint_->setVisible(!hint.isEmpty());
+    setAccessibleName(label);
+}
+
+void FigureRow::applyTheme() {
+    const ThemePalette& p = currentPalette();
+    label_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.mutedForeground)));
+    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.mutedForeground, 0.8)));
+    value_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.foreground)));
+}
+
+QString FigureRow::labelText() const { return label_->text(); }
+QString FigureRow::valueText() const { return value_->text(); }
+QString FigureRow::hintText() const { return hint_->text(); }
+
+}  // namespace zelkora

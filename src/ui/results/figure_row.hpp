@@ -1,0 +1,28 @@
+// One line of a results section: a muted label, an optional formula hint, and the value at the
+// right in the monospace font.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace zelkora {
+
+class FigureRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FigureRow(QWidget* parent = nullptr);
+    void setTexts(const QString& label, const QString& value, const QString& hint = {});
+    void applyTheme();
+
+    QString labelText() const;
+    QString valueText() const;
+    QString hintText() const;
+
+private:
+    QLabel* label_;
+    QLabel* hint_;
+    QLabel* value_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,262 @@
+#include "ui/results/results_summary_panel.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
+#include "core/store/app_store.hpp"
+#include "render/svg_icon.hpp"
+#include "ui/charts/distribution_chart.hpp"
+#include "ui/results/chain_items_list.hpp"
+#include "ui/results/figure_row.hpp"
+#include "ui/results/results_style.hpp"
+#include "ui/results/verdict_box.hpp"
+#include "ui/results/vertical_title.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+namespace {
+
+constexpr FieldMask WATCHED =
+    field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification | field::Locale;
+
+QString fixed(const NumberOrNA& v, int decimals) {
+    return QString::fromStdString(formatResultNumber(FormatInput::of(v), decimals));
+}
+
+QString plusMinus(double v) { return QString::fromStdString(formatPlusMinus(FormatInput::of(v), 4)); }
+
+QToolButton* chevronButton(QWidget* parent, const char* objectName) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setFixedSize(24, 24);
+    b->setIconSize(QSize(16, 16));
+    b->setAutoRaise(true);
+    return b;
+}
+
+}  // namespace
+
+ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Expanded form.
+    expanded_ = new QWidget(this);
+    expanded_->setObjectName(QStringLiteral("resultsExpanded"));
+    expanded_->setAttribute(Qt::WA_StyledBackground);
+    auto* expandedLayout = new QVBoxLayout(expanded_);
+    expandedLayout->setContentsMargins(1, 0, 0, 0);  // room for the left border
+    expandedLayout->setSpacing(0);
+
+    header_ = new QWidget(expanded_);
+    header_->setObjectName(QStringLiteral("resultsHeader"));
+    header_->setAttribute(Qt::WA_StyledBackground);
+    auto* headerLayout = new QHBoxLayout(header_);
+    headerLayout->setContentsMargins(12, 8, 12, 9);
+    title_ = new QLabel(header_);
+    QFont titleFont = title_->font();
+    titleFont.setPixelSize(11);
+    titleFont.setWeight(QFont::DemiBold);
+    titleFont.setCapitalization(QFont::AllUppercase);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 11 * 0.025);
+    title_->setFont(titleFont);
+    collapseButton_ = chevronButton(header_, "collapseResults");
+    headerLayout->addWidget(title_);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(collapseButton_);
+    expandedLayout->addWidget(header_);
+
+    scroll_ = new QScrollArea(expanded_);
+    scroll_->setObjectName(QStringLiteral("resultsScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    content_ = new QWidget();
+    content_->setObjectName(QStringLiteral("resultsContent"));
+    auto* content = new QVBoxLayout(content_);
+    content->setContentsMargins(12, 12, 12, 12);
+    content->setSpacing(0);
+
+    verdict_ = new VerdictBox(content_);
+    auto* verdictHolder = new QWidget(content_);
+    auto* verdictLayout = new QHBoxLayout(verdictHolder);
+    verdictLayout->setContentsMargins(0, 0, 0, 0);
+    verdictLayout->addWidget(verdict_);
+    verdictLayout->addStretch(1);
+    addSection(content, verdictTitle_, verdictHolder, true);
+
+    auto* summary = new QWidget(content_);
+    auto* summaryLayout = new QVBoxLayout(summary);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    summaryLayout->setSpacing(8);
+    for (FigureRow** row : {&nominal_, &worstCase_, &rss_, &gasketMin_, &gasketMid_, &gasketMax_}) {
+        *row = new FigureRow(summary);
+        summaryLayout->addWidget(*row);
+    }
+    addSection(content, summaryTitle_, summary, false);
+
+    chart_ = new DistributionChart(content_);
+    addSection(content, rangeTitle_, chart_, false);
+
+    auto* capability = new QWidget(content_);
+    auto* capabilityLayout = new QVBoxLayout(capability);
+    capabilityLayout->setContentsMargins(0, 0, 0, 0);
+    capabilityLayout->setSpacing(8);
+    for (FigureRow** row : {&cp_, &cpk_, &targetCpk_}) {
+        *row = new FigureRow(capability);
+        capabilityLayout->addWidget(*row);
+    }
+    addSection(content, capabilityTitle_, capability, false);
+
+    items_ = new ChainItemsList(content_);
+    addSection(content, itemsTitle_, items_, false);
+    content->addStretch(1);
+    scroll_->setWidget(content_);
+    expandedLayout->addWidget(scroll_, 1);
+    outer->addWidget(expanded_, 1);
+
+    // Collapsed form: the 32 px strip.
+    strip_ = new QWidget(this);
+    strip_->setObjectName(QStringLiteral("resultsStrip"));
+    strip_->setAttribute(Qt::WA_StyledBackground);
+    strip_->setFixedWidth(32);
+    auto* stripLayout = new QVBoxLayout(strip_);
+    stripLayout->setContentsMargins(1, 8, 0, 0);
+    stripLayout->setSpacing(16);
+    expandButton_ = chevronButton(strip_, "expandResults");
+    stripTitle_ = new VerticalTitle(strip_);
+    stripLayout->addWidget(expandButton_, 0, Qt::AlignHCenter);
+    stripLayout->addWidget(stripTitle_, 0, Qt::AlignHCenter);
+    stripLayout->addStretch(1);
+    outer->addWidget(strip_, 0, Qt::AlignLeft);
+    outer->addStretch(0);
+
+    connect(collapseButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
+    connect(expandButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ResultsSummaryPanel::applyTheme);
+
+    token_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
+        if (changed & field::Locale) retranslate();
+        if (changed & field::PreviewOpen) followPreviewOpen();
+        if (changed & (field::Analysis | field::ChainRows | field::Specification | field::Locale)) refresh();
+    });
+    retranslate();
+    applyTheme();
+    followPreviewOpen();
+    refresh();
+}
+
+ResultsSummaryPanel::~ResultsSummaryPanel() { store_.unsubscribe(token_); }
+
+QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, QWidget* body, bool first) {
+    if (!first) {
+        // Sections stand 16 px apart with a 1 px line between them.
+        content->addSpacing(16);
+        auto* line = new QWidget(content_);
+        line->setObjectName(QStringLiteral("resultsSeparator"));
+        line->setAttribute(Qt::WA_StyledBackground);
+        line->setFixedHeight(1);
+        content->addWidget(line);
+        separators_.push_back(line);
+        content->addSpacing(16);
+    }
+    title = new QLabel(content_);
+    QFont f = title->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::Medium);
+    title->setFont(f);
+    content->addWidget(title);
+    content->addSpacing(8);
+    content->addWidget(body);
+    return body;
+}
+
+void ResultsSummaryPanel::retranslate() {
+    const std::string& locale = store_.state().locale;
+    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+    title_->setText(t("preview.title"));
+    stripTitle_->setText(t("preview.title"));
+    collapseButton_->setAccessibleName(t("preview.collapse"));
+    collapseButton_->setToolTip(t("preview.collapse"));
+    expandButton_->setAccessibleName(t("preview.expand"));
+    expandButton_->setToolTip(t("preview.expand"));
+    verdictTitle_->setText(t("preview.analysisResult"));
+    summaryTitle_->setText(t("preview.summary"));
+    rangeTitle_->setText(t("preview.rangeVsTarget"));
+    capabilityTitle_->setText(t("preview.capability"));
+    itemsTitle_->setText(t("preview.chainSummary"));
+}
+
+void ResultsSummaryPanel::refresh() {
+    const AppState& s = store_.state();
+    const ChainAnalysis& a = s.analysis;
+    const std::string& locale = s.locale;
+    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+
+    verdict_->setOutcome(a.analysisOutcome);
+
+    nominal_->setTexts(t("preview.nominalResult"), fixed(a.nominalGap, 4));
+    worstCase_->setTexts(t("preview.worstCase"), plusMinus(a.worstCaseTolerance));
+    rss_->setTexts(t("preview.rss"), plusMinus(a.rssTolerance));
+    const bool gasket = s.specification.objectiveType == ObjectiveType::GasketCompression;
+    gasketMin_->setTexts(t("preview.gasketMin"), fixed(a.gasketCompressionMinPct, 2));
+    gasketMid_->setTexts(t("preview.gasketMid"), fixed(a.gasketCompressionMidPct, 2));
+    gasketMax_->setTexts(t("preview.gasketMax"), fixed(a.gasketCompressionMaxPct, 2));
+    for (FigureRow* row : {gasketMin_, gasketMid_, gasketMax_}) row->setVisible(gasket);
+
+    chart_->setData(a, s.specification.lowerLimit, s.specification.upperLimit, locale);
+
+    cp_->setTexts(QStringLiteral("Cp"), fixed(a.cp, 2), QStringLiteral("(USL\u2212LSL)/6\u03c3"));
+    cpk_->setTexts(QStringLiteral("Cpk"), fixed(a.cpk, 2),
+                   QStringLiteral("min((USL\u2212\u03bc)/3\u03c3, (\u03bc\u2212LSL)/3\u03c3)"));
+    targetCpk_->setTexts(t("preview.targetCpk"), fixed(a.targetCpk, 2));
+
+    items_->setItems(chainItemList(s.chainRows, a, locale));
+}
+
+void ResultsSummaryPanel::applyTheme() {
+    const ThemePalette& p = currentPalette();
+    const QString border = rgbaCss(p.border);
+    expanded_->setStyleSheet(QStringLiteral("QWidget#resultsExpanded { background: %1; border-left: 1px solid %2; }"
+                                            " QWidget#resultsHeader { background: transparent;"
+                                            " border-bottom: 1px solid %2; }"
+                                            " QScrollArea#resultsScroll, QWidget#resultsContent,"
+                                            " QScrollArea#resultsScroll > QWidget > QWidget { background: transparent; }"
+                                            " QWidget#resultsSeparator { background: %2; }")
+                                 .arg(rgbaCss(p.muted, 0.1), border));
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    strip_->setStyleSheet(QStringLiteral("QWidget#resultsStrip { background: %1; border-left: 1px solid %2; }")
+                              .arg(rgbaCss(p.muted, 0.2), border));
+    title_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.mutedForeground)));
+    stripTitle_->setColour(p.mutedForeground);
+    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, itemsTitle_})
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.foreground)));
+    collapseButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
+    expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
+    verdict_->applyTheme();
+    for (FigureRow* row : {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
+        row->applyTheme();
+    items_->applyTheme();
+}
+
+void ResultsSummaryPanel::followPreviewOpen() {
+    const bool open = store_.state().previewOpen;
+    expanded_->setVisible(open);
+    strip_->setVisible(!open);
+}
+
+std::vector<const FigureRow*> ResultsSummaryPanel::figureRows() const {
+    std::vector<const FigureRow*> out;
+    for (const FigureRow* row : {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
+        if (!row->isHidden()) out.push_back(row);
+    return out;
+}
+
+}  // namespace zelkora

@@ -1,0 +1,79 @@
+// The results summary of the right-hand panel: verdict, stack-up figures, distribution chart,
+// capability and the list of chain items, or the collapsed 32 px strip.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zelkora {
+
+class AppStore;
+class ChainItemsList;
+class DistributionChart;
+class FigureRow;
+class VerdictBox;
+class VerticalTitle;
+
+class ResultsSummaryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResultsSummaryPanel(AppStore& store, QWidget* parent = nullptr);
+    ~ResultsSummaryPanel() override;
+
+    // For tests and screenshots.
+    const VerdictBox* verdict() const { return verdict_; }
+    const DistributionChart* chart() const { return chart_; }
+    const ChainItemsList* chainItems() const { return items_; }
+    // The visible figure rows in order (summary, then capability).
+    std::vector<const FigureRow*> figureRows() const;
+    QWidget* collapsedStrip() const { return strip_; }
+    QWidget* expandedPanel() const { return expanded_; }
+
+private:
+    void refresh();
+    void retranslate();
+    void applyTheme();
+    void followPreviewOpen();
+    QWidget* addSection(QVBoxLayout* content, QLabel*& title, QWidget* body, bool first);
+
+    AppStore& store_;
+    int token_ = -1;
+
+    QWidget* expanded_ = nullptr;
+    QWidget* header_ = nullptr;
+    QLabel* title_ = nullptr;
+    QToolButton* collapseButton_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::vector<QWidget*> separators_;
+
+    QLabel* verdictTitle_ = nullptr;
+    QLabel* summaryTitle_ = nullptr;
+    QLabel* rangeTitle_ = nullptr;
+    QLabel* capabilityTitle_ = nullptr;
+    QLabel* itemsTitle_ = nullptr;
+
+    VerdictBox* verdict_ = nullptr;
+    FigureRow* nominal_ = nullptr;
+    FigureRow* worstCase_ = nullptr;
+    FigureRow* rss_ = nullptr;
+    FigureRow* gasketMin_ = nullptr;
+    FigureRow* gasketMid_ = nullptr;
+    FigureRow* gasketMax_ = nullptr;
+    DistributionChart* chart_ = nullptr;
+    FigureRow* cp_ = nullptr;
+    FigureRow* cpk_ = nullptr;
+    FigureRow* targetCpk_ = nullptr;
+    ChainItemsList* items_ = nullptr;
+
+    QWidget* strip_ = nullptr;
+    QToolButton* expandButton_ = nullptr;
+    VerticalTitle* stripTitle_ = nullptr;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,35 @@
+// The verdict of the results summary: OK in a green box, NOK in a red one, NA as muted text.
+#pragma once
+
+#include <QWidget>
+
+#include "core/model/records.hpp"
+
+class QLabel;
+
+namespace zelkora {
+
+class VerdictBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit VerdictBox(QWidget* parent = nullptr);
+    void setOutcome(AnalysisOutcome outcome);
+    void applyTheme();
+
+    AnalysisOutcome outcome() const { return outcome_; }
+    QString text() const;
+    // Text and background in force (background transparent for NA).
+    QColor textColour() const { return text_; }
+    QColor backgroundColour() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AnalysisOutcome outcome_ = AnalysisOutcome::NA;
+    QLabel* label_;
+    QColor text_;
+    QColor background_;
+};
+
+}  // namespace zelkora

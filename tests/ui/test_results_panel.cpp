@@ -1,0 +1,287 @@
+// The results summary: verdict states, figures, gasket lines, chain items and the collapsed strip.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QtTest>
+
+#include "core/store/app_store.hpp"
+#include "ui/charts/distribution_chart.hpp"
+#include "ui/results/chain_items_list.hpp"
+#include "ui/results/figure_row.hpp"
+#include "ui/results/results_summary_panel.hpp"
+#include "ui/results/results_style.hpp"
+#include "ui/results/verdict_box.hpp"
+#include "ui/results/vertical_title.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+QWidget* byName(QWidget* root, const QString& name) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+// Replaces the active chain's rows by these patches, in order.
+void setRows(AppStore& store, const std::vector<ChainRowPatch>& patches) {
+    while (!store.state().chainRows.empty()) store.removeChainRow(store.state().chainRows.front().id);
+    for (const ChainRowPatch& p : patches) {
+        store.addChainRow();
+        store.updateChainRow(store.state().chainRows.back().id, p);
+    }
+}
+
+ChainRowPatch linear(OptNum nominal, OptNum tol, double dir, std::string code = {}, std::string desc = {}) {
+    ChainRowPatch p;
+    p.itemType = ItemType::Linear;
+    p.nominalDim = nominal;
+    p.dimTolerance = tol;
+    p.direction = dir;
+    p.partCode = std::move(code);
+    p.description = std::move(desc);
+    return p;
+}
+
+ChainRowPatch fit(OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order = ShaftHoleOrder::HoleFirst,
+                  std::string code = {}, std::string shaftCode = {}) {
+    ChainRowPatch p;
+    p.itemType = ItemType::ShaftHole;
+    p.holeNominal = hole;
+    p.holeTolerance = OptNum(0.02);
+    p.shaftNominal = shaft;
+    p.shaftTolerance = OptNum(0.02);
+    p.shaftHoleAlign = std::optional<ShaftHoleAlign>(align);
+    p.shaftHoleOrder = std::optional<ShaftHoleOrder>(order);
+    p.partCode = std::move(code);
+    p.shaftPartCode = std::move(shaftCode);
+    return p;
+}
+
+void makeGasketChain(AppStore& store) {
+    setRows(store, {linear(12.0, 0.05, 1, "H", "Housing depth"), linear(6.5, 0.04, -1, "C", "Cover boss"),
+                    linear(2.5, 0.03, -1, "S", "Shim")});
+    SpecificationPatch s;
+    s.objectiveType = ObjectiveType::GasketCompression;
+    s.gasketNominalGap = OptNum(3.8);
+    s.gasketTolerance = OptNum(0.1);
+    s.gasketMinCompressionPct = OptNum(15.0);
+    s.gasketMaxCompressionPct = OptNum(45.0);
+    store.setSpecification(s);
+}
+
+void makeMixedChain(AppStore& store) {
+    setRows(store, {linear(40.0, 0.1, 1, "BASE", "Base plate"), linear(12.0, 0.05, -1, "BR1", "Bracket"),
+                    fit(8.0, 7.9, ShaftHoleAlign::Left, ShaftHoleOrder::HoleFirst, "B8", "P8"),
+                    linear(6.0, 0.03, -1, "SP", "Spacer"), linear(3.0, 0.02, -1, "", "Washer"),
+                    fit(10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H10", "S10"),
+                    linear(9.0, 0.05, -1, "BLK"), linear(2.0, 0.02, 1, "TAB"),
+                    fit(5.0, 4.9, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "PIN"),
+                    linear(11.0, 0.04, -1, "COV", "Cover"), linear(1.5, 0.01, -1, "GK", "Gasket"),
+                    linear(std::nullopt, std::nullopt, 1, "", "Note only")});
+    SpecificationPatch s;
+    s.lowerLimit = LimitValue(-2.0);
+    s.upperLimit = LimitValue(-1.0);
+    store.setSpecification(s);
+}
+
+}  // namespace
+
+class TestResultsPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        installInterfaceFont();
+        ThemeNotifier::instance().setDark(false);
+        applyTheme(*qApp, currentPalette());
+    }
+
+    void seedChainFigures() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        QCOMPARE(panel.verdict()->text(), QString("OK"));
+        QCOMPARE(panel.verdict()->textColour(), okColours(false).text);
+        QVERIFY(panel.verdict()->backgroundColour().alpha() > 0);
+        const auto rows = panel.figureRows();
+        QStringList values;
+        for (const FigureRow* r : rows) values << r->valueText();
+        QCOMPARE(values, (QStringList{"-0.3000", "±0.3000", "±0.1344", "2.48", "1.74", "1.50"}));
+        QCOMPARE(rows[3]->labelText(), QString("Cp"));
+        QCOMPARE(rows[3]->hintText(), QString("(USL−LSL)/6σ"));
+        QCOMPARE(rows[4]->hintText(), QString("min((USL−μ)/3σ, (μ−LSL)/3σ)"));
+        QCOMPARE(rows[5]->labelText(), QString("Target Cpk"));
+        QVERIFY(panel.chart()->isDrawable());
+        QCOMPARE(panel.chart()->accessibleName(), QString("Tolerance distribution comparison chart"));
+
+        // Seed items: two linear rows and the fit, with their contribution lines.
+        const ChainItemsList* items = panel.chainItems();
+        QCOMPARE(items->count(), 3);
+        QCOMPARE(items->item(0)->detailsText(),
+                 QString("Linear Dimension · Nominal=8.0000 · Tolerance ±0.2000 · Cp=1.0000"));
+        QCOMPARE(items->item(0)->contributionText(), QString("σ=0.0667 · Variance=0.004444"));
+        QVERIFY(items->item(2)->titleText().startsWith("Hole：D "));
+    }
+
+    void verdictStates() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        SpecificationPatch none;
+        none.lowerLimit = LimitValue::na();
+        none.upperLimit = LimitValue::na();
+        store.setSpecification(none);
+        QCOMPARE(panel.verdict()->text(), QString("NA"));
+        QCOMPARE(panel.verdict()->backgroundColour().alpha(), 0);
+        const auto rows = panel.figureRows();
+        QCOMPARE(rows[3]->valueText(), QString("NA"));
+        QCOMPARE(rows[4]->valueText(), QString("NA"));
+        QCOMPARE(rows[5]->valueText(), QString("1.50"));
+
+        SpecificationPatch tight;
+        tight.lowerLimit = LimitValue(-0.5);
+        tight.upperLimit = LimitValue(0.0);
+        store.setSpecification(tight);
+        QCOMPARE(panel.verdict()->text(), QString("NOK"));
+        QCOMPARE(panel.verdict()->textColour(), notOkColours(false).text);
+        ThemeNotifier::instance().setDark(true);
+        QCOMPARE(panel.verdict()->textColour(), notOkColours(true).text);
+        QVERIFY(okColours(true).text != okColours(false).text);
+        ThemeNotifier::instance().setDark(false);
+
+        // A target Cpk stored as empty shows the effective 1.50.
+        SpecificationPatch emptyTarget;
+        emptyTarget.targetCpk = OptNum();
+        store.setSpecification(emptyTarget);
+        QCOMPARE(panel.figureRows().back()->valueText(), QString("1.50"));
+    }
+
+    void gasketLinesAppear() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        QCOMPARE(panel.figureRows().size(), size_t(6));
+        SpecificationPatch gasket;
+        gasket.objectiveType = ObjectiveType::GasketCompression;
+        store.setSpecification(gasket);
+        const auto rows = panel.figureRows();
+        QCOMPARE(rows.size(), size_t(9));
+        QCOMPARE(rows[3]->labelText(), QString("Compression % (Min)"));
+        QCOMPARE(rows[4]->labelText(), QString("Compression % (Median)"));
+        QCOMPARE(rows[5]->labelText(), QString("Compression % (Max)"));
+        for (int i = 3; i <= 5; ++i) QCOMPARE(rows[size_t(i)]->valueText(), QString("NA"));
+
+        makeGasketChain(store);
+        QVERIFY(panel.figureRows()[3]->valueText() != "NA");
+        QVERIFY(!panel.figureRows()[3]->valueText().contains('%'));
+    }
+
+    void chainItemRules() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        setRows(store, {linear(std::nullopt, std::nullopt, 1, "", "only a description"),
+                        linear(std::nullopt, std::nullopt, 1, "K", "spacer"), linear(4.0, 0.1, -1),
+                        fit(10.0, std::nullopt, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H7", "g6"),
+                        fit(6.0, 5.9, ShaftHoleAlign::Center)});
+        const ChainItemsList* items = panel.chainItems();
+        QCOMPARE(items->count(), 4);
+        QCOMPARE(items->item(0)->titleText(), QString("K · spacer"));
+        QCOMPARE(items->item(0)->detailsText(),
+                 QString("Linear Dimension · Nominal=NA · Tolerance ±NA · Cp=1.0000"));
+        QCOMPARE(items->item(1)->titleText(), QString("— · Unnamed"));
+        // The hole comes first even for a shaft-first row; an empty shaft nominal marks it unpaired.
+        QCOMPARE(items->item(2)->titleText(), QString("Hole：H7 · Shaft：g6"));
+        QCOMPARE(items->item(2)->detailsText(),
+                 QString("Hole=10.0000 ±0.0200 Cp=1.0000 · Shaft=NA ±0.0200 Cp=1.0000 · Unpaired, excluded from "
+                         "calculation"));
+        QCOMPARE(items->item(3)->titleText(), QString("Hole：Hole · Shaft：Shaft"));
+        QVERIFY(!items->item(3)->detailsText().contains("Unpaired"));
+
+        store.setLocale(LOCALE_ZH_CN);
+        QCOMPARE(items->item(2)->titleText(), QString("孔：H7 · 轴：g6"));
+        QVERIFY(items->item(2)->detailsText().endsWith(" · 未成对，不参与计算"));
+    }
+
+    void negativeZeroNominal() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        setRows(store, {linear(1e-6, 0.1, -1)});
+        QCOMPARE(panel.figureRows()[0]->valueText(), QString("-0.0000"));
+    }
+
+    void collapsedStripAndItsButton() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        panel.resize(320, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* collapse = qobject_cast<QAbstractButton*>(byName(&panel, "Collapse results summary"));
+        QVERIFY(collapse);
+        QTest::mouseClick(collapse, Qt::LeftButton);
+        QVERIFY(!store.state().previewOpen);
+        QVERIFY(panel.collapsedStrip()->isVisible());
+        QVERIFY(!panel.expandedPanel()->isVisible());
+        QCOMPARE(panel.collapsedStrip()->width(), 32);
+        auto* title = panel.collapsedStrip()->findChild<VerticalTitle*>();
+        QCOMPARE(title->text(), QString("Results Summary"));
+        QVERIFY(title->height() > title->width());  // written top to bottom
+        auto* expand = qobject_cast<QAbstractButton*>(byName(&panel, "Expand results summary"));
+        QVERIFY(expand);
+        QCOMPARE(expand->geometry().top(), 8);
+        QTest::mouseClick(expand, Qt::LeftButton);
+        QVERIFY(store.state().previewOpen);
+        QVERIFY(panel.expandedPanel()->isVisible());
+        QVERIFY(!panel.collapsedStrip()->isVisible());
+    }
+
+    void chartNeedsSpread() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        setRows(store, {linear(4.0, std::nullopt, 1, "A")});
+        QVERIFY(!panel.chart()->isDrawable());
+        QCOMPARE(panel.chart()->emptyText(), QString("Valid mu and sigma are required to draw the distribution"));
+        QVERIFY(panel.chart()->heightForWidth(300) >= 120);
+    }
+
+    // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both
+    // themes and languages, to be looked at.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
+        if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
+        QDir().mkpath(dir);
+        for (const char* chain : {"seed", "gasket", "mixed"}) {
+            for (bool dark : {false, true}) {
+                for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
+                    ThemeNotifier::instance().setDark(dark);
+                    applyTheme(*qApp, currentPalette());
+                    AppStore store;
+                    store.setLocale(locale);
+                    if (QString(chain) == "gasket") makeGasketChain(store);
+                    if (QString(chain) == "mixed") makeMixedChain(store);
+                    QWidget window;
+                    window.setAutoFillBackground(true);
+                    auto* layout = new QHBoxLayout(&window);
+                    layout->setContentsMargins(0, 0, 0, 0);
+                    auto* panel = new ResultsSummaryPanel(store, &window);
+                    layout->addWidget(panel);
+                    window.resize(340, 1400);
+                    window.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&window));
+                    const QString name = QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
+                    QVERIFY(window.grab().save(name));
+                    if (QString(chain) == "seed" && !dark) {
+                        store.setPreviewOpen(false);
+                        window.resize(32, 400);
+                        QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
+                    }
+                }
+            }
+        }
+        ThemeNotifier::instance().setDark(false);
+        applyTheme(*qApp, currentPalette());
+    }
+};
+
+QTEST_MAIN(TestResultsPanel)
+#include "test_results_panel.moc"
