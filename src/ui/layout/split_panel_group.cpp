@@ -18,6 +18,7 @@ SplitPanelGroup::SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelS
     reportedPixels_.assign(n, -1);
     for (size_t i = 0; i + 1 < n; ++i) handles_.push_back(new SplitHandle(this, static_cast<int>(i)));
     for (size_t i = 0; i < n; ++i) sizes_[i] = specs_[i].defaultSize.value;
+    layout_ = sizes_;
 }
 
 void SplitPanelGroup::setPanelWidget(int index, QWidget* widget) {
@@ -59,6 +60,7 @@ void SplitPanelGroup::setInitialLayout(const std::vector<double>& percent, const
         sizes_[i] = percent[i];
         sizeBeforeCollapse_[i].reset();
     }
+    layout_ = sizes_;
     relayout();
 }
 
@@ -144,10 +146,15 @@ void SplitPanelGroup::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
-void SplitPanelGroup::relayout() { apply(fitLayout(sizes_, currentLimits(), collapsed_)); }
+void SplitPanelGroup::relayout() {
+    // Pixel limits change with the group's length: fit the asked-for layout again rather than the
+    // shown one, so a moment at a tiny size (before the window is laid out) leaves no trace.
+    apply(fitLayout(layout_, currentLimits(), collapsed_), false);
+}
 
-void SplitPanelGroup::apply(std::vector<double> sizes) {
+void SplitPanelGroup::apply(std::vector<double> sizes, bool remember) {
     sizes_ = std::move(sizes);
+    if (remember) layout_ = sizes_;
     const double length = availableLength();
     const bool horizontal = orientation_ == Qt::Horizontal;
     const int cross = horizontal ? height() : width();

@@ -58,13 +58,15 @@ protected:
 private:
     std::vector<PanelLimits> currentLimits() const;
     void relayout();
-    void apply(std::vector<double> sizes);
+    // Shows sizes; `remember` keeps them as the layout to fit again after a change of the group's size.
+    void apply(std::vector<double> sizes, bool remember = true);
 
     Qt::Orientation orientation_;
     std::vector<PanelSpec> specs_;
     std::vector<QWidget*> panels_;
     std::vector<SplitHandle*> handles_;
-    std::vector<double> sizes_;
+    std::vector<double> sizes_;   // shown
+    std::vector<double> layout_;  // asked for (by the defaults, a drag or an operation)
     std::vector<bool> collapsed_;
     std::vector<std::optional<double>> sizeBeforeCollapse_;
     std::vector<double> reportedPixels_;

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "render/bundled_fonts.hpp"
+
 namespace zelkora {
 
 QString cssColor(const QColor& c, double opacity) {
@@ -104,6 +106,29 @@ QString buildStyleSheet(const ThemePalette& p) {
              " gridline-color: %3; selection-background-color: %1; selection-color: %5; }\n")
              .arg(muted, mutedFg, border, bg, fg);
     s += QStringLiteral("QLabel { background: transparent; }\n");
+
+    // The main layout's own parts.
+    const QString mutedOver = [&](double opacity) { return cssColor(blend(p.muted, p.background, opacity)); }(0.4);
+    s += QStringLiteral(
+             "#TopBar { background: %1; border-bottom: 1px solid %2; }\n"
+             "#ActivityBar { background: %3; border-right: 1px solid %2; }\n"
+             "QToolButton#ActivityButton { border: none; border-left: 2px solid transparent; background: transparent; }\n"
+             "QToolButton#ActivityButton[current=\"true\"] { border-left: 2px solid %4; }\n"
+             "QToolButton#ActivityButton:hover { background: %5; }\n"
+             "QToolButton#LayoutButton { border: none; background: transparent; }\n"
+             "QToolButton#LayoutButton:hover { background: %5; }\n"
+             "#ExplorerSidebar, #ExplorerContent { background: %6; border: none; }\n"
+             "#ChainCount { color: %7; font-size: 10px; }\n"
+             "QPushButton#ChainButton { text-align: left; border: none; background: transparent; padding: 5px 8px; }\n"
+             "QPushButton#ChainButton:hover { background: %8; }\n"
+             "QPushButton#ChainButton[active=\"true\"] { background: %5; font-weight: 500; }\n"
+             "QToolButton#ExplorerIconButton { border: none; background: transparent; }\n"
+             "QToolButton#ExplorerIconButton:hover { background: %5; }\n"
+             "QPushButton#AddChainButton { background: transparent; }\n"
+             "#DiagramPanel { background: %9; border-top: 1px solid %2; }\n")
+             .arg(mutedOver, border, cssColor(blend(p.muted, p.background, 0.3)), primary, muted,
+                  cssColor(p.sidebar), mutedFg, cssColor(blend(p.muted, p.sidebar, 0.6)),
+                  cssColor(blend(p.muted, p.background, 0.2)));
     s += QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(destructive);
     return s;
 }
@@ -166,7 +191,19 @@ bool installInterfaceFont() {
     for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/Geist-SemiBold.ttf",
                              ":/fonts/Geist-Bold.ttf"})
         any = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || any;
-    QFont font(any ? QStringLiteral("Geist") : QFont().family());
+    QStringList families;
+    if (any) families << QStringLiteral("Geist");
+    // Geist has no Chinese glyphs: fall back to the packaged Noto Sans SC, from the copy on disk that
+    // the SVG renderer extracts anyway (a file path is handed to fontconfig as it is, while a
+    // resource would be read whole into memory).
+    for (const std::string& path : registerBundledFonts()) {
+        if (QString::fromStdString(path).endsWith(QStringLiteral("/NotoSansSC-Regular.ttf"))) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+            if (id >= 0) families << QFontDatabase::applicationFontFamilies(id);
+        }
+    }
+    QFont font(families.isEmpty() ? QFont().family() : families.first());
+    if (!families.isEmpty()) font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     QApplication::setFont(font);

@@ -1,0 +1,90 @@
+#include "host/app_session.hpp"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/persistence/local_store_path.hpp"
+#include "core/persistence/sqlite_key_value_store.hpp"
+#include "core/store/app_store.hpp"
+#include "host/qt_host_services.hpp"
+#include "ui/app_views.hpp"
+#include "ui/main_window.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/system_appearance.hpp"
+#include "ui/theme/theme_controller.hpp"
+
+namespace zelkora {
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+[[noreturn]] void fatalStart(const QString& reason) {
+    std::fprintf(stderr, "zelkora: fatal: the main window cannot be created: %s\n", reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(FATAL_START_STATUS);
+}
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) fatalStart(message);
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+// How often another running copy's change of the theme is looked for.
+constexpr int POLL_INTERVAL_MS = 1000;
+
+}  // namespace
+
+void installFatalStartHandler() { previousHandler = qInstallMessageHandler(startHandler); }
+
+void removeFatalStartHandler() { qInstallMessageHandler(previousHandler); }
+
+void requireWindowSystem() {
+    if (!QGuiApplication::primaryScreen()) fatalStart(QStringLiteral("no screen is available"));
+}
+
+AppSession::AppSession(QApplication& app, AppSessionOptions options) {
+    app.setApplicationName(QStringLiteral("Zelkora"));
+    app.setApplicationVersion(QStringLiteral(ZELKORA_VERSION));
+    app.setOrganizationDomain(QStringLiteral("zelkora.com"));
+    app.setStyle(createApplicationStyle());
+    installInterfaceFont();
+
+    kv_ = std::move(options.kv);
+    if (!kv_) {
+        if (auto path = localStorePath()) kv_ = std::make_shared<SqliteKeyValueStore>(*path);
+    }
+
+    // ThemeController wraps everything: the palette is in force before the first view is made.
+    appearance_ = std::make_unique<SystemAppearance>();
+    if (options.readSystemAppearance) appearance_->connectToPortal();
+    theme_ = std::make_unique<ThemeController>(kv_, *appearance_);
+    theme_->installKeyToggle(app);
+    if (kv_) {
+        kv_->setExternalChangeListener([this](const std::string& key) {
+            if (key == THEME_KEY) theme_->reloadFromStore();
+        });
+        kv_->get(THEME_KEY);  // watch the key from now on
+        QObject::connect(&poll_, &QTimer::timeout, [this] { kv_->poll(); });
+        poll_.start(POLL_INTERVAL_MS);
+    }
+
+    // The store restores the remembered state synchronously, before anything is drawn.
+    store_ = std::make_unique<AppStore>(kv_);
+    host_ = std::make_unique<QtHostServices>();
+    window_ = std::make_unique<MainWindow>(*store_, *host_, makeAppViews(*store_, *host_));
+    host_->setWindow(window_.get());
+}
+
+AppSession::~AppSession() {
+    poll_.stop();
+    if (kv_) kv_->setExternalChangeListener({});
+    window_.reset();
+    host_.reset();
+    store_.reset();
+}
+
+}  // namespace zelkora

@@ -1,0 +1,183 @@
+// zelkora-shots: renders the real main window offscreen to PNG files, started as the program starts
+// (the remembered state of $XDG_DATA_HOME restored, but never written back), and prints one JSON
+// line per shot.
+//
+//   zelkora-shots [--project FILE] [--locale en-US,zh-CN] [--theme light,dark] [--view explorer|help]
+//                 [--size 1280x800] [--out DIR]
+//
+// --locale and --theme take a comma-separated list; one shot is made for every combination.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "core/persistence/local_store_path.hpp"
+#include "core/persistence/memory_key_value_store.hpp"
+#include "core/persistence/project_file.hpp"
+#include "core/persistence/remembered_state.hpp"
+#include "core/persistence/sqlite_key_value_store.hpp"
+#include "core/store/app_store.hpp"
+#include "host/app_session.hpp"
+#include "host/qt_host_services.hpp"
+#include "ui/main_window.hpp"
+#include "ui/theme/theme_controller.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+struct Options {
+    QString project;
+    QStringList locales;
+    QStringList themes;
+    QString view;
+    QSize size{1280, 800};
+    QString out = QStringLiteral("shots");
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(stderr,
+                 "zelkora-shots: %s\nusage: zelkora-shots [--project FILE] [--locale L[,L]] [--theme light|dark[,...]]"
+                 " [--view explorer|help] [--size WxH] [--out DIR]\n",
+                 problem);
+    std::exit(2);
+}
+
+Options parse(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) usage("an option lacks its value");
+            return args[++i];
+        };
+        if (a == u"--project")
+            o.project = value();
+        else if (a == u"--locale")
+            o.locales = value().split(u',', Qt::SkipEmptyParts);
+        else if (a == u"--theme")
+            o.themes = value().split(u',', Qt::SkipEmptyParts);
+        else if (a == u"--view")
+            o.view = value();
+        else if (a == u"--out")
+            o.out = value();
+        else if (a == u"--size") {
+            const QStringList wh = value().split(u'x');
+            bool okW = false, okH = false;
+            if (wh.size() == 2) o.size = QSize(wh[0].toInt(&okW), wh[1].toInt(&okH));
+            if (!okW || !okH || o.size.width() < 100 || o.size.height() < 100) usage("--size must be WxH, e.g. 1280x800");
+        } else {
+            usage("unknown option");
+        }
+    }
+    for (const QString& t : o.themes)
+        if (t != u"light" && t != u"dark") usage("--theme takes light or dark");
+    if (!o.view.isEmpty() && o.view != QLatin1String(VIEW_EXPLORER) && o.view != QLatin1String(VIEW_HELP))
+        usage("--view takes explorer or help");
+    return o;
+}
+
+// A copy of the user's remembered entries, so that the shots never change them.
+std::shared_ptr<KeyValueStore> rememberedCopy() {
+    auto copy = std::make_shared<MemoryKeyValueStore>();
+    if (auto path = localStorePath(); path && std::filesystem::exists(*path)) {
+        SqliteKeyValueStore local(*path);
+        for (const char* key : {REMEMBERED_STATE_KEY, THEME_KEY})
+            if (auto value = local.get(key)) copy->set(key, *value);
+    }
+    return copy;
+}
+
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    installFatalStartHandler();
+    QApplication app(argc, argv);
+    requireWindowSystem();
+    removeFatalStartHandler();
+    const Options options = parse(app.arguments());
+
+    AppSessionOptions sessionOptions;
+    sessionOptions.kv = rememberedCopy();
+    sessionOptions.readSystemAppearance = false;
+    AppSession session(app, sessionOptions);
+    AppStore& store = session.store();
+
+    if (!options.project.isEmpty()) {
+        // As File > Open: the file picked in the dialog becomes readable, is read and parsed, and a
+        // project with chains replaces the current one.
+        const QString path = QFileInfo(options.project).absoluteFilePath();
+        session.host().policy().grant(path);
+        bool done = false;
+        session.host().readText(path, [&](HostResult<QString> r) {
+            done = true;
+            if (!r.ok()) {
+                std::fprintf(stderr, "zelkora-shots: %s\n", r.error.toLocal8Bit().constData());
+                std::exit(1);
+            }
+            ParseResult parsed = parseProjectFile(r.value->toStdString());
+            if (!parsed.ok()) {
+                std::fprintf(stderr, "zelkora-shots: %s: %s\n", path.toLocal8Bit().constData(), parsed.error.c_str());
+                std::exit(1);
+            }
+            store.loadProject(path.toStdString(), *parsed.project);
+        });
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
+
+    MainWindow& window = session.window();
+    window.resize(options.size);
+    window.show();
+    settle(150);
+
+    QDir().mkpath(options.out);
+    const QStringList locales = options.locales.isEmpty() ? QStringList{QString::fromStdString(store.state().locale)}
+                                                          : options.locales;
+    const QStringList themes = options.themes.isEmpty()
+                                   ? QStringList{session.theme().isDark() ? QStringLiteral("dark") : QStringLiteral("light")}
+                                   : options.themes;
+    int index = 0;
+    for (const QString& theme : themes) {
+        session.theme().setChosen(theme);
+        for (const QString& locale : locales) {
+            store.setLocale(locale.toStdString());
+            settle(120);
+            const QImage image = window.grab().toImage();
+            const QString file = QDir(options.out).absoluteFilePath(
+                QStringLiteral("shot-%1-%2-%3-%4.png")
+                    .arg(++index, 2, 10, QLatin1Char('0'))
+                    .arg(QString::fromStdString(store.state().activeView), theme, locale));
+            if (!image.save(file)) {
+                std::fprintf(stderr, "zelkora-shots: cannot write %s\n", file.toLocal8Bit().constData());
+                return 1;
+            }
+            const AppState& s = store.state();
+            nlohmann::ordered_json line{{"file", file.toStdString()},
+                                        {"title", window.windowTitle().toStdString()},
+                                        {"locale", s.locale},
+                                        {"theme", theme.toStdString()},
+                                        {"activeView", s.activeView},
+                                        {"activeChainId", s.activeChainId},
+                                        {"analysisOutcome", toText(s.analysis.analysisOutcome)}};
+            std::printf("%s\n", line.dump().c_str());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+// ActivityBar: the 48 px column at the left edge with the view buttons (Explorer).
+#pragma once
+
+#include <QToolButton>
+#include <QWidget>
+
+#include "core/store/app_store.hpp"
+
+namespace zelkora {
+
+class ActivityBar : public QWidget {
+    Q_OBJECT
+public:
+    ActivityBar(AppStore& store, QWidget* parent = nullptr);
+    QToolButton* explorerButton() const { return explorer_; }
+
+private:
+    void refresh();
+    void onExplorerClicked();
+
+    AppStore& store_;
+    QToolButton* explorer_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,93 @@
+#include "ui/layout/chain_workspace.hpp"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/layout/store_view.hpp"
+
+namespace zelkora {
+
+namespace {
+
+std::vector<PanelSpec> verticalPanels() {
+    PanelSpec input;
+    input.id = "chain-input";
+    input.defaultSize = PanelLength::percent(45);
+    input.minSize = PanelLength::pixels(120);
+    PanelSpec diagram;
+    diagram.id = "diagram";
+    diagram.defaultSize = PanelLength::percent(55);
+    diagram.minSize = PanelLength::pixels(180);
+    diagram.collapsible = true;
+    diagram.collapsedSize = PanelLength::pixels(0);
+    return {input, diagram};
+}
+
+QWidget* make(const ViewFactory::Make& f, QWidget* parent) {
+    if (f) return f(parent);
+    return new QWidget(parent);
+}
+
+}  // namespace
+
+ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidget* parent)
+    : QWidget(parent), store_(store) {
+    setObjectName(QStringLiteral("ChainWorkspace"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (views.workspaceHeader) layout->addWidget(views.workspaceHeader(this));
+
+    group_ = new SplitPanelGroup(Qt::Vertical, verticalPanels(), this);
+    group_->setObjectName(QStringLiteral("ChainWorkspaceSplit"));
+    group_->setPanelWidget(CHAIN_INPUT, make(views.chainTable, group_));
+
+    auto* diagramPanel = new QWidget(group_);
+    diagramPanel->setObjectName(QStringLiteral("DiagramPanel"));
+    diagramPanel->setAttribute(Qt::WA_StyledBackground);
+    auto* dl = new QVBoxLayout(diagramPanel);
+    dl->setContentsMargins(16, 12, 16, 12);
+    dl->addWidget(make(views.diagram, diagramPanel));
+    group_->setPanelWidget(DIAGRAM, diagramPanel);
+    layout->addWidget(group_, 1);
+
+    const bool open = store_.state().bottomPanelOpen;
+    group_->setInitialLayout({45, 55}, {false, !open});
+    connect(group_, &SplitPanelGroup::panelResized, this, &ChainWorkspace::onPanelResized);
+    new StoreSubscription(store_, field::BottomPanelOpen | field::LayoutResetNonce, [this](FieldMask) { syncPanels(); },
+                          this);
+}
+
+void ChainWorkspace::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    syncPanels();
+}
+
+void ChainWorkspace::syncPanels() {
+    const AppState& s = store_.state();
+    suppress_ = true;
+    if (s.layoutResetNonce > appliedNonce_) {
+        group_->setLayout({45, 55});
+        appliedNonce_ = s.layoutResetNonce;
+    }
+    if (s.bottomPanelOpen && group_->isCollapsed(DIAGRAM))
+        group_->expand(DIAGRAM);
+    else if (!s.bottomPanelOpen && !group_->isCollapsed(DIAGRAM))
+        group_->collapse(DIAGRAM);
+    // The size notices of these moves arrive within this piece of work; ignore them.
+    QTimer::singleShot(0, this, [this] { suppress_ = false; });
+}
+
+void ChainWorkspace::onPanelResized(int index, double pixels) {
+    if (index != DIAGRAM || suppress_ || !group_->isVisible() || group_->availableLength() <= 0) return;
+    const bool hidden = pixels <= HIDDEN_AT;
+    const bool open = store_.state().bottomPanelOpen;
+    if (hidden && open)
+        store_.setBottomPanelOpen(false);
+    else if (!hidden && !open)
+        store_.setBottomPanelOpen(true);
+}
+
+}  // namespace zelkora

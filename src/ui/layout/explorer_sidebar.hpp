@@ -1,0 +1,80 @@
+// ExplorerSidebar: the project line, the list of the project's chains and Add Tolerance Chain.
+#pragma once
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "core/store/app_store.hpp"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zelkora {
+
+// A push button that shows its text cut with an ellipsis when it does not fit.
+class ElidedButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    void setFullText(const QString& text);
+    QString fullText() const { return full_; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateElided();
+    QString full_;
+};
+
+// One line of the list: the chain's button and the icon buttons shown while the pointer is over it.
+class ChainLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChainLine(QWidget* parent = nullptr, bool withButton = true);
+    ElidedButton* button = nullptr;
+    QToolButton* info = nullptr;
+    QToolButton* remove = nullptr;
+    void setHovered(bool hovered);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+class ExplorerSidebar : public QScrollArea {
+    Q_OBJECT
+public:
+    // projectSettings / chainInfo: whether a dialog shows those (else the buttons are left out).
+    ExplorerSidebar(AppStore& store, bool projectSettings, bool chainInfo, QWidget* parent = nullptr);
+
+    const std::vector<ChainLine*>& lines() const { return lines_; }
+    QPushButton* addButton() const { return add_; }
+    QToolButton* projectSettingsButton() const { return settings_; }
+    QLabel* projectNameLabel() const { return name_; }
+
+private:
+    void rebuild();
+    void refreshTexts();
+    void refreshIcons();
+
+    AppStore& store_;
+    bool projectSettingsDialog_;
+    bool chainInfoDialog_;
+    QWidget* content_;
+    QVBoxLayout* list_;
+    QLabel* projectIcon_;
+    QLabel* name_;
+    QLabel* count_;
+    QToolButton* settings_ = nullptr;
+    ChainLine* projectLine_;
+    QPushButton* add_;
+    std::vector<ChainLine*> lines_;
+    std::vector<std::string> shown_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,32 @@
+// LayoutButtons: reset, and in the explorer view the three pane toggles, at the right of the top bar.
+#pragma once
+
+#include <QToolButton>
+#include <QWidget>
+
+#include "core/store/app_store.hpp"
+
+namespace zelkora {
+
+class LayoutButtons : public QWidget {
+    Q_OBJECT
+public:
+    LayoutButtons(AppStore& store, QWidget* parent = nullptr);
+    QToolButton* resetButton() const { return reset_; }
+    QToolButton* sidebarButton() const { return sidebar_; }
+    QToolButton* bottomPanelButton() const { return bottom_; }
+    QToolButton* previewButton() const { return preview_; }
+
+private:
+    void refresh();
+    void refreshIcons();
+    QToolButton* makeButton();
+
+    AppStore& store_;
+    QToolButton* reset_;
+    QToolButton* sidebar_;
+    QToolButton* bottom_;
+    QToolButton* preview_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,28 @@
+// File > Open, Save and Save As, as the menu items and the Ctrl+O / Ctrl+S keys run them.
+#pragma once
+
+#include <QObject>
+
+#include "core/store/app_store.hpp"
+#include "host/host_services.hpp"
+
+namespace zelkora {
+
+class FileActions : public QObject {
+    Q_OBJECT
+public:
+    FileActions(AppStore& store, HostServices& host, QObject* parent = nullptr);
+
+    // Each call starts its own workflow; there is no busy state.
+    void open();
+    void save();
+    void saveAs();
+
+private:
+    void reportSave(const SaveOutcome& outcome);
+
+    AppStore& store_;
+    HostServices& host_;
+};
+
+}  // namespace zelkora

@@ -1,0 +1,70 @@
+#include "ui/menus/main_menu.hpp"
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/layout/store_view.hpp"
+#include "ui/menus/file_actions.hpp"
+
+namespace zelkora {
+
+MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialogs, QWidget* parent)
+    : QMenuBar(parent), store_(store), dialogs_(std::move(dialogs)) {
+    setObjectName(QStringLiteral("MainMenu"));
+    // The menu bar belongs to the window's own top bar on every system.
+    setNativeMenuBar(false);
+
+    file_ = addMenu(QString());
+    if (dialogs_.newProject) add(file_, "menu.newProject", dialogs_.newProject);
+    add(file_, "menu.newChain", [this] { store_.addToleranceChain(); });
+    file_->addSeparator();
+    add(file_, "menu.open", [&files] { files.open(); }, "Ctrl+O");
+    file_->addSeparator();
+    add(file_, "menu.save", [&files] { files.save(); }, "Ctrl+S");
+    add(file_, "menu.saveAs", [&files] { files.saveAs(); });
+    if (dialogs_.projectSettings || dialogs_.projectSummary) {
+        file_->addSeparator();
+        if (dialogs_.projectSettings) add(file_, "menu.projectSettings", [this] { store_.setProjectSettingsOpen(true); });
+        if (dialogs_.projectSummary) add(file_, "menu.projectSummary", dialogs_.projectSummary);
+    }
+
+    view_ = addMenu(QString());
+    add(view_, "menu.toggleSidebar", [this] { store_.toggleSidebar(); });
+    add(view_, "menu.toggleBottomPanel", [this] { store_.toggleBottomPanel(); });
+    add(view_, "menu.togglePreview", [this] { store_.togglePreview(); });
+    view_->addSeparator();
+    add(view_, "menu.resetLayout", [this] { store_.resetLayout(); });
+    view_->addSeparator();
+    language_ = view_->addMenu(QString());
+    add(language_, "locale.enUS", [this] { store_.setLocale(LOCALE_EN_US); });
+    add(language_, "locale.zhCN", [this] { store_.setLocale(LOCALE_ZH_CN); });
+
+    if (dialogs_.about) {
+        help_ = addMenu(QString());
+        add(help_, "menu.about", dialogs_.about);
+    }
+
+    new StoreSubscription(store_, field::Locale, [this](FieldMask) { retranslate(); }, this);
+    retranslate();
+}
+
+QAction* MainMenu::add(QMenu* menu, const char* key, std::function<void()> run, const char* shortcut) {
+    QAction* action = menu->addAction(QString());
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    items_.push_back({action, key, shortcut});
+    return action;
+}
+
+void MainMenu::retranslate() {
+    file_->setTitle(uiText(store_, "menu.file"));
+    view_->setTitle(uiText(store_, "menu.view"));
+    if (help_) help_->setTitle(uiText(store_, "menu.help"));
+    language_->setTitle(uiText(store_, "menu.language"));
+    for (const Item& item : items_) {
+        const QString text = uiText(store_, item.key);
+        // The text after a tab is drawn as the item's shortcut column, the same on every system.
+        item.action->setText(item.shortcut ? text + u'\t' + QLatin1String(item.shortcut) : text);
+    }
+}
+
+}  // namespace zelkora

@@ -1,0 +1,44 @@
+// The menu bar of the top bar: File, View and Help, with texts in the store's locale.
+#pragma once
+
+#include <QMenuBar>
+
+#include "core/store/app_store.hpp"
+#include "ui/view_factory.hpp"
+
+class QAction;
+class QMenu;
+
+namespace zelkora {
+
+class FileActions;
+
+class MainMenu : public QMenuBar {
+    Q_OBJECT
+public:
+    MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialogs, QWidget* parent = nullptr);
+
+    QMenu* fileMenu() const { return file_; }
+    QMenu* viewMenu() const { return view_; }
+    QMenu* helpMenu() const { return help_; }
+    QMenu* languageMenu() const { return language_; }
+
+private:
+    struct Item {
+        QAction* action;
+        const char* key;
+        const char* shortcut;  // shown, not bound: the keys are handled window-wide
+    };
+    QAction* add(QMenu* menu, const char* key, std::function<void()> run, const char* shortcut = nullptr);
+    void retranslate();
+
+    AppStore& store_;
+    DialogEntryPoints dialogs_;
+    QMenu* file_;
+    QMenu* view_;
+    QMenu* help_ = nullptr;
+    QMenu* language_;
+    std::vector<Item> items_;
+};
+
+}  // namespace zelkora
