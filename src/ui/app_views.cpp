@@ -10,10 +10,7 @@
 #include "ui/dialogs/project_summary_dialog.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/workspace_header.hpp"
-#if __has_include("ui/results/results_summary_panel.hpp")
 #include "ui/results/results_summary_panel.hpp"
-#define ZELKORA_HAVE_RESULTS_PANEL 1
-#endif
 
 namespace zelkora {
 
@@ -22,9 +19,7 @@ ViewFactory makeAppViews(AppStore& store, HostServices& host) {
     f.workspaceHeader = [&store, &host](QWidget* parent) { return new WorkspaceHeader(store, host, parent); };
     f.chainTable = [&store](QWidget* parent) { return new ChainTablePane(store, parent); };
     f.diagram = [&store](QWidget* parent) { return new ChainDiagramPanel(store, parent); };
-#ifdef ZELKORA_HAVE_RESULTS_PANEL
     f.resultsSummary = [&store](QWidget* parent) { return new ResultsSummaryPanel(store, parent); };
-#endif
     f.dialogs = [&store, &host](QWidget* window) {
         auto* dialogs = new DialogHost(store, host, window);
         DialogEntryPoints e;

@@ -1,0 +1,311 @@
+// The main layout: panel sizes, dragging and snapping, flags and panels in step both ways, the help
+// view, layout reset, the explorer list and the window title.
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "support/main_window_fixture.hpp"
+#include "ui/layout/activity_bar.hpp"
+#include "ui/layout/chain_workspace.hpp"
+#include "ui/layout/explorer_sidebar.hpp"
+#include "ui/layout/layout_buttons.hpp"
+#include "ui/layout/main_layout.hpp"
+#include "ui/menus/main_menu.hpp"
+
+using namespace zelkora;
+using namespace zelkora::test;
+
+namespace {
+
+QStringList logLines;
+void collect(QtMsgType, const QMessageLogContext&, const QString& text) { logLines << text; }
+
+// Drags a handle with the mouse by delta pixels along its group.
+void drag(SplitPanelGroup* group, int handle, int delta) {
+    SplitHandle* h = group->handle(handle);
+    const QPoint start = h->rect().center();
+    const QPoint end = group->orientation() == Qt::Horizontal ? start + QPoint(delta, 0) : start + QPoint(0, delta);
+    QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(h->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, end);
+    settle();
+}
+
+double px(SplitPanelGroup* g, int index) { return g->panelWidget(index)->isVisible() ? g->panelWidget(index)->width() : 0; }
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text().section(u'\t', 0, 0) == text) return a;
+        if (a->menu())
+            if (QAction* inner = menuAction(a->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultSizes() {
+        WindowFixture f;
+        auto* g = f.window->mainLayout()->group();
+        // 1280 − 48 (activity bar) − 2 handles = 1230 px shared 22 / 58 / 20.
+        QVERIFY(qAbs(px(g, MainLayout::EXPLORER) - 0.22 * 1230) <= 1.5);
+        QVERIFY(qAbs(px(g, MainLayout::PREVIEW) - 0.20 * 1230) <= 1.5);
+        auto* v = f.window->mainLayout()->chainWorkspace()->group();
+        QVERIFY(qAbs(v->layoutPercent()[0] - 45) < 0.01);
+        QCOMPARE(f.window->objectName(), QString("main"));
+    }
+
+    void smallWindowKeepsMinimums() {
+        WindowFixture f(nullptr, QSize(800, 600));
+        auto* g = f.window->mainLayout()->group();
+        QVERIFY(px(g, MainLayout::EXPLORER) >= 199);
+        QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
+        QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen);
+    }
+
+    void dragExplorer_data() {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("past halfway snaps shut") << -180 << 0 << false;        // 271 → 91 px
+        QTest::newRow("between half and min snaps to min") << -120 << 200 << true;  // 271 → 151 px
+        QTest::newRow("wider") << 100 << 371 << true;
+    }
+    void dragExplorer() {
+        QFETCH(int, delta);
+        QFETCH(int, width);
+        QFETCH(bool, visible);
+        WindowFixture f;
+        auto* g = f.window->mainLayout()->group();
+        drag(g, 0, delta);
+        QVERIFY2(qAbs(px(g, MainLayout::EXPLORER) - width) <= 1.5, qPrintable(QString::number(px(g, 0))));
+        QCOMPARE(f.store->state().sidebarVisible, visible);
+        QCOMPARE(f.window->mainLayout()->layoutButtons()->sidebarButton()->isChecked(), visible);
+    }
+
+    void dragExplorerOpenAgain() {
+        WindowFixture f;
+        auto* g = f.window->mainLayout()->group();
+        drag(g, 0, -250);
+        QVERIFY(!f.store->state().sidebarVisible);
+        drag(g, 0, 60);  // under halfway (100 px): stays shut
+        QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
+        QVERIFY(!f.store->state().sidebarVisible);
+        drag(g, 0, 130);  // past halfway: opens at its minimum
+        QVERIFY(qAbs(px(g, MainLayout::EXPLORER) - 200) <= 1.5);
+        QVERIFY(f.store->state().sidebarVisible);
+    }
+
+    void dragResultsShutLeavesStrip() {
+        WindowFixture f;
+        auto* g = f.window->mainLayout()->group();
+        drag(g, 1, 200);  // 246 → 46 px, under halfway to the 32 px strip
+        QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
+        QVERIFY(!f.store->state().previewOpen);
+        f.store->setPreviewOpen(true);  // as the strip's expand button does
+        settle();
+        QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
+        QVERIFY(f.store->state().previewOpen);
+    }
+
+    void toggleSidebarTwiceRestoresWidth() {
+        WindowFixture f;
+        auto* g = f.window->mainLayout()->group();
+        drag(g, 0, 80);
+        const double before = px(g, MainLayout::EXPLORER);
+        QAction* toggle = menuAction(f.window->menu()->viewMenu(), "Toggle Sidebar");
+        QVERIFY(toggle);
+        toggle->trigger();
+        settle();
+        QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
+        QVERIFY(!f.store->state().sidebarVisible);
+        toggle->trigger();
+        settle();
+        QCOMPARE(px(g, MainLayout::EXPLORER), before);
+        QVERIFY(f.store->state().sidebarVisible);
+    }
+
+    void helpViewAndBackThroughExplorerButton() {
+        WindowFixture f;
+        auto* layout = f.window->mainLayout();
+        auto* g = layout->group();
+        f.store->setSidebarVisible(false);
+        settle();
+        f.store->setActiveHelpTopic("user-guide");
+        settle();
+        QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
+        QCOMPARE(px(g, MainLayout::PREVIEW), 0.0);  // no strip in the help view
+        QVERIFY(!g->handle(0)->isVisible() && !g->handle(1)->isVisible());
+        QVERIFY(layout->layoutButtons()->resetButton()->isVisible());
+        QVERIFY(!layout->layoutButtons()->sidebarButton()->isVisible());
+        // Flags toggled while help is shown leave the panels shut.
+        f.store->togglePreview();
+        settle();
+        QCOMPARE(px(g, MainLayout::PREVIEW), 0.0);
+        f.store->togglePreview();
+
+        QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Tolerance Chains"), Qt::LeftButton);
+        settle();
+        QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
+        QVERIFY(f.store->state().previewOpen && f.store->state().sidebarVisible);
+        QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
+        QVERIFY(px(g, MainLayout::EXPLORER) >= 199);
+        QVERIFY(g->handle(0)->isVisible());
+    }
+
+    void explorerButtonHidesAndShowsSidebar() {
+        WindowFixture f;
+        auto* button = findByName<QToolButton>(f.window.get(), "Tolerance Chains");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        QVERIFY(!f.store->state().sidebarVisible);
+        QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
+        QCOMPARE(px(f.window->mainLayout()->group(), MainLayout::EXPLORER), 0.0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        QVERIFY(f.store->state().sidebarVisible);
+    }
+
+    void resetLayoutFromHelp() {
+        WindowFixture f;
+        auto* layout = f.window->mainLayout();
+        drag(layout->group(), 0, 150);
+        drag(layout->chainWorkspace()->group(), 0, 100);
+        f.store->setActiveHelpTopic("user-guide");
+        settle();
+        QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Reset Layout"), Qt::LeftButton);
+        settle();
+        QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
+        const auto h = layout->group()->layoutPercent();
+        QVERIFY(qAbs(h[0] - 22) < 0.01 && qAbs(h[1] - 58) < 0.01 && qAbs(h[2] - 20) < 0.01);
+        const auto v = layout->chainWorkspace()->group()->layoutPercent();
+        QVERIFY(qAbs(v[0] - 45) < 0.01 && qAbs(v[1] - 55) < 0.01);
+        QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen && f.store->state().bottomPanelOpen);
+    }
+
+    void diagramPanelAndFlag() {
+        WindowFixture f;
+        auto* v = f.window->mainLayout()->chainWorkspace()->group();
+        drag(v, 0, 2000);
+        QCOMPARE(px(v, ChainWorkspace::DIAGRAM), 0.0);
+        QVERIFY(!f.store->state().bottomPanelOpen);
+        QVERIFY(!f.window->mainLayout()->layoutButtons()->bottomPanelButton()->isChecked());
+        QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Toggle Bottom Panel"), Qt::LeftButton);
+        settle();
+        QVERIFY(f.store->state().bottomPanelOpen);
+        QVERIFY(v->panelWidget(ChainWorkspace::DIAGRAM)->height() >= 180);
+    }
+
+    void restoredFlagsStartCollapsed() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        {
+            AppStore earlier(kv);
+            earlier.setSidebarVisible(false);
+            earlier.setPreviewOpen(false);
+            earlier.setBottomPanelOpen(false);
+        }
+        WindowFixture f(kv);
+        auto* g = f.window->mainLayout()->group();
+        QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
+        QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
+        QCOMPARE(px(f.window->mainLayout()->chainWorkspace()->group(), ChainWorkspace::DIAGRAM), 0.0);
+        QVERIFY(!f.store->state().sidebarVisible && !f.store->state().previewOpen);
+    }
+
+    void explorerListAndDeleteButtons() {
+        WindowFixture f;
+        QWidget* w = f.window.get();
+        QCOMPARE(findByName<QToolButton>(w, "Delete Chain"), nullptr);
+        QTest::mouseClick(findByName<QPushButton>(w, "Add Tolerance Chain"), Qt::LeftButton);
+        settle();
+        QCOMPARE(f.store->state().project.chains.size(), size_t(2));
+        QCOMPARE(f.store->state().activeChainId, f.store->state().project.chains[1]->id);
+        QVERIFY(findByName<QToolButton>(w, "Delete Chain", 0) && findByName<QToolButton>(w, "Delete Chain", 1));
+        // Selecting the first chain through its line.
+        auto& lines = f.window->mainLayout()->explorer()->lines();
+        QCOMPARE(lines.size(), size_t(2));
+        QTest::mouseClick(lines[0]->button, Qt::LeftButton);
+        settle();
+        QCOMPARE(f.store->state().activeChainId, f.store->state().project.chains[0]->id);
+        QCOMPARE(lines[0]->button->property("active").toBool(), true);
+        // Deleting the second chain from its own button leaves one chain and no delete button.
+        QTest::mouseClick(findByName<QToolButton>(w, "Delete Chain", 1), Qt::LeftButton);
+        settle();
+        QCOMPARE(f.store->state().project.chains.size(), size_t(1));
+        QCOMPARE(findByName<QToolButton>(w, "Delete Chain"), nullptr);
+    }
+
+    void menuItemsAndTexts() {
+        WindowFixture f;
+        QStringList texts;
+        for (QAction* a : f.window->menu()->fileMenu()->actions()) texts << (a->isSeparator() ? "----" : a->text());
+        QCOMPARE(texts, (QStringList{"New Tolerance Chain", "----", "Open…\tCtrl+O", "----", "Save\tCtrl+S", "Save As…"}));
+        QCOMPARE(f.window->menu()->helpMenu(), nullptr);  // no dialog host in this window: no About
+        menuAction(f.window->menu()->viewMenu(), "Chinese")->trigger();
+        settle();
+        QCOMPARE(f.window->menu()->fileMenu()->title(), QString("文件"));
+        QCOMPARE(menuAction(f.window->menu()->fileMenu(), "另存为…") != nullptr, true);
+        QVERIFY(findByName<QPushButton>(f.window.get(), "添加尺寸链"));
+    }
+
+    void windowTitleFollowsLocale() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        {
+            AppStore earlier(kv);
+            earlier.setLocale(LOCALE_ZH_CN);
+        }
+        WindowFixture f(kv);
+        QCOMPARE(f.window->windowTitle(), QString("泽柯拉"));
+        QCOMPARE(f.host.titles.value(0), QString("泽柯拉"));
+        menuAction(f.window->menu()->viewMenu(), "English")->trigger();
+        settle();
+        QCOMPARE(f.host.titles.last(), QString("Zelkora Calculator"));
+        QCOMPARE(f.window->windowTitle(), QString("Zelkora Calculator"));
+
+        // A failing host only logs; the window's own title is still set.
+        f.host.titleFails = true;
+        logLines.clear();
+        auto previous = qInstallMessageHandler(collect);
+        f.store->setLocale(LOCALE_ZH_CN);
+        settle();
+        qInstallMessageHandler(previous);
+        QCOMPARE(f.window->windowTitle(), QString("泽柯拉"));
+        QVERIFY(logLines.filter(QRegularExpression("^Failed to sync desktop window title: ")).size() == 1);
+    }
+
+    void firstStartTitle() {
+        WindowFixture f;
+        QCOMPARE(f.host.titles, QStringList{"Zelkora Calculator"});
+    }
+
+    void collapsedPanelOpensOnlyPastHalfway() {
+        // Plain numbers: a 200 px minimum in a 1000 px group, collapsed at 0.
+        PanelLimits l{20, 90, 0, true};
+        QCOMPARE(constrainPanelSize(9.9, l), 0.0);
+        QCOMPARE(constrainPanelSize(10.1, l), 20.0);
+        QCOMPARE(constrainPanelSize(95, l), 90.0);
+        PanelLimits fixed{10, 100, 0, false};
+        QCOMPARE(constrainPanelSize(2, fixed), 10.0);
+        // Pushing a panel past its neighbour's minimum takes the rest from the next one over; that one
+        // falls under halfway to its strip and snaps to it, and the dragged panel takes the extra.
+        std::vector<PanelLimits> limits{{20, 90, 0, true}, {10, 100, 0, false}, {22, 45, 3, true}};
+        auto moved = moveHandle({22, 58, 20}, limits, 0, 60);
+        QVERIFY(qAbs(moved[0] - 87) < 1e-9 && qAbs(moved[1] - 10) < 1e-9 && qAbs(moved[2] - 3) < 1e-9);
+        // A move that would push the dragged panel over its maximum is refused as a whole.
+        moved = moveHandle({22, 58, 20}, limits, 0, 75);
+        QVERIFY(qAbs(moved[0] + moved[1] + moved[2] - 100) < 1e-9);
+        QVERIFY(moved[0] <= 90 + 1e-9);
+    }
+};
+
+QTEST_MAIN(TestLayout)
+#include "test_layout.moc"
