@@ -1,0 +1,386 @@
+// The chain table: fields, type switch, swap, labels, direction, alignment, delete, add, reorder
+// by pointer and keyboard, Tab order.
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QtTest>
+
+#include "core/model/chain_factory.hpp"
+#include "core/store/app_store.hpp"
+#include "ui/workspace/alignment_menu.hpp"
+#include "ui/workspace/chain_row_editor.hpp"
+#include "ui/workspace/chain_table.hpp"
+#include "ui/workspace/chain_table_pane.hpp"
+#include "ui/workspace/numeric_field.hpp"
+#include "ui/workspace/row_type_switch.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+ChainRow linearRow(const std::string& id, double no, std::optional<double> nominal = 10.0) {
+    ChainRow r = createBlankRow(no);
+    r.id = id;
+    r.partCode = "P" + id;
+    r.nominalDim = nominal;
+    r.dimTolerance = 0.1;
+    return r;
+}
+
+ChainRow fitRow(const std::string& id, double no) {
+    ChainRow r = createBlankRow(no);
+    r.id = id;
+    r.itemType = ItemType::ShaftHole;
+    r.partCode = "H";
+    r.description = "hole desc";
+    r.shaftPartCode = "S";
+    r.shaftDescription = "shaft desc";
+    r.holeNominal = 10.0;
+    r.holeTolerance = 0.05;
+    r.holeCp = 1.33;
+    r.shaftNominal = 9.9;
+    r.shaftTolerance = 0.02;
+    r.shaftCp = 1.67;
+    r.shaftHoleAlign = ShaftHoleAlign::Center;
+    r.shaftHoleOrder = ShaftHoleOrder::HoleFirst;
+    return r;
+}
+
+void load(AppStore& store, std::vector<ChainRow> rows) {
+    Project p = createProject("T", false);
+    ToleranceChain c = *p.chains[0];
+    c.chainRows = std::move(rows);
+    p.chains[0] = std::make_shared<const ToleranceChain>(std::move(c));
+    store.loadProject(std::nullopt, p);
+}
+
+template <typename T = QWidget>
+T* named(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>())
+        if (w->accessibleName() == name) return w;
+    return nullptr;
+}
+
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The next widget that Tab gives the focus to.
+QWidget* nextTab(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) return n;
+    return nullptr;
+}
+
+std::vector<std::string> rowIds(const AppStore& s) {
+    std::vector<std::string> ids;
+    for (const auto& r : s.state().chainRows) ids.push_back(r.id);
+    return ids;
+}
+
+std::vector<double> rowNumbers(const AppStore& s) {
+    std::vector<double> n;
+    for (const auto& r : s.state().chainRows) n.push_back(r.no.value_or(-1));
+    return n;
+}
+
+}  // namespace
+
+class TestChainTable : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<QWidget> window;
+    ChainTablePane* pane = nullptr;
+
+    ChainTable* table() const { return pane->table(); }
+    ChainRowEditor* row(int i) const { return table()->editorAt(i); }
+
+private slots:
+    void init() {
+        store = std::make_unique<AppStore>();
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 700);
+        pane = new ChainTablePane(*store, window.get());
+        pane->setGeometry(0, 0, 1200, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() {
+        window.reset();
+        store.reset();
+    }
+
+    void emptyChainShowsOnlyTheHeaderLine() {
+        load(*store, {});
+        QCOMPARE(table()->editors().size(), size_t(0));
+        QCOMPARE(table()->height(), CHAIN_HEADER_HEIGHT);
+    }
+
+    void linearRowLayoutAndNames() {
+        load(*store, {linearRow("a", 1), fitRow("b", 2)});
+        QCOMPARE(row(0)->height(), 32);
+        QCOMPARE(row(1)->height(), 64);
+        QVERIFY(named(row(0), "Nominal dimension"));
+        QVERIFY(named(row(0), "Dimension tolerance ±"));
+        QVERIFY(named(row(0), "Cp"));
+        QVERIFY(named(row(0), "Drag to reorder"));
+        QVERIFY(named(row(0), "Delete row"));
+        QCOMPARE(named(row(0), "Delete row")->toolTip(), QString("Delete item"));
+        QVERIFY(named(row(0), "Dimension type"));
+        for (const char* n : {"Hole part", "Shaft part", "Hole description", "Shaft description", "Hole nominal",
+                              "Hole tolerance ±", "Hole Cp", "Shaft nominal", "Shaft tolerance ±", "Shaft Cp",
+                              "Swap hole/shaft order"})
+            QVERIFY2(named(row(1), n), n);
+        QCOMPARE(named<QLineEdit>(row(1), "Hole Cp")->text(), QString("1.33"));
+        // Columns fill the width: the delete column ends at the table's right edge.
+        const ChainTableColumns c = chainTableColumns(table()->width());
+        QCOMPARE(c.left(ChainColumn::Delete) + c.w(ChainColumn::Delete), table()->width());
+        QCOMPARE(c.w(ChainColumn::Drag), 28);
+        QCOMPARE(c.w(ChainColumn::Cp), 56);
+    }
+
+    void typingReachesTheStoreAndAbcLeavesTheCalculation() {
+        load(*store, {linearRow("a", 1), linearRow("b", 2)});
+        auto* nominal = named<NumericField>(row(0), "Nominal dimension");
+        nominal->selectAll();
+        typeInto(nominal, "abc");
+        QCOMPARE(nominal->text(), QString("abc"));
+        QVERIFY(!store->state().chainRows[0].nominalDim.has_value());
+        nominal->selectAll();
+        typeInto(nominal, "8.2");
+        QCOMPARE(*store->state().chainRows[0].nominalDim, 8.2);
+        // The same editor stays: typing never rebuilds the row.
+        QCOMPARE(named<NumericField>(row(0), "Nominal dimension"), nominal);
+
+        auto* tolerance = named<NumericField>(row(1), "Dimension tolerance ±");
+        tolerance->selectAll();
+        typeInto(tolerance, "-");
+        QCOMPARE(tolerance->text(), QString(""));
+        QVERIFY(!store->state().chainRows[1].dimTolerance.has_value());
+
+        QLineEdit* part = nullptr;
+        for (auto* e : row(1)->findChildren<QLineEdit*>())
+            if (e->text() == "Pb") part = e;
+        QVERIFY(part);
+        part->selectAll();
+        typeInto(part, " x ");
+        QCOMPARE(store->state().chainRows[1].partCode, std::string(" x "));
+    }
+
+    void switchingTypesEmptiesTheOtherTypesNumbers() {
+        ChainRow r = linearRow("a", 1, 8.0);
+        r.dimTolerance = 0.2;
+        r.holeCp = std::nullopt;
+        load(*store, {r});
+        QTest::mouseClick(row(0)->typeSwitch()->button(ItemType::ShaftHole), Qt::LeftButton);
+        const ChainRow& s = store->state().chainRows[0];
+        QCOMPARE(s.itemType, ItemType::ShaftHole);
+        QVERIFY(!s.nominalDim && !s.dimTolerance);
+        QCOMPARE(s.holeCp, std::optional<double>(1));
+        QCOMPARE(s.shaftCp, std::optional<double>(1));
+        QCOMPARE(s.shaftHoleAlign, std::optional<ShaftHoleAlign>(ShaftHoleAlign::Center));
+        QCOMPARE(s.shaftHoleOrder, std::optional<ShaftHoleOrder>(ShaftHoleOrder::HoleFirst));
+        QCOMPARE(row(0)->itemType(), ItemType::ShaftHole);
+        QCOMPARE(named<QLineEdit>(row(0), "Hole Cp")->text(), QString("1"));
+        QCOMPARE(named<QLineEdit>(row(0), "Hole nominal")->text(), QString(""));
+        QVERIFY(row(0)->holeLabelUnpaired() && row(0)->shaftLabelUnpaired());
+
+        QTest::mouseClick(row(0)->typeSwitch()->button(ItemType::Linear), Qt::LeftButton);
+        const ChainRow& l = store->state().chainRows[0];
+        QCOMPARE(l.itemType, ItemType::Linear);
+        QVERIFY(!l.holeCp && !l.shaftCp && !l.shaftHoleAlign && !l.shaftHoleOrder);
+        QCOMPARE(named<QLineEdit>(row(0), "Nominal dimension")->text(), QString(""));
+        QVERIFY(row(0)->typeSwitch()->button(ItemType::Linear)->isChecked());
+        QVERIFY(!row(0)->typeSwitch()->button(ItemType::ShaftHole)->isChecked());
+
+        // A click on the pressed button applies the change again (one update, same type).
+        const std::string before = store->state().project.updatedAt;
+        QTest::qWait(2);
+        QTest::mouseClick(row(0)->typeSwitch()->button(ItemType::Linear), Qt::LeftButton);
+        QVERIFY(store->state().project.updatedAt != before);
+        QVERIFY(row(0)->typeSwitch()->button(ItemType::Linear)->isChecked());
+    }
+
+    void swappingMovesTheShaftToTheFirstLine() {
+        load(*store, {fitRow("a", 1)});
+        auto firstLinePart = [&]() -> QString {
+            for (auto* e : row(0)->findChildren<QLineEdit*>())
+                if (e->geometry().top() < 32 && (e->text() == "H" || e->text() == "S")) return e->text();
+            return {};
+        };
+        QCOMPARE(firstLinePart(), QString("H"));
+        QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
+        QCOMPARE(store->state().chainRows[0].shaftHoleOrder, std::optional<ShaftHoleOrder>(ShaftHoleOrder::ShaftFirst));
+        QCOMPARE(firstLinePart(), QString("S"));
+        QVERIFY(named<QLineEdit>(row(0), "Shaft nominal")->geometry().top() < 32);
+        QVERIFY(named<QLineEdit>(row(0), "Hole Cp")->geometry().top() >= 32);
+        QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
+        QCOMPARE(store->state().chainRows[0].shaftHoleOrder, std::optional<ShaftHoleOrder>(ShaftHoleOrder::HoleFirst));
+    }
+
+    void memberLabelsTurnRedWhileTheNominalIsEmpty() {
+        ChainRow r = fitRow("a", 1);
+        r.shaftNominal = std::nullopt;
+        load(*store, {r});
+        QVERIFY(row(0)->shaftLabelUnpaired());
+        QVERIFY(!row(0)->holeLabelUnpaired());
+        typeInto(named<QLineEdit>(row(0), "Shaft nominal"), "9");
+        QVERIFY(!row(0)->shaftLabelUnpaired());
+    }
+
+    void directionZeroShowsRightAndTogglesToMinusOne() {
+        ChainRow r = linearRow("a", 1);
+        r.direction = 0;
+        load(*store, {r});
+        auto* toggle = named<QAbstractButton>(row(0), "Positive (+1), click to toggle");
+        QVERIFY(toggle);
+        QCOMPARE(toggle->toolTip(), QString("Positive (+1)"));
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(store->state().chainRows[0].direction, -1.0);
+        auto* negative = named<QAbstractButton>(row(0), "Negative (\u22121), click to toggle");
+        QVERIFY(negative);
+        QTest::mouseClick(negative, Qt::LeftButton);
+        QCOMPARE(store->state().chainRows[0].direction, 1.0);
+    }
+
+    void alignmentWithoutValueShowsRightAndTheMenuSetsIt() {
+        ChainRow r = fitRow("a", 1);
+        r.shaftHoleAlign = std::nullopt;
+        load(*store, {r});
+        auto* menuButton = row(0)->findChild<AlignmentMenu*>();
+        QVERIFY(menuButton);
+        QCOMPARE(menuButton->accessibleName(), QString("Hole/shaft alignment: Right align"));
+        QCOMPARE(menuButton->toolTip(), QString("Right align"));
+        QTest::mouseClick(menuButton, Qt::LeftButton);
+        QMenu* menu = menuButton->openMenu();
+        QVERIFY(menu);
+        const auto actions = menu->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QString("Float align"));
+        QCOMPARE(actions[1]->text(), QString("Left align"));
+        QVERIFY(actions[2]->isChecked());
+        actions[1]->trigger();
+        QCOMPARE(store->state().chainRows[0].shaftHoleAlign, std::optional<ShaftHoleAlign>(ShaftHoleAlign::Left));
+        QCOMPARE(row(0)->findChild<AlignmentMenu*>()->toolTip(), QString("Left align"));
+    }
+
+    void deletingRowTwoOfThreeKeepsTheNumbers() {
+        load(*store, {linearRow("a", 1), linearRow("b", 2), linearRow("c", 3)});
+        QTest::mouseClick(named<QAbstractButton>(row(1), "Delete row"), Qt::LeftButton);
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"a", "c"}));
+        QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3}));
+        QCOMPARE(table()->editors().size(), size_t(2));
+        // A new row takes the row count plus one.
+        QTest::mouseClick(pane->addRowButton(), Qt::LeftButton);
+        QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3, 3}));
+        QCOMPARE(pane->addRowButton()->text(), QString("Add Dimension Row"));
+    }
+
+    void draggingRowThreeOntoRowOne() {
+        load(*store, {linearRow("a", 1), linearRow("b", 2), linearRow("c", 3)});
+        QWidget* handle = row(2)->dragHandle();
+        const QPoint start = handle->rect().center();
+        const int distance = table()->rowTop(2) - table()->rowTop(0);
+        sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseMove, start + QPoint(0, -3), Qt::LeftButton);
+        QVERIFY(!table()->isDragging());  // under 6 px nothing starts
+        for (int dy = 8; dy <= distance; dy += 8)
+            sendMouse(handle, QEvent::MouseMove, start - QPoint(0, dy), Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseMove, start - QPoint(0, distance), Qt::LeftButton);
+        QVERIFY(table()->isDragging());
+        QCOMPARE(table()->dragTargetIndex(), 0);
+        sendMouse(table()->editorAt(2)->dragHandle(), QEvent::MouseButtonRelease, start - QPoint(0, distance),
+                  Qt::NoButton);
+        QVERIFY(!table()->isDragging());
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"c", "a", "b"}));
+        QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 2, 3}));
+        QCOMPARE(row(0)->rowId(), std::string("c"));
+    }
+
+    void aPlainClickOnTheHandleDoesNothing() {
+        load(*store, {linearRow("a", 1), linearRow("b", 5)});
+        const std::string before = store->state().project.updatedAt;
+        QTest::mouseClick(row(1)->dragHandle(), Qt::LeftButton);
+        QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 5}));
+        QCOMPARE(store->state().project.updatedAt, before);
+    }
+
+    void escapeCancelsAPointerDrag() {
+        load(*store, {linearRow("a", 1), linearRow("b", 2)});
+        QWidget* handle = row(1)->dragHandle();
+        const QPoint start = handle->rect().center();
+        sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseMove, start - QPoint(0, 32), Qt::LeftButton);
+        QVERIFY(table()->isDragging());
+        QTest::keyClick(handle, Qt::Key_Escape);
+        QVERIFY(!table()->isDragging());
+        sendMouse(handle, QEvent::MouseButtonRelease, start - QPoint(0, 32), Qt::NoButton);
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"a", "b"}));
+    }
+
+    void keyboardReordering() {
+        load(*store, {linearRow("a", 1), fitRow("b", 2), linearRow("c", 3)});
+        QWidget* handle = row(0)->dragHandle();
+        handle->setFocus();
+        QTest::keyClick(handle, Qt::Key_Space);
+        QVERIFY(table()->isDragging());
+        QTest::keyClick(handle, Qt::Key_Down);
+        QTest::keyClick(handle, Qt::Key_Down);
+        QTest::keyClick(handle, Qt::Key_Down);  // stays at the last place
+        QCOMPARE(table()->dragTargetIndex(), 2);
+        QTest::keyClick(handle, Qt::Key_Return);
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "c", "a"}));
+        // The handle keeps the focus, so the row can be moved on.
+        QVERIFY(row(2)->dragHandle()->hasFocus());
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Enter);
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Up);
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Escape);
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "c", "a"}));
+        // Tab drops.
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Space);
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Up);
+        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Tab);
+        QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "a", "c"}));
+        QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 2, 3}));
+    }
+
+    void tabMovesThroughARowInReadingOrderAndOn() {
+        load(*store, {fitRow("a", 1), linearRow("b", 2)});
+        QWidget* holeCp = named(row(0), "Hole Cp");
+        QCOMPARE(nextTab(holeCp), named(row(0), "Shaft part"));
+        QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Delete row"));
+        QCOMPARE(nextTab(named(row(0), "Delete row")), static_cast<QWidget*>(row(1)->dragHandle()));
+        QCOMPARE(nextTab(named(row(1), "Nominal dimension")), named(row(1), "Dimension tolerance ±"));
+        // After a swap the shaft's fields come first.
+        QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
+        QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Hole part"));
+        // Tab from a field moves the focus to the next one.
+        auto* nominal = named<QLineEdit>(row(1), "Nominal dimension");
+        nominal->setFocus();
+        QTest::keyClick(nominal, Qt::Key_Tab);
+        QVERIFY(named(row(1), "Dimension tolerance ±")->hasFocus());
+    }
+
+    void anotherChainReplacesTheRowsAndTexts() {
+        load(*store, {linearRow("a", 1, 5.0)});
+        auto* nominal = named<QLineEdit>(row(0), "Nominal dimension");
+        QCOMPARE(nominal->text(), QString("5"));
+        store->updateChainRow("a", ChainRowPatch{.nominalDim = OptNum{7.25}});
+        QCOMPARE(nominal->text(), QString("7.25"));
+        store->setLocale("zh-CN");
+        QVERIFY(named(row(0), QString::fromUtf8("名义尺寸")));
+        QCOMPARE(pane->addRowButton()->text(), QString::fromUtf8("添加尺寸项"));
+    }
+};
+
+QTEST_MAIN(TestChainTable)
+#include "test_chain_table.moc"
