@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtGlobal>
@@ -26,6 +28,29 @@ bool writeIfChanged(const QString& path, const QByteArray& data) {
         return false;
     }
     return out.commit();
+}
+
+// The family name fontconfig reads from a font file.
+QString familyOf(const QByteArray& file) {
+    int count = 0;
+    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), 0, nullptr, &count);
+    if (!pattern) return {};
+    FcChar8* family = nullptr;
+    QString name;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+    FcPatternDestroy(pattern);
+    return name;
+}
+
+// Qt widgets fall back only to families in Qt's own database: a family the program has not given
+// Qt yet (the Chinese font) is added from the extracted file, so Chinese texts never show boxes.
+void offerToQt(const QByteArray& file) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    const QString family = familyOf(file);
+    if (family.isEmpty() || QFontDatabase::hasFamily(family)) return;
+    if (QFontDatabase::addApplicationFont(QFile::decodeName(file)) < 0)
+        qWarning("Qt refused the font %s", file.constData());
 }
 
 std::vector<std::string> registerAll() {
@@ -49,9 +74,10 @@ std::vector<std::string> registerAll() {
             continue;
         }
         const QByteArray local = QFile::encodeName(target);
-        if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(local.constData())))
+        if (FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(local.constData()))) {
             registered.push_back(local.toStdString());
-        else
+            offerToQt(local);
+        } else
             qWarning("fontconfig refused the font %s", qPrintable(target));
     }
     return registered;

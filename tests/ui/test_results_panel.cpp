@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/store/app_store.hpp"
+#include "results_chain_fixtures.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
@@ -18,6 +19,7 @@
 #include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
+using namespace zelkora::results_test;
 
 namespace {
 
@@ -25,68 +27,6 @@ QWidget* byName(QWidget* root, const QString& name) {
     for (QWidget* w : root->findChildren<QWidget*>())
         if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
     return nullptr;
-}
-
-// Replaces the active chain's rows by these patches, in order.
-void setRows(AppStore& store, const std::vector<ChainRowPatch>& patches) {
-    while (!store.state().chainRows.empty()) store.removeChainRow(store.state().chainRows.front().id);
-    for (const ChainRowPatch& p : patches) {
-        store.addChainRow();
-        store.updateChainRow(store.state().chainRows.back().id, p);
-    }
-}
-
-ChainRowPatch linear(OptNum nominal, OptNum tol, double dir, std::string code = {}, std::string desc = {}) {
-    ChainRowPatch p;
-    p.itemType = ItemType::Linear;
-    p.nominalDim = nominal;
-    p.dimTolerance = tol;
-    p.direction = dir;
-    p.partCode = std::move(code);
-    p.description = std::move(desc);
-    return p;
-}
-
-ChainRowPatch fit(OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order = ShaftHoleOrder::HoleFirst,
-                  std::string code = {}, std::string shaftCode = {}) {
-    ChainRowPatch p;
-    p.itemType = ItemType::ShaftHole;
-    p.holeNominal = hole;
-    p.holeTolerance = OptNum(0.02);
-    p.shaftNominal = shaft;
-    p.shaftTolerance = OptNum(0.02);
-    p.shaftHoleAlign = std::optional<ShaftHoleAlign>(align);
-    p.shaftHoleOrder = std::optional<ShaftHoleOrder>(order);
-    p.partCode = std::move(code);
-    p.shaftPartCode = std::move(shaftCode);
-    return p;
-}
-
-void makeGasketChain(AppStore& store) {
-    setRows(store, {linear(12.0, 0.05, 1, "H", "Housing depth"), linear(6.5, 0.04, -1, "C", "Cover boss"),
-                    linear(2.5, 0.03, -1, "S", "Shim")});
-    SpecificationPatch s;
-    s.objectiveType = ObjectiveType::GasketCompression;
-    s.gasketNominalGap = OptNum(3.8);
-    s.gasketTolerance = OptNum(0.1);
-    s.gasketMinCompressionPct = OptNum(15.0);
-    s.gasketMaxCompressionPct = OptNum(45.0);
-    store.setSpecification(s);
-}
-
-void makeMixedChain(AppStore& store) {
-    setRows(store, {linear(40.0, 0.1, 1, "BASE", "Base plate"), linear(12.0, 0.05, -1, "BR1", "Bracket"),
-                    fit(8.0, 7.9, ShaftHoleAlign::Left, ShaftHoleOrder::HoleFirst, "B8", "P8"),
-                    linear(6.0, 0.03, -1, "SP", "Spacer"), linear(3.0, 0.02, -1, "", "Washer"),
-                    fit(10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H10", "S10"),
-                    linear(9.0, 0.05, -1, "BLK"), linear(2.0, 0.02, 1, "TAB"),
-                    fit(5.0, 4.9, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "PIN"),
-                    linear(11.0, 0.04, -1, "COV", "Cover"), linear(1.5, 0.01, -1, "GK", "Gasket"),
-                    linear(std::nullopt, std::nullopt, 1, "", "Note only")});
-    SpecificationPatch s;
-    s.lowerLimit = LimitValue(-2.0);
-    s.upperLimit = LimitValue(-1.0);
-    store.setSpecification(s);
 }
 
 }  // namespace
@@ -274,6 +214,9 @@ private slots:
                         store.setPreviewOpen(false);
                         window.resize(32, 400);
                         QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
+                        auto* title = panel->collapsedStrip()->findChild<VerticalTitle*>();
+                        QVERIFY(title->grab().toImage().scaled(title->size() * 6).save(
+                            QString("%1/results_strip_title_%2.png").arg(dir, locale)));
                     }
                 }
             }

@@ -16,7 +16,6 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     label_ = new QLabel(this);
     label_->setWordWrap(true);
     hint_ = new QLabel(this);
-    hint_->setWordWrap(true);
     QFont hintFont = hint_->font();
     hintFont.setPixelSize(10);
     hintFont.setWeight(QFont::Normal);

@@ -77,10 +77,11 @@ void VerticalTitle::paintEvent(QPaintEvent*) {
             painter.drawText(cell, Qt::AlignCenter, run.text);
             y += lineHeight;
         } else {
-            // Turned a quarter clockwise: the baseline runs downwards on the left of the cell.
+            // Turned a quarter clockwise: the baseline runs downwards near the left of the cell and
+            // the letters' tops face right.
             const double advance = fm.horizontalAdvance(run.text);
             painter.save();
-            painter.translate(x0 + lineHeight - fm.descent(), y);
+            painter.translate(x0 + fm.descent(), y);
             painter.rotate(90);
             painter.drawText(QPointF(0, 0), run.text);
             painter.restore();
