@@ -1,0 +1,174 @@
+// The workspace header and specification form: limits, gasket mode, target Cpk, responsive grid.
+#include <QCheckBox>
+#include <QtTest>
+
+#include "core/store/app_store.hpp"
+#include "support/fake_host_services.hpp"
+#include "ui/workspace/icon_button.hpp"
+#include "ui/workspace/numeric_field.hpp"
+#include "ui/workspace/specification_form.hpp"
+#include "ui/workspace/workspace_header.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+void replaceText(NumericField* f, const QString& text) {
+    f->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(f, Qt::Key_Backspace);
+    } else {
+        typeInto(f, text);
+    }
+}
+
+template <typename T = QWidget>
+T* named(QWidget* root, const QString& name) {
+    for (T* w : root->findChildren<T*>())
+        if (w->accessibleName() == name) return w;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestSpecificationForm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    test::FakeHostServices host;
+    std::unique_ptr<WorkspaceHeader> header;
+
+    SpecificationForm* form() const { return header->form(); }
+    const Specification& spec() const { return store->state().specification; }
+
+    NumericField* field(const char* name) const { return named<NumericField>(header.get(), name); }
+
+private slots:
+    void init() {
+        store = std::make_unique<AppStore>();
+        header = std::make_unique<WorkspaceHeader>(*store, host);
+        header->resize(1280, 300);
+        header->show();
+        QVERIFY(QTest::qWaitForWindowExposed(header.get()));
+    }
+    void cleanup() {
+        header.reset();
+        store.reset();
+    }
+
+    void newChainStartsInLimitsMode() {
+        QCOMPARE(form()->lowerLimitField()->text(), QString("-1"));
+        QCOMPARE(form()->upperLimitField()->text(), QString("1"));
+        QCOMPARE(header->targetCpkField()->text(), QString("1.5"));
+        QCOMPARE(header->targetCpkField()->placeholderText(), QString("1.5"));
+        QVERIFY(!form()->gasketModeBox()->isChecked());
+        QVERIFY(form()->lowerLimitField()->isVisibleTo(header.get()));
+        QVERIFY(!field("Gasket Nominal Thickness")->isVisibleTo(header.get()));
+    }
+
+    void clearingTheUpperLimitStoresNA() {
+        replaceText(form()->upperLimitField(), "");
+        QVERIFY(spec().upperLimit.isNA());
+        QCOMPARE(form()->upperLimitField()->placeholderText(), QString("NA"));
+        QVERIFY(store->state().analysis.cp.isNA());
+        // A negative limit is accepted and stored unchanged, even above the other one.
+        replaceText(form()->lowerLimitField(), "-0.5");
+        QCOMPARE(spec().lowerLimit, LimitValue(-0.5));
+        replaceText(form()->upperLimitField(), "-2");
+        QCOMPARE(spec().upperLimit, LimitValue(-2.0));
+    }
+
+    void minusSignsHaveNoEffectOnGasketAndTargetFields() {
+        replaceText(header->targetCpkField(), "-");
+        QCOMPARE(header->targetCpkField()->text(), QString(""));
+        QVERIFY(!spec().targetCpk.has_value());
+        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        for (const char* n : {"Gasket Nominal Thickness", "Gasket Tolerance (±)", "Min Compression %", "Max Compression %"}) {
+            NumericField* f = field(n);
+            QVERIFY2(f, n);
+            QVERIFY(f->isVisibleTo(header.get()));
+            typeInto(f, "-");
+            QCOMPARE(f->text(), QString(""));
+        }
+    }
+
+    void gasketModeDerivesTheLimitsOnEveryChange() {
+        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QCOMPARE(spec().objectiveType, ObjectiveType::GasketCompression);
+        QVERIFY(spec().lowerLimit.isNA() && spec().upperLimit.isNA());
+        QVERIFY(!form()->lowerLimitField()->isVisibleTo(header.get()));
+
+        typeInto(field("Gasket Nominal Thickness"), "1");
+        typeInto(field("Max Compression %"), "20");
+        QCOMPARE(spec().lowerLimit, LimitValue(0.8));
+        QVERIFY(spec().upperLimit.isNA());
+        typeInto(field("Min Compression %"), "10");
+        QCOMPARE(spec().upperLimit, LimitValue(0.9));
+        // A minimum larger than the maximum is accepted; the lower limit then exceeds the upper.
+        replaceText(field("Min Compression %"), "30");
+        QVERIFY(spec().upperLimit.number() < spec().lowerLimit.number());
+
+        // Switching off keeps the derived limits, now shown in the limit fields.
+        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QCOMPARE(spec().objectiveType, ObjectiveType::Limits);
+        QCOMPARE(form()->lowerLimitField()->text(), QString("0.8"));
+        QCOMPARE(spec().gasketNominalGap, std::optional<double>(1));
+        // Switching on again derives the same limits from the stored gasket values.
+        replaceText(form()->lowerLimitField(), "5");
+        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QCOMPARE(spec().lowerLimit, LimitValue(0.8));
+    }
+
+    void clickingTheLabelToggles() {
+        QCheckBox* box = form()->gasketModeBox();
+        QCOMPARE(box->text(), QString("Use gasket compression ratio to define spec limits"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
+        QVERIFY(box->isChecked());
+    }
+
+    void zeroTargetIsStoredAndTheVerdictUsesOnePointFive() {
+        replaceText(header->targetCpkField(), "0");
+        QCOMPARE(spec().targetCpk, std::optional<double>(0));
+        QCOMPARE(store->state().analysis.targetCpk, 1.5);
+    }
+
+    void chainInfoButtonOpensTheHeaderDialog() {
+        IconButton* info = header->chainInfoButton();
+        QCOMPARE(info->accessibleName(), QString("Chain Info"));
+        QCOMPARE(info->toolTip(), QString("Chain Info"));
+        QTest::mouseClick(info, Qt::LeftButton);
+        QVERIFY(store->state().headerDialogOpen);
+    }
+
+    void narrowWindowsStackTheTargetBelowTheForm() {
+        QCOMPARE(header->gridColumns(), 2);
+        QCOMPARE(form()->gasketColumns(), 4);
+        QWidget* targetCell = header->targetCpkField()->parentWidget();
+        QVERIFY(targetCell->mapTo(header.get(), QPoint(0, 0)).x() > 0);
+        header->resize(800, 400);
+        QCOMPARE(header->gridColumns(), 1);
+        QCOMPARE(form()->gasketColumns(), 4);
+        QTRY_VERIFY(targetCell->mapTo(header.get(), QPoint(0, 0)).y() > form()->geometry().bottom());
+        header->resize(600, 400);
+        QCOMPARE(form()->gasketColumns(), 2);
+    }
+
+    void formFollowsTheActiveChain() {
+        store->addToleranceChain();
+        SpecificationPatch p;
+        p.lowerLimit = LimitValue(-3.0);
+        store->setSpecification(p);
+        QCOMPARE(form()->lowerLimitField()->text(), QString("-3"));
+        store->selectChain(store->state().project.chains[0]->id);
+        QCOMPARE(form()->lowerLimitField()->text(), QString("-1"));
+        store->setLocale("zh-CN");
+        QCOMPARE(header->targetCpkField()->accessibleName(), QString::fromUtf8("目标 Cpk"));
+    }
+};
+
+QTEST_MAIN(TestSpecificationForm)
+#include "test_specification_form.moc"
