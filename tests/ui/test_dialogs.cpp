@@ -1,0 +1,270 @@
+// The workspace dialogs: header dialog (Cancel, Save, axis, date field and calendar), project
+// settings, new project, project summary and About, through the DialogHost.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/model/chain_factory.hpp"
+#include "core/model/chain_label.hpp"
+#include "core/store/app_store.hpp"
+#include "support/fake_host_services.hpp"
+#include "ui/dialogs/about_dialog.hpp"
+#include "ui/dialogs/about_facts.hpp"
+#include "ui/dialogs/chain_header_dialog.hpp"
+#include "ui/dialogs/date_field.hpp"
+#include "ui/dialogs/dialog_host.hpp"
+#include "ui/dialogs/new_project_dialog.hpp"
+#include "ui/dialogs/project_settings_dialog.hpp"
+#include "ui/dialogs/project_summary_dialog.hpp"
+#include "ui/workspace/icon_button.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+}  // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppStore> store;
+    test::FakeHostServices host;
+    std::unique_ptr<QWidget> window;
+    DialogHost* dialogs = nullptr;
+
+    std::string label() const { return formatChainLabel(*store->state().project.chains[0], store->state().locale); }
+
+private slots:
+    void init() {
+        store = std::make_unique<AppStore>();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        dialogs = new DialogHost(*store, host, window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        store.reset();
+        host.openedUrls.clear();
+    }
+
+    void headerDialogCancelAndSave() {
+        const std::string before = label();
+        store->setHeaderDialogOpen(true);
+        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->panel()->width(), 672);
+        QCOMPARE(d->closeButton()->accessibleName(), QString::fromUtf8("关闭"));
+        d->interfaceIdEdit()->selectAll();
+        typeInto(d->interfaceIdEdit(), " 42");
+        QCOMPARE(label(), before);  // only Save changes the store
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QVERIFY(!store->state().headerDialogOpen);
+        QVERIFY(!dialogs->chainHeaderDialog());
+        QCOMPARE(label(), before);
+
+        // Opening again takes a fresh working copy.
+        store->setHeaderDialogOpen(true);
+        d = dialogs->chainHeaderDialog();
+        QCOMPARE(d->interfaceIdEdit()->text(), QString("1"));
+        d->interfaceIdEdit()->selectAll();
+        typeInto(d->interfaceIdEdit(), " 42");
+        QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        QCOMPARE(store->state().header.interfaceId, std::string(" 42"));  // blanks kept
+        QCOMPARE(store->state().project.chains[0]->header.interfaceId, std::string(" 42"));
+        QVERIFY(!store->state().headerDialogOpen);
+    }
+
+    void escapeOverlayAndCrossCloseLikeCancel() {
+        for (int way = 0; way < 3; ++way) {
+            store->setHeaderDialogOpen(true);
+            ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+            QVERIFY(d);
+            d->interfaceIdEdit()->selectAll();
+            typeInto(d->interfaceIdEdit(), "X");
+            if (way == 0) QTest::keyClick(d->interfaceIdEdit(), Qt::Key_Escape);
+            if (way == 1) QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5));
+            if (way == 2) QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+            QVERIFY2(!store->state().headerDialogOpen, qPrintable(QString::number(way)));
+            QCOMPARE(store->state().header.interfaceId, std::string("1"));
+        }
+    }
+
+    void emptyAxisShowsZAndStaysEmpty() {
+        HeaderPatch p;
+        p.axis = std::string();
+        store->setHeader(p);
+        store->setHeaderDialogOpen(true);
+        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        QCOMPARE(d->axisBox()->currentText(), QString("Z"));
+        QCOMPARE(d->axisBox()->itemText(0), QString("X"));
+        d->save();
+        QCOMPARE(store->state().header.axis, std::string());
+    }
+
+    void workingCopyFollowsTheStoredHeader() {
+        store->setHeaderDialogOpen(true);
+        HeaderPatch p;
+        p.version = std::string("2.0");
+        store->setHeader(p);
+        QCOMPARE(dialogs->chainHeaderDialog()->workingCopy().version, std::string("2.0"));
+    }
+
+    void dateFieldCalendarAndClearing() {
+        DateField field("en-US");
+        QString reported = QStringLiteral("unset");
+        field.setOnChange([&](const QString& v) { reported = v; });
+        field.setValue("2024-01-05");
+        QCOMPARE(field.pickerButton()->text(), QString("2024-01-05"));
+        field.show();
+        field.openPopup();
+        MonthCalendar* cal = field.openCalendar();
+        QVERIFY(cal);
+        QCOMPARE(cal->title(), QString("January 2024"));
+        QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
+        // The first shown day is the Sunday before 1 January 2024 (a Monday).
+        QCOMPARE(cal->dayButtons().first()->property("date").toDate(), QDate(2023, 12, 31));
+        QPushButton* fifth = cal->dayButton(QDate(2024, 1, 5));
+        QVERIFY(fifth->property("selected").toBool());
+        QTest::mouseClick(fifth, Qt::LeftButton);
+        QCOMPARE(reported, QString(""));
+        QVERIFY(field.placeholderMuted());
+        QCOMPARE(field.pickerButton()->text(), QString("Select date"));
+        QVERIFY(field.openCalendar());  // stays open after a click
+        QTest::mouseClick(cal->dayButton(QDate(2024, 1, 9)), Qt::LeftButton);
+        QCOMPARE(reported, QString("2024-01-09"));
+        QTest::mouseClick(field.todayButton(), Qt::LeftButton);
+        QCOMPARE(reported, QDate::currentDate().toString("yyyy-MM-dd"));
+    }
+
+    void unreadableDateShowsThePlaceholderUnmuted() {
+        DateField field("zh-CN");
+        field.setValue("2024/01/05");
+        QVERIFY(field.showsPlaceholder());
+        QVERIFY(!field.placeholderMuted());
+        QCOMPARE(field.pickerButton()->text(), QString::fromUtf8("选择日期"));
+        field.show();
+        field.openPopup();
+        MonthCalendar* cal = field.openCalendar();
+        QCOMPARE(cal->firstDayOfWeek(), Qt::Monday);
+        for (QPushButton* b : cal->dayButtons()) QVERIFY(!b->property("selected").toBool());
+        QVERIFY(!readDateText("2024-02-30"));
+        QVERIFY(!readDateText("24-01-05"));
+        QCOMPARE(*readDateText("2024-02-29"), QDate(2024, 2, 29));
+    }
+
+    void projectSettingsStoresTheNameAsTyped() {
+        store->setProjectSettingsOpen(true);
+        ProjectSettingsDialog* d = dialogs->projectSettingsDialog();
+        QVERIFY(d);
+        QCOMPARE(d->panel()->width(), 448);
+        QVERIFY(d->nameEdit()->hasFocus());
+        QCOMPARE(d->nameEdit()->placeholderText(), QString("Untitled Project"));
+        d->nameEdit()->clear();
+        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
+        QCOMPARE(store->state().project.projectName, std::string());
+        QVERIFY(!store->state().projectSettingsOpen);
+
+        store->setProjectSettingsOpen(true);
+        d = dialogs->projectSettingsDialog();
+        typeInto(d->nameEdit(), " Rig ");
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        QCOMPARE(store->state().project.projectName, std::string(" Rig "));
+    }
+
+    void newProjectTrimsTheNameAndReplacesTheProject() {
+        store->addToleranceChain();
+        store->setProjectSettingsOpen(false);
+        dialogs->openNewProject();
+        NewProjectDialog* d = dialogs->newProjectDialog();
+        QVERIFY(d && d->nameEdit()->text().isEmpty());
+        typeInto(d->nameEdit(), "  Rig  ");
+        QTest::keyClick(d->nameEdit(), Qt::Key_Enter);
+        QCOMPARE(store->state().project.projectName, std::string("Rig"));
+        QCOMPARE(store->state().project.chains.size(), size_t(1));
+        QCOMPARE(store->state().chainRows.size(), size_t(3));
+        QVERIFY(!dialogs->newProjectDialog());
+    }
+
+    void summaryCountsAndIncludesUnsavedEdits() {
+        store->addToleranceChain();  // a chain without rows: both limits set, no rows
+        SpecificationPatch na;
+        na.lowerLimit = LimitValue::na();
+        na.upperLimit = LimitValue::na();
+        store->setSpecification(na);
+        store->selectChain(store->state().project.chains[0]->id);
+        dialogs->openProjectSummary();
+        ProjectSummaryDialog* d = dialogs->projectSummaryDialog();
+        QVERIFY(d);
+        QCOMPARE(d->panel()->width(), 1024);
+        QCOMPARE(d->rows().size(), size_t(2));
+        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
+        QVERIFY(d->table()->width() >= ProjectSummaryTable::MIN_WIDTH);
+        QVERIFY(d->table()->lineTexts().first().startsWith("Tolerance Chain|Axis|Description"));
+
+        // An edit of the active chain shows at once.
+        SpecificationPatch nok;
+        nok.upperLimit = LimitValue(-0.29);
+        store->setSpecification(nok);
+        QCOMPARE(d->rows()[0].outcome, std::string("NOK"));
+        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
+        store->setLocale("zh-CN");
+        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(d, &esc);
+        QVERIFY(!dialogs->projectSummaryDialog());
+    }
+
+    void aboutListsTheFactsAndOpensTheDownloadPage() {
+        dialogs->openAbout();
+        AboutDialog* d = dialogs->aboutDialog();
+        QVERIFY(d);
+        QStringList texts;
+        for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
+        QVERIFY(texts.contains("Zelkora"));
+        QVERIFY(texts.contains("0.1.0"));
+        QVERIFY(texts.contains("2026-06-26"));
+        QVERIFY(texts.contains(QString::fromStdString(joinAndList(authorNames(), "en-US"))));
+        QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+        QCOMPARE(host.openedUrls, QStringList{QString::fromUtf8(DOWNLOAD_PAGE_URL)});
+        QVERIFY(QString::fromUtf8(DOWNLOAD_PAGE_URL).endsWith("/zelkora#downloads"));
+    }
+
+    void authorsJoinAsTheLanguageDoes() {
+        const std::vector<std::string> abc{"A", "B", "C"};
+        QCOMPARE(joinAndList(abc, "en-US"), std::string("A, B, and C"));
+        QCOMPARE(joinAndList(abc, "zh-CN"), std::string("A、B和C"));
+        QCOMPARE(joinAndList({"A", "B"}, "en-US"), std::string("A and B"));
+        QCOMPARE(joinAndList({"A", "B"}, "zh-CN"), std::string("A和B"));
+        QCOMPARE(joinAndList({"A"}, "en-US"), std::string("A"));
+        QCOMPARE(authorNames(" A ; ;B;"), (std::vector<std::string>{"A", "B"}));
+    }
+
+    void narrowWindowsStackTheButtonsAndLimitTheWidth() {
+        window->resize(600, 500);
+        store->setHeaderDialogOpen(true);
+        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        QVERIFY(d->panel()->width() <= 512);
+        QVERIFY(d->panel()->height() <= 500 * 9 / 10);
+        // The confirming button stands on top.
+        QVERIFY(d->saveButton()->mapTo(d, QPoint()).y() < d->cancelButton()->mapTo(d, QPoint()).y());
+    }
+
+    void headerDialogOnlyInTheExplorerView() {
+        store->setActiveView("help");
+        store->setHeaderDialogOpen(true);
+        QVERIFY(!dialogs->chainHeaderDialog());
+        store->setActiveView("explorer");
+        QVERIFY(dialogs->chainHeaderDialog());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
