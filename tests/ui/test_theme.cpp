@@ -3,7 +3,19 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "core/persistence/memory_key_value_store.hpp"
 #include "ui/theme/oklch.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/system_appearance.hpp"
+#include "ui/theme/theme_controller.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
@@ -75,6 +87,133 @@ private slots:
         n.setDark(false);
         QCOMPARE(spy.count(), 2);
         QVERIFY(!currentPalette().dark);
+    }
+
+    void storedValues_data() {
+        QTest::addColumn<QString>("stored");  // "-" for nothing stored
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("light") << "light" << "light";
+        QTest::newRow("dark") << "dark" << "dark";
+        QTest::newRow("system") << "system" << "system";
+        QTest::newRow("absent") << "-" << "system";
+        QTest::newRow("other text") << "Dark" << "system";
+        QTest::newRow("empty") << "" << "system";
+    }
+    void storedValues() {
+        QFETCH(QString, stored);
+        QFETCH(QString, chosen);
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        if (stored != "-") kv->set(THEME_KEY, stored.toStdString());
+        SystemAppearance system;
+        ThemeController theme(kv, system);
+        QCOMPARE(theme.chosen(), chosen);
+        QCOMPARE(ThemeNotifier::instance().isDark(), chosen == "dark");
+    }
+
+    void toggleFromSystemThenIgnoresTheSystem() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        SystemAppearance system;
+        system.setPrefersDark(true);
+        ThemeController theme(kv, system);
+        QVERIFY(theme.isDark());
+        QVERIFY(ThemeNotifier::instance().isDark());
+        theme.toggle();
+        QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("light"));
+        QVERIFY(!ThemeNotifier::instance().isDark());
+        system.setPrefersDark(false);
+        system.setPrefersDark(true);
+        QVERIFY(!ThemeNotifier::instance().isDark());
+        theme.toggle();
+        QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("dark"));
+        theme.toggle();
+        QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("light"));
+    }
+
+    void systemChoiceFollowsTheSystem() {
+        SystemAppearance system;
+        ThemeController theme(nullptr, system);
+        QCOMPARE(theme.chosen(), QString("system"));
+        system.setPrefersDark(true);
+        QVERIFY(ThemeNotifier::instance().isDark());
+        system.setPrefersDark(false);
+        QVERIFY(!ThemeNotifier::instance().isDark());
+        QCOMPARE(toggledTheme("system", false), QString("dark"));
+        QVERIFY(colorSchemePrefersDark(1) && !colorSchemePrefersDark(0) && !colorSchemePrefersDark(2));
+    }
+
+    void adoptsAnotherCopysChange() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        kv->set(THEME_KEY, "light");
+        SystemAppearance system;
+        ThemeController theme(kv, system);
+        kv->set(THEME_KEY, "dark");  // written by another running copy
+        theme.reloadFromStore();
+        QVERIFY(ThemeNotifier::instance().isDark());
+        kv->set(THEME_KEY, "nonsense");
+        theme.reloadFromStore();
+        QCOMPARE(theme.chosen(), QString("system"));
+        QVERIFY(!ThemeNotifier::instance().isDark());
+    }
+
+    void dKeyToggle() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        kv->set(THEME_KEY, "light");
+        SystemAppearance system;
+        ThemeController theme(kv, system);
+        theme.installKeyToggle(*qApp);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* button = new QPushButton("b");
+        auto* edit = new QLineEdit;
+        auto* check = new QCheckBox("c");
+        auto* combo = new QComboBox;
+        auto* text = new QTextEdit;
+        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(edit), static_cast<QWidget*>(check),
+                           static_cast<QWidget*>(combo), static_cast<QWidget*>(text)})
+            layout->addWidget(w);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto stored = [&] { return QString::fromStdString(kv->get(THEME_KEY).value_or("")); };
+
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_D);
+        QCOMPARE(stored(), QString("dark"));
+        QTest::keyClick(button, Qt::Key_D, Qt::ShiftModifier);
+        QCOMPARE(stored(), QString("light"));
+        for (auto mod : {Qt::ControlModifier, Qt::MetaModifier, Qt::AltModifier}) {
+            QTest::keyClick(button, Qt::Key_D, mod);
+            QCOMPARE(stored(), QString("light"));
+        }
+        // Holding the key down toggles once.
+        QTest::keyPress(button, Qt::Key_D);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_D, Qt::NoModifier, "d", true);
+        QApplication::sendEvent(button, &repeat);
+        QApplication::sendEvent(button, &repeat);
+        QTest::keyRelease(button, Qt::Key_D);
+        QCOMPARE(stored(), QString("dark"));
+
+        // In any kind of input the letter goes to the input.
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_D);
+        QCOMPARE(edit->text(), QString("d"));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_D);
+        QCOMPARE(text->toPlainText(), QString("d"));
+        for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(combo)}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_D);
+        }
+        QCOMPARE(stored(), QString("dark"));
+        qApp->removeEventFilter(&theme);
+    }
+
+    void styleSheetCarriesTheLook() {
+        const QString css = buildStyleSheet(lightPalette());
+        QVERIFY(css.contains("QToolTip { background: rgba(10, 10, 10, 1.000); color: rgba(255, 255, 255, 1.000)"));
+        QVERIFY(css.contains("font-size: 12px"));
+        QVERIFY(!css.contains(QRegularExpression("border-radius: [1-9]")));
+        QScopedPointer<QStyle> style(createApplicationStyle());
+        QCOMPARE(style->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 0);
     }
 };
 
