@@ -1,8 +1,8 @@
 // Reading and writing the large generated project file.
 #include <benchmark/benchmark.h>
 
-#include "large_project.hpp"
 #include "core/persistence/project_file.hpp"
+#include "large_project.hpp"
 
 namespace {
 

@@ -159,7 +159,8 @@ std::size_t displayWidth(std::string_view text) {
         unsigned cp = c;
         if (c >= 0xF0 && i + 3 < text.size()) {
             len = 4;
-            cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) | (text[i + 3] & 0x3Fu);
+            cp = ((c & 0x07u) << 18) | ((text[i + 1] & 0x3Fu) << 12) | ((text[i + 2] & 0x3Fu) << 6) |
+                 (text[i + 3] & 0x3Fu);
         } else if (c >= 0xE0 && i + 2 < text.size()) {
             len = 3;
             cp = ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
@@ -197,7 +198,8 @@ void writeTable(std::ostream& out, const FileReport& r) {
         out << "  no chains\n";
         return;
     }
-    const std::vector<std::string> head = {"Chain", "Nominal", "Worst case", "RSS", "Cp", "Cpk", "Target", "Verdict"};
+    const std::vector<std::string> head = {"Chain", "Nominal", "Worst case", "RSS",
+                                           "Cp",    "Cpk",     "Target",     "Verdict"};
     std::vector<std::vector<std::string>> rows;
     for (std::size_t c = 0; c < r.project.chains.size(); ++c) {
         const ChainAnalysis& a = r.analyses[c];

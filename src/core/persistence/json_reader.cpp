@@ -87,7 +87,9 @@ std::string_view Value::keyAt(std::size_t i) const {
     return std::string_view(doc_->strings_).substr(m.keyOffset, m.keyLength);
 }
 
-Value Value::valueAt(std::size_t i) const { return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value); }
+Value Value::valueAt(std::size_t i) const {
+    return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value);
+}
 
 std::optional<Value> Value::find(std::string_view key) const {
     const auto& n = doc_->nodes_[index_];
@@ -95,7 +97,8 @@ std::optional<Value> Value::find(std::string_view key) const {
     const std::string_view all(doc_->strings_);
     for (std::uint32_t i = n.count; i-- > 0;) {
         const auto& m = doc_->members_[n.first + i];
-        if (m.keyLength == key.size() && all.substr(m.keyOffset, m.keyLength) == key) return Value(doc_, m.value);
+        if (m.keyLength == key.size() && all.substr(m.keyOffset, m.keyLength) == key)
+            return Value(doc_, m.value);
     }
     return std::nullopt;
 }
@@ -160,7 +163,8 @@ private:
     bool unexpected() {
         if (atEnd()) return fail("unexpected end of input");
         const unsigned char c = peek();
-        if (c >= 0x20 && c < 0x7f) return fail(std::string("unexpected character '") + static_cast<char>(c) + "'");
+        if (c >= 0x20 && c < 0x7f)
+            return fail(std::string("unexpected character '") + static_cast<char>(c) + "'");
         char buf[8];
         std::snprintf(buf, sizeof buf, "0x%02X", c);
         return fail(std::string("unexpected byte ") + buf);
@@ -174,8 +178,10 @@ private:
     bool parseValue(int depth) {
         if (atEnd()) return unexpected();
         switch (peek()) {
-            case '{': return parseObject(depth + 1);
-            case '[': return parseArray(depth + 1);
+            case '{':
+                return parseObject(depth + 1);
+            case '[':
+                return parseArray(depth + 1);
             case '"': {
                 const std::uint32_t idx = addNode(Type::String);
                 std::uint32_t off = 0;
@@ -185,10 +191,14 @@ private:
                 doc_.nodes_[idx].count = len;
                 return true;
             }
-            case 't': return parseLiteral("true", Type::True);
-            case 'f': return parseLiteral("false", Type::False);
-            case 'n': return parseLiteral("null", Type::Null);
-            default: return parseNumber();
+            case 't':
+                return parseLiteral("true", Type::True);
+            case 'f':
+                return parseLiteral("false", Type::False);
+            case 'n':
+                return parseLiteral("null", Type::Null);
+            default:
+                return parseNumber();
         }
     }
 
@@ -229,7 +239,8 @@ private:
         Node& n = doc_.nodes_[idx];
         n.first = static_cast<std::uint32_t>(doc_.elements_.size());
         n.count = static_cast<std::uint32_t>(scratchElements_.size() - mark);
-        doc_.elements_.insert(doc_.elements_.end(), scratchElements_.begin() + static_cast<std::ptrdiff_t>(mark),
+        doc_.elements_.insert(doc_.elements_.end(),
+                              scratchElements_.begin() + static_cast<std::ptrdiff_t>(mark),
                               scratchElements_.end());
         scratchElements_.resize(mark);
         return true;
@@ -246,7 +257,8 @@ private:
         } else {
             for (;;) {
                 skipSpace();
-                if (atEnd() || peek() != '"') return atEnd() ? unexpected() : fail("expected a member name in quotes");
+                if (atEnd() || peek() != '"')
+                    return atEnd() ? unexpected() : fail("expected a member name in quotes");
                 Member m{};
                 if (!parseString(m.keyOffset, m.keyLength)) return false;
                 skipSpace();
@@ -373,14 +385,30 @@ private:
             if (atEnd()) return fail("unterminated string");
             const char e = text_[pos_++];
             switch (e) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
+                case '"':
+                    out.push_back('"');
+                    break;
+                case '\\':
+                    out.push_back('\\');
+                    break;
+                case '/':
+                    out.push_back('/');
+                    break;
+                case 'b':
+                    out.push_back('\b');
+                    break;
+                case 'f':
+                    out.push_back('\f');
+                    break;
+                case 'n':
+                    out.push_back('\n');
+                    break;
+                case 'r':
+                    out.push_back('\r');
+                    break;
+                case 't':
+                    out.push_back('\t');
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!readHex4(cp)) return false;
@@ -400,7 +428,9 @@ private:
                     appendUtf8(out, cp);
                     break;
                 }
-                default: --pos_; return fail("invalid escape sequence");
+                default:
+                    --pos_;
+                    return fail("invalid escape sequence");
             }
         }
         offset = static_cast<std::uint32_t>(start);

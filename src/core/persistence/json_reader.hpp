@@ -40,9 +40,9 @@ public:
 
     // Arrays: elements; objects: members.
     std::size_t size() const;
-    Value at(std::size_t i) const;              // array element
+    Value at(std::size_t i) const;                // array element
     std::string_view keyAt(std::size_t i) const;  // object member key
-    Value valueAt(std::size_t i) const;         // object member value
+    Value valueAt(std::size_t i) const;           // object member value
     // The member with that key; when a key repeats, the last one counts (as JSON.parse does).
     std::optional<Value> find(std::string_view key) const;
 

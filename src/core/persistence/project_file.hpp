@@ -9,12 +9,11 @@
 // `chainRows` that is not an array reject the document.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/model/records.hpp"
 #include "core/persistence/json_reader.hpp"
@@ -55,8 +54,8 @@ struct ParseResult {
     bool ok() const { return project.has_value(); }
 };
 
-// Reads a project file's text (UTF-8; a leading byte order mark is skipped). Fails with the JSON reader's message for text that is not JSON
-// (including invalid UTF-8 and nesting deeper than json::MAX_DEPTH), with
+// Reads a project file's text (UTF-8; a leading byte order mark is skipped). Fails with the JSON reader's
+// message for text that is not JSON (including invalid UTF-8 and nesting deeper than json::MAX_DEPTH), with
 // INVALID_PROJECT_FILE_MESSAGE for a wrong root, and with a short message for a null chain, a
 // null row or a `chainRows` that is not an array.
 ParseResult parseProjectFile(std::string_view text);

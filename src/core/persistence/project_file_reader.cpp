@@ -138,8 +138,8 @@ ChainRow readRow(const V& stored) {
         r.shaftHoleAlign = ShaftHoleAlign::Right;
         if (textIs(stored, "shaftHoleAlign", "left")) r.shaftHoleAlign = ShaftHoleAlign::Left;
         if (textIs(stored, "shaftHoleAlign", "center")) r.shaftHoleAlign = ShaftHoleAlign::Center;
-        r.shaftHoleOrder =
-            textIs(stored, "shaftHoleOrder", "shaft-first") ? ShaftHoleOrder::ShaftFirst : ShaftHoleOrder::HoleFirst;
+        r.shaftHoleOrder = textIs(stored, "shaftHoleOrder", "shaft-first") ? ShaftHoleOrder::ShaftFirst
+                                                                           : ShaftHoleOrder::HoleFirst;
     }
     return r;
 }
@@ -164,8 +164,9 @@ std::optional<ToleranceChain> readChain(const V& stored) {
         s.gasketMinCompressionPct = numberField(*spec, "gasketMinCompressionPct");
         s.gasketMaxCompressionPct = numberField(*spec, "gasketMaxCompressionPct");
         s.targetCpk = numberField(*spec, "targetCpk").value_or(1.5);
-        s.objectiveType = textIs(*spec, "objectiveType", "gasket-compression") ? ObjectiveType::GasketCompression
-                                                                                : ObjectiveType::Limits;
+        s.objectiveType = textIs(*spec, "objectiveType", "gasket-compression")
+                              ? ObjectiveType::GasketCompression
+                              : ObjectiveType::Limits;
     }
     s.targetCpkFirst = true;
     if (s.objectiveType == ObjectiveType::GasketCompression) {
@@ -268,7 +269,9 @@ ParseResult projectFromJson(const nlohmann::json& root) { return readProject(Nlo
 ParseResult projectFromJson(const nlohmann::ordered_json& root) { return readProject(NlohmannValue(root)); }
 
 std::optional<ToleranceChain> normalizeChain(const json::Value& stored) { return readChain(stored); }
-std::optional<ToleranceChain> normalizeChain(const nlohmann::json& stored) { return readChain(NlohmannValue(stored)); }
+std::optional<ToleranceChain> normalizeChain(const nlohmann::json& stored) {
+    return readChain(NlohmannValue(stored));
+}
 std::optional<ToleranceChain> normalizeChain(const nlohmann::ordered_json& stored) {
     return readChain(NlohmannValue(stored));
 }
@@ -285,8 +288,8 @@ ChainRow normalizeRow(const ChainRow& row) {
     r.cp = cp.value_or(1.0);
     r.holeCp = finite(row.holeCp).value_or(cp.value_or(1.0));
     r.shaftCp = finite(row.shaftCp).value_or(cp.value_or(1.0));
-    for (OptNum* field : {&r.no, &r.nominalDim, &r.dimTolerance, &r.holeNominal, &r.holeTolerance, &r.shaftNominal,
-                          &r.shaftTolerance}) {
+    for (OptNum* field : {&r.no, &r.nominalDim, &r.dimTolerance, &r.holeNominal, &r.holeTolerance,
+                          &r.shaftNominal, &r.shaftTolerance}) {
         *field = finite(*field);
     }
     if (r.itemType == ItemType::ShaftHole) {
@@ -301,7 +304,9 @@ ChainRow normalizeRow(const ChainRow& row) {
 
 ChainHeader normalizeHeader(const json::Value& stored) { return readHeader(stored); }
 ChainHeader normalizeHeader(const nlohmann::json& stored) { return readHeader(NlohmannValue(stored)); }
-ChainHeader normalizeHeader(const nlohmann::ordered_json& stored) { return readHeader(NlohmannValue(stored)); }
+ChainHeader normalizeHeader(const nlohmann::ordered_json& stored) {
+    return readHeader(NlohmannValue(stored));
+}
 
 LimitValue parseLimit(const json::Value& stored) { return readLimit(stored); }
 LimitValue parseLimit(const nlohmann::json& stored) { return readLimit(NlohmannValue(stored)); }

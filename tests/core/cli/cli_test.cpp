@@ -1,7 +1,6 @@
 // zelkora-cli run as a program: exit statuses, the JSON document's shape, unreadable files, convert.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -108,9 +107,10 @@ TEST_F(CliTest, AnalyzeJsonHasTheDocumentedShapeAndFigures) {
     const auto& chain = file["chains"].at(0);
     keys.clear();
     for (auto it = chain.begin(); it != chain.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "label", "nominalGap", "worstCaseTolerance", "rssTolerance", "cp",
-                                              "cpk", "targetCpk", "analysisOutcome", "gasketCompressionMinPct",
-                                              "gasketCompressionMidPct", "gasketCompressionMaxPct", "rowMetrics"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "label", "nominalGap", "worstCaseTolerance",
+                                              "rssTolerance", "cp", "cpk", "targetCpk", "analysisOutcome",
+                                              "gasketCompressionMinPct", "gasketCompressionMidPct",
+                                              "gasketCompressionMaxPct", "rowMetrics"}));
 
     // Every figure is exactly what the core computes for the file's chain.
     const auto project = parseProjectFile(slurp(path));
@@ -163,13 +163,15 @@ TEST_F(CliTest, GasketFiguresAndExitStatuses) {
     EXPECT_NEAR(chain["gasketCompressionMidPct"].get<double>(), 40, 1e-9);
     EXPECT_NEAR(chain["gasketCompressionMaxPct"].get<double>(), 46, 1e-9);
 
-    EXPECT_EQ(run({"analyze", fixture("tight_limits.zelkora.json"), fixture("example.zelkora.json")}).status, 1);
+    EXPECT_EQ(run({"analyze", fixture("tight_limits.zelkora.json"), fixture("example.zelkora.json")}).status,
+              1);
     EXPECT_EQ(run({"analyze", "--json", fixture("tight_limits.zelkora.json")}).status, 1);
 
     // One unreadable file outweighs a NOT OK chain; the readable files are still reported.
     const std::string missing = (dir_ / "missing.zelkora.json").string();
     const fs::path broken = write("broken.zelkora.json", "{\"chains\": 3}");
-    const CliRun r = run({"analyze", "--json", fixture("tight_limits.zelkora.json"), missing, broken.string()});
+    const CliRun r =
+        run({"analyze", "--json", fixture("tight_limits.zelkora.json"), missing, broken.string()});
     EXPECT_EQ(r.status, 2);
     const auto doc = nlohmann::ordered_json::parse(r.out);
     ASSERT_EQ(doc["files"].size(), 3u);
@@ -177,8 +179,8 @@ TEST_F(CliTest, GasketFiguresAndExitStatuses) {
     EXPECT_EQ(doc["files"][1].dump(),
               nlohmann::ordered_json({{"path", missing}, {"error", "No such file or directory"}}).dump());
     EXPECT_EQ(doc["files"][2]["error"], "无效的项目文件格式");
-    EXPECT_EQ(r.err, "zelkora-cli: " + missing + ": No such file or directory\nzelkora-cli: " + broken.string() +
-                         ": 无效的项目文件格式\n");
+    EXPECT_EQ(r.err, "zelkora-cli: " + missing + ": No such file or directory\nzelkora-cli: " +
+                         broken.string() + ": 无效的项目文件格式\n");
 }
 
 TEST_F(CliTest, PlainOutputIsATablePerFile) {
@@ -198,7 +200,8 @@ TEST_F(CliTest, ConvertWritesTheCurrentModel) {
     EXPECT_EQ(g.status, 0) << g.err;
     const auto converted = parseProjectFile(g.out);
     ASSERT_TRUE(converted.ok());
-    EXPECT_EQ(g.out, serializeProject(*parseProjectFile(slurp(gasket)).project, converted.project->updatedAt));
+    EXPECT_EQ(g.out,
+              serializeProject(*parseProjectFile(slurp(gasket)).project, converted.project->updatedAt));
 
     const std::string legacy = fixture("legacy_v3.zelkora.json");
     const CliRun r = run({"convert", legacy, "-"});
@@ -215,7 +218,8 @@ TEST_F(CliTest, ConvertWritesTheCurrentModel) {
     EXPECT_TRUE(parseProjectFile(written).ok());
     // Converting again replaces the file in one step and leaves no temporary file behind.
     EXPECT_EQ(run({"convert", out.string(), out.string()}).status, 0);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);  // out, stdout, stderr
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+              3);  // out, stdout, stderr
 }
 
 TEST_F(CliTest, ConvertOfABadInputWritesNothing) {
@@ -232,7 +236,8 @@ TEST_F(CliTest, ConvertOfABadInputWritesNothing) {
     EXPECT_EQ(j.out, "");
     EXPECT_NE(j.err.find("JSON syntax error at line 1, column 1"), std::string::npos) << j.err;
 
-    const CliRun unwritable = run({"convert", fixture("example.zelkora.json"), (dir_ / "no/such/dir/x.json").string()});
+    const CliRun unwritable =
+        run({"convert", fixture("example.zelkora.json"), (dir_ / "no/such/dir/x.json").string()});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
 }
@@ -257,7 +262,8 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
         EXPECT_NE(r.err.find("usage: zelkora-cli analyze [--json] FILE..."), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
-    for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"analyze", "--help"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"analyze", "--help"}}) {
         const CliRun help = run(args);
         EXPECT_EQ(help.status, 0);
         EXPECT_NE(help.out.find("zelkora-cli analyze [--json] FILE..."), std::string::npos);

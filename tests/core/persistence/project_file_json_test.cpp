@@ -15,10 +15,19 @@ namespace {
 
 TEST(JsonReader, RejectsMalformedTextWithAPosition) {
     const std::string cases[] = {
-        "",          "   ",       "{",          "[1,]",        "{\"a\":1,}",     "01",        "1.",
-        "-",         ".5",        "+1",         "1e",          "tru",            "nul",       "\"abc",
-        "\"a\tb\"",  "\"\\x\"",   "\"\\u12\"",  "[1] 2",       "{\"a\" 1}",      "{a:1}",     "NaN",
-        "Infinity",  "'a'",       "[1 2]",      "{\"a\":}",    "\"\\ud800\\u\"",
+        "",           "   ",
+        "{",          "[1,]",
+        "{\"a\":1,}", "01",
+        "1.",         "-",
+        ".5",         "+1",
+        "1e",         "tru",
+        "nul",        "\"abc",
+        "\"a\tb\"",   "\"\\x\"",
+        "\"\\u12\"",  "[1] 2",
+        "{\"a\" 1}",  "{a:1}",
+        "NaN",        "Infinity",
+        "'a'",        "[1 2]",
+        "{\"a\":}",   "\"\\ud800\\u\"",
     };
     for (const auto& text : cases) {
         const auto r = json::parse(text);
@@ -29,7 +38,8 @@ TEST(JsonReader, RejectsMalformedTextWithAPosition) {
 }
 
 TEST(JsonReader, ReadsValuesAndTakesTheLastOfRepeatedKeys) {
-    const auto r = json::parse(R"( {"a": [true, false, null, -0.5e1, "x\"\\\/\b\f\n\r\t"], "a": {"k": 1}, "b": {}} )");
+    const auto r =
+        json::parse(R"( {"a": [true, false, null, -0.5e1, "x\"\\\/\b\f\n\r\t"], "a": {"k": 1}, "b": {}} )");
     ASSERT_TRUE(r.document) << r.error;
     const json::Value root = r.document->root();
     ASSERT_TRUE(root.isObject());
@@ -60,8 +70,8 @@ TEST(JsonReader, DecodesUnicodeEscapesAndRequiresValidUtf8) {
     EXPECT_EQ(root.at(2).string(), "\xEF\xBF\xBD");
     EXPECT_EQ(root.at(3).string(), "中文");
 
-    for (const std::string bad : {"\"\xFF\"", "\"\xC3\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"",
-                                  "\"\xE4\xB8\"", "[\"ok\", \"\x80\"]"}) {
+    for (const std::string bad : {"\"\xFF\"", "\"\xC3\"", "\"\xC0\xAF\"", "\"\xED\xA0\x80\"",
+                                  "\"\xF4\x90\x80\x80\"", "\"\xE4\xB8\"", "[\"ok\", \"\x80\"]"}) {
         const auto b = json::parse(bad);
         EXPECT_FALSE(b.document);
         EXPECT_NE(b.error.find("invalid UTF-8"), std::string::npos) << b.error;
@@ -71,8 +81,7 @@ TEST(JsonReader, DecodesUnicodeEscapesAndRequiresValidUtf8) {
 TEST(JsonReader, RefusesNestingBeyondTheLimitWithoutCrashing) {
     const std::string ok = std::string(json::MAX_DEPTH, '[') + std::string(json::MAX_DEPTH, ']');
     EXPECT_TRUE(json::parse(ok).document);
-    for (const std::string& deep : {std::string(json::MAX_DEPTH + 1, '['), std::string(1000000, '['),
-                                    [] {
+    for (const std::string& deep : {std::string(json::MAX_DEPTH + 1, '['), std::string(1000000, '['), [] {
                                         std::string s;
                                         for (int i = 0; i < 100000; ++i) s += "{\"a\":";
                                         return s;
@@ -84,7 +93,8 @@ TEST(JsonReader, RefusesNestingBeyondTheLimitWithoutCrashing) {
 }
 
 TEST(JsonReader, NumbersBeyondDoubleRangeBecomeInfinityOrZero) {
-    const auto r = json::parse("[1e999, -1e999, 1e-999, -0.000001e-400, 123456789e305, 0.5e309, 1.7976931348623157e308]");
+    const auto r = json::parse(
+        "[1e999, -1e999, 1e-999, -0.000001e-400, 123456789e305, 0.5e309, 1.7976931348623157e308]");
     ASSERT_TRUE(r.document) << r.error;
     const json::Value v = r.document->root();
     const double inf = std::numeric_limits<double>::infinity();
@@ -110,7 +120,10 @@ TEST(JsonWriter, EscapesLikeJsonStringifyAndRepairsInvalidUtf8) {
         {std::string("\x00\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
         {"孔（B板安装孔）−…", "\"孔（B板安装孔）−…\""},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+        {"a\xFF"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\""},
         {"\xE4\xB8", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };

@@ -51,11 +51,26 @@ TEST(ParseLimit, ReadsNumbersAndDecimalTextsElseNA) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"\"NA\"", {}},          {"\"\"", {}},       {"\"abc\"", {}},        {"\" 0.5 \"", 0.5},
-        {"\"\\t-2e-1\\n\"", -0.2}, {"\".5\"", 0.5},    {"\"5.\"", 5},          {"\"+3\"", 3},
-        {"\"0x10\"", {}},        {"\"1,5\"", {}},    {"\"1e999\"", {}},      {"\"Infinity\"", {}},
-        {"\" NA \"", {}},        {"\"na\"", {}},     {"0.25", 0.25},          {"-3", -3},
-        {"1e999", {}},           {"true", {}},       {"[1]", {}},             {"{}", {}},
+        {"\"NA\"", {}},
+        {"\"\"", {}},
+        {"\"abc\"", {}},
+        {"\" 0.5 \"", 0.5},
+        {"\"\\t-2e-1\\n\"", -0.2},
+        {"\".5\"", 0.5},
+        {"\"5.\"", 5},
+        {"\"+3\"", 3},
+        {"\"0x10\"", {}},
+        {"\"1,5\"", {}},
+        {"\"1e999\"", {}},
+        {"\"Infinity\"", {}},
+        {"\" NA \"", {}},
+        {"\"na\"", {}},
+        {"0.25", 0.25},
+        {"-3", -3},
+        {"1e999", {}},
+        {"true", {}},
+        {"[1]", {}},
+        {"{}", {}},
     };
     for (const auto& c : cases) {
         const auto doc = json::parse(c.stored);
@@ -158,8 +173,8 @@ TEST(ProjectFileReader, RowDefaultsAndStoredValuesWin) {
     EXPECT_FALSE(blank.nominalDim || blank.dimTolerance || blank.holeNominal || blank.holeTolerance ||
                  blank.shaftNominal || blank.shaftTolerance);
 
-    const ChainRow explicitTolerances =
-        rowOf(R"({"itemType":"shaft-hole","holeTolerance":0.01,"shaftTolerance":0.02,"holeShaftTolerance":0.4,"holeCp":2,"cp":1.5,"shaftHoleAlign":"left"})");
+    const ChainRow explicitTolerances = rowOf(
+        R"({"itemType":"shaft-hole","holeTolerance":0.01,"shaftTolerance":0.02,"holeShaftTolerance":0.4,"holeCp":2,"cp":1.5,"shaftHoleAlign":"left"})");
     EXPECT_EQ(explicitTolerances.holeTolerance, 0.01);
     EXPECT_EQ(explicitTolerances.shaftTolerance, 0.02);
     EXPECT_EQ(explicitTolerances.holeCp, 2.0);
@@ -287,7 +302,8 @@ TEST(ProjectFileReader, ValuesOfTheWrongTypeTakeTheFieldDefault) {
 }
 
 TEST(ProjectFileReader, NumbersBeyondDoubleRangeAreNotKept) {
-    const ToleranceChain c = chainOf(R"({"specification":{"lowerLimit":-1e999,"upperLimit":1e999,"targetCpk":1e400},
+    const ToleranceChain c =
+        chainOf(R"({"specification":{"lowerLimit":-1e999,"upperLimit":1e999,"targetCpk":1e400},
         "chainRows":[{"nominalDim":1e999,"dimTolerance":1e-999,"direction":-1e999,"cp":1e999,"no":1e309}]})");
     EXPECT_TRUE(c.specification.lowerLimit.isNA());
     EXPECT_TRUE(c.specification.upperLimit.isNA());

@@ -202,9 +202,9 @@ TEST(ProjectFileWriter, CompactFormsAgreeWithEachOther) {
     const std::string c0 = serializeChainJson(*p.chains[0]);
     const std::string c1 = serializeChainJson(*p.chains[1]);
     EXPECT_EQ(serializeProjectJson(p, {c0, c1}), whole);
-    EXPECT_EQ(serializeProjectJson(p, {}), serializeProjectJson(Project{p.version, p.projectName, p.createdAt,
-                                                                         p.updatedAt, {}},
-                                                                 -1, false));
+    EXPECT_EQ(
+        serializeProjectJson(p, {}),
+        serializeProjectJson(Project{p.version, p.projectName, p.createdAt, p.updatedAt, {}}, -1, false));
     // In memory form: version and updatedAt as they are; the pretty one equals the file but for them.
     const auto compact = nlohmann::ordered_json::parse(whole);
     EXPECT_EQ(compact["version"], 3);
@@ -238,8 +238,8 @@ TEST(ProjectFileRoundTrip, NullsComeBackWithTheirDefaults) {
     const auto back = parseProjectFile(serializeProject(p));
     ASSERT_TRUE(back.ok()) << back.error;
     const ToleranceChain& c = *back.project->chains[0];
-    EXPECT_EQ(c.chainRows[0].cp, 1.0);     // a null cp reads back as 1
-    EXPECT_EQ(c.chainRows[1].no, 2.0);     // a null no reads back as the position
+    EXPECT_EQ(c.chainRows[0].cp, 1.0);  // a null cp reads back as 1
+    EXPECT_EQ(c.chainRows[1].no, 2.0);  // a null no reads back as the position
     EXPECT_TRUE(c.specification.upperLimit.isNA());
     EXPECT_TRUE(c.specification.targetCpkFirst);
     EXPECT_EQ(back.project->chains[1]->specification.targetCpk, 1.5);  // a null targetCpk reads back as 1.5
