@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <cmath>
 
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/i18n/translate.hpp"
@@ -14,8 +15,9 @@ namespace {
 
 constexpr int EMPTY_MIN_HEIGHT = 120;
 
+// Qt keeps alpha in 16 bits: three decimals say all there is, and keep the text short.
 SvgPaint paintOf(const QColor& c, double opacity = 1.0) {
-    return {c.name(QColor::HexRgb).toStdString(), c.alphaF() * opacity};
+    return {c.name(QColor::HexRgb).toStdString(), std::round(double(c.alphaF()) * opacity * 1000) / 1000};
 }
 
 }  // namespace

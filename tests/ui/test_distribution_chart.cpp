@@ -1,0 +1,87 @@
+// The on-screen distribution chart: theme colours, catalogue texts, size and the not-drawable box.
+#include <QtTest>
+
+#include "core/model/analyze_chain.hpp"
+#include "core/model/chain_factory.hpp"
+#include "ui/charts/distribution_chart.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+using namespace zelkora;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+ChainAnalysis seedAnalysis() { return analyzeChain(defaultSpecification(), createSeedRows(LOCALE_EN_US)); }
+
+}  // namespace
+
+class TestDistributionChart : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        installInterfaceFont();
+        ThemeNotifier::instance().setDark(false);
+    }
+
+    void themeColoursAndTexts() {
+        DistributionChart chart;
+        chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
+        QVERIFY(chart.isDrawable());
+        QCOMPARE(chart.accessibleName(), QString("Tolerance distribution comparison chart"));
+        const std::string light = chart.svgText();
+        QVERIFY(!has(light, "width=\"320\""));  // no fixed size on screen
+        QVERIFY(has(light, "font-family=\"Geist, sans-serif\""));
+        QVERIFY(has(light, "stroke=\"#e5e5e5\" stroke-width=\"1\""));                         // border
+        QVERIFY(has(light, "stroke=\"#0a0a0a\" stroke-opacity=\"0.7\" stroke-width=\"1.2\""));  // foreground 70 %
+        QVERIFY(has(light, "stroke=\"#737373\" stroke-width=\"1\"/>\n<text"));               // chart-2 mean
+        QVERIFY(has(light, ">Target Cpk 1.50<"));
+        QVERIFY(has(light, ">Cpk 1.74<"));
+        QVERIFY(!has(light, "#0d9488"));  // the report's mean colour is not used on screen
+
+        ThemeNotifier::instance().setDark(true);
+        const std::string dark = chart.svgText();
+        QVERIFY(has(dark, "stroke=\"#ffffff\" stroke-opacity=\"0.1\" stroke-width=\"1\""));
+        QVERIFY(has(dark, "stroke=\"#fafafa\" stroke-opacity=\"0.7\""));
+        ThemeNotifier::instance().setDark(false);
+
+        chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_ZH_CN);
+        QCOMPARE(chart.accessibleName(), QString("公差分布对比图"));
+        QVERIFY(has(chart.svgText(), ">目标 Cpk 1.50<"));
+    }
+
+    void fullWidthWithTheAspectKept() {
+        DistributionChart chart;
+        chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
+        QVERIFY(chart.hasHeightForWidth());
+        QCOMPARE(chart.heightForWidth(320), 168);
+        QCOMPARE(chart.heightForWidth(640), 336);
+        chart.resize(320, 168);
+        const QImage image = chart.grab().toImage();
+        // The green centre zone is drawn.
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                green += (std::abs(c.red() - 0xbb) < 12 && std::abs(c.green() - 0xf7) < 12 && std::abs(c.blue() - 0xd0) < 12);
+            }
+        QVERIFY2(green > 500, qPrintable(QString::number(green)));
+    }
+
+    void notDrawableBox() {
+        DistributionChart chart;
+        chart.setData(analyzeChain(defaultSpecification(), {}), -1.0, 1.0, LOCALE_EN_US);
+        QVERIFY(!chart.isDrawable());
+        QVERIFY(chart.svgText().empty());
+        QCOMPARE(chart.emptyText(), QString("Valid mu and sigma are required to draw the distribution"));
+        QVERIFY(chart.heightForWidth(300) >= 120);
+        chart.setData(analyzeChain(defaultSpecification(), {}), -1.0, 1.0, LOCALE_ZH_CN);
+        QCOMPARE(chart.emptyText(), QString("需要有效 μ 与 σ 才能绘制分布图"));
+        chart.resize(300, 120);
+        QVERIFY(!chart.grab().isNull());
+    }
+};
+
+QTEST_MAIN(TestDistributionChart)
+#include "test_distribution_chart.moc"
