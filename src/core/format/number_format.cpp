@@ -92,30 +92,32 @@ std::optional<double> readDecimal(std::string_view t) {
         std::from_chars(unsignedText.data(), unsignedText.data() + unsignedText.size(), value);
     if (end != unsignedText.data() + unsignedText.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
-        // Overflow reads as Infinity (rejected), underflow as zero: tell them apart by the
-        // decimal magnitude of the first significant digit.
-        long long magnitude = 0;
-        bool found = false;
-        long long position = static_cast<long long>(intDigits);  // digits before the point
+        // Overflow reads as Infinity (rejected), underflow as zero: the decimal position of the
+        // first significant digit plus the exponent tells which.
+        long long position = static_cast<long long>(intDigits);
+        bool significant = false;
         for (std::size_t k = mantissaStart; k < mantissaEnd; ++k) {
             if (t[k] == '.') continue;
             if (t[k] != '0') {
-                found = true;
+                significant = true;
                 break;
             }
             --position;
         }
-        if (!found) return negative ? -0.0 : 0.0;
-        magnitude = position;
-        const std::size_t ePos = mantissaEnd + 1;
+        if (!significant) return negative ? -0.0 : 0.0;
         bool expNegative = false;
-        std::size_t k = ePos;
-        if (k < t.size() && (t[k] == '+' || t[k] == '-')) expNegative = t[k++] == '-';
-        // An exponent this long decides the direction on its own.
-        const bool longExponent = t.size() - k > 15;
-        long long e = 0;
-        if (!longExponent) std::from_chars(t.data() + k, t.data() + t.size(), e);
-        if (longExponent ? !expNegative : (magnitude + (expNegative ? -e : e)) > 0) return std::nullopt;
+        bool hugeExponent = false;
+        long long exponent = 0;
+        if (mantissaEnd < t.size()) {
+            std::size_t k = mantissaEnd + 1;  // past the e
+            if (t[k] == '+' || t[k] == '-') expNegative = t[k++] == '-';
+            while (k + 1 < t.size() && t[k] == '0') ++k;
+            hugeExponent = t.size() - k > 15;  // decides the direction on its own
+            if (!hugeExponent) std::from_chars(t.data() + k, t.data() + t.size(), exponent);
+            if (expNegative) exponent = -exponent;
+        }
+        const bool overflow = hugeExponent ? !expNegative : position + exponent > 0;
+        if (overflow) return std::nullopt;
         return negative ? -0.0 : 0.0;
     }
     if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
@@ -224,11 +226,8 @@ std::string formatToFixed(double v, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 100) decimals = 100;
     if (std::isnan(v)) return "NaN";
-    std::string sign;
-    if (v < 0) {  // -0 is not below 0 and prints unsigned
-        sign = "-";
-        v = -v;
-    }
+    const std::string sign = v < 0 ? "-" : "";  // -0 is not below 0 and prints unsigned
+    v = std::fabs(v);
     if (v >= 1e21) return sign + formatShortest(v);
     std::string text;
     if (isDecimalTie(v, decimals)) {

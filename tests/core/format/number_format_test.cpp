@@ -130,6 +130,8 @@ TEST(ReadNumber, AcceptsOneNumericLiteralAndNothingElse) {
         {"1.7976931348623158e308", 1.7976931348623157e308},
         {"1e-400", 0},
         {"0.1e-999999999999999999999", 0},
+        {"1e-00000000000000000000000000400", 0},
+        {"1e+00000000000000000000000000300", 1e300},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"1,5", std::nullopt},
@@ -156,6 +158,14 @@ TEST(ReadNumber, AcceptsOneNumericLiteralAndNothingElse) {
         {"--1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ReadNumber, VeryLongLiteralsOverflowOrUnderflowByMagnitude) {
+    EXPECT_EQ(readNumber("1" + std::string(400, '0')), std::nullopt);
+    EXPECT_EQ(readNumber("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(readNumber("0." + std::string(300, '0') + "1e-100"), 0.0);
+    EXPECT_EQ(readNumber("0." + std::string(400, '0') + "1e500"), 1e99);
+    EXPECT_EQ(readNumber(std::string(400, '0') + "1.5"), 1.5);
 }
 
 TEST(ReadNumber, KeepsTheSignOfZero) {
