@@ -34,6 +34,14 @@ public:
         return set(key, value);
     }
 
+    // Stores value under key only when the stored value is still expected (nothing stored counts
+    // as different); false otherwise or when the value could not be stored. Stores that other
+    // programs share do the comparison and the write in one transaction.
+    virtual bool compareAndSet(const std::string& key, const std::string& expected, const std::string& value) {
+        auto now = get(key);
+        return now && *now == expected && set(key, value);
+    }
+
     // Another running copy changed a key. Implementations that can learn of such changes call the
     // listener when poll() finds one (the host polls on a timer or on a file-system notice).
     using ExternalChangeListener = std::function<void(const std::string& key)>;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -24,13 +25,14 @@ const char* const STATEMENT_SQL[Count] = {
     "ROLLBACK",
 };
 
-// Leaves a prepared statement reset, so that no read transaction stays open behind it.
+// Leaves a prepared statement reset, so that no read transaction stays open behind it. Holds the
+// statement's slot: a failure that closes the file meanwhile leaves it empty.
 struct ResetOnExit {
-    sqlite3_stmt* s;
+    sqlite3_stmt* const* slot;
     ~ResetOnExit() {
-        if (s) {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
+        if (*slot) {
+            sqlite3_reset(*slot);
+            sqlite3_clear_bindings(*slot);
         }
     }
 };
@@ -231,6 +233,11 @@ void SqliteKeyValueStore::noteFailure(int rc, const char* what) {
     case SQLITE_LOCKED:
         report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
                                     "); changes are not remembered while it lasts");
+        // Every change tries again; while the lock lasts they must not each wait the full time.
+        if (db_ && !lockedOut_) {
+            lockedOut_ = true;
+            sqlite3_busy_timeout(db_, static_cast<int>(std::min<std::int64_t>(options_.busyTimeout.count(), 20)));
+        }
         break;
     case SQLITE_READONLY:
         report(Problem::ReadOnly, path_.string() + " is read-only (" + reason + "); the work is not remembered");
@@ -248,20 +255,26 @@ void SqliteKeyValueStore::noteFailure(int rc, const char* what) {
     }
 }
 
+void SqliteKeyValueStore::wroteAgain() {
+    if (!lockedOut_) return;
+    lockedOut_ = false;
+    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+}
+
 sqlite3_stmt* SqliteKeyValueStore::statement(int index) { return statements_[index]; }
 
 bool SqliteKeyValueStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 std::optional<std::int64_t> SqliteKeyValueStore::dataVersion() {
     sqlite3_stmt* s = statement(DataVersion);
-    ResetOnExit reset{s};
+    ResetOnExit reset{&statements_[DataVersion]};
     if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
     return sqlite3_column_int64(s, 0);
 }
 
 std::optional<std::optional<std::string>> SqliteKeyValueStore::readValue(const std::string& key) {
     sqlite3_stmt* s = statement(Get);
-    ResetOnExit reset{s};
+    ResetOnExit reset{&statements_[Get]};
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return std::optional<std::string>();
@@ -282,7 +295,14 @@ std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
     return *value;
 }
 
-bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
+bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) { return write(key, value, nullptr); }
+
+bool SqliteKeyValueStore::compareAndSet(const std::string& key, const std::string& expected, const std::string& value) {
+    return write(key, value, &expected);
+}
+
+// One transaction: (when expected is given) check the stored value, then store the new one.
+bool SqliteKeyValueStore::write(const std::string& key, const std::string& value, const std::string* expected) {
     if (!db_) return false;
     if (readOnly_) return false;
     int rc = sqlite3_step(statement(Begin));
@@ -291,11 +311,20 @@ bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
         noteFailure(rc, "starting a write");
         return false;
     }
+    if (expected) {
+        const auto stored = readValue(key);
+        if (!db_) return false;
+        if (!stored || !*stored || **stored != *expected) {
+            sqlite3_step(statement(Rollback));
+            sqlite3_reset(statement(Rollback));
+            return false;
+        }
+    }
     bool ok = false;
     std::int64_t rowid = 0;
     {
         sqlite3_stmt* s = statement(Upsert);
-        ResetOnExit reset{s};
+        ResetOnExit reset{&statements_[Upsert]};
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
         rc = sqlite3_step(s);
@@ -322,13 +351,14 @@ bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) 
     seen_[key] = value;
     rowids_[key] = rowid;
     writeVersion_ = version;
+    wroteAgain();
     return true;
 }
 
 bool SqliteKeyValueStore::remove(const std::string& key) {
     if (!db_ || readOnly_) return false;
     sqlite3_stmt* s = statement(Delete);
-    ResetOnExit reset{s};
+    ResetOnExit reset{&statements_[Delete]};
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
@@ -406,6 +436,7 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
         noteFailure(rc, "writing");
         return rollback(InPlace::Failed);
     }
+    wroteAgain();
     return InPlace::Written;
 }
 

@@ -43,6 +43,7 @@ public:
     bool set(const std::string& key, const std::string& value) override;
     bool remove(const std::string& key) override;
     bool setChanged(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed) override;
+    bool compareAndSet(const std::string& key, const std::string& expected, const std::string& value) override;
     void setExternalChangeListener(ExternalChangeListener listener) override;
     void poll() override;
 
@@ -62,10 +63,12 @@ private:
     void setCorruptFileAside();
     void report(Problem problem, const std::string& text);
     void noteFailure(int rc, const char* what);
+    void wroteAgain();
     sqlite3_stmt* statement(int index);
     bool exec(const char* sql);
     std::optional<std::int64_t> dataVersion();
     std::optional<std::optional<std::string>> readValue(const std::string& key);
+    bool write(const std::string& key, const std::string& value, const std::string* expected);
     enum class InPlace { Written, Refused, Failed };
     InPlace writeInPlace(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed);
 
@@ -75,6 +78,7 @@ private:
     sqlite3_stmt* statements_[8] = {};
     bool readOnly_ = false;
     bool immutable_ = false;
+    bool lockedOut_ = false;  // a write found the file locked: later ones wait only briefly
     bool utf8_ = true;
     std::optional<std::filesystem::path> setAside_;
     std::set<Problem> reported_;

@@ -156,10 +156,12 @@ AppStore::AppStore(std::shared_ptr<KeyValueStore> kv) : impl_(std::make_unique<I
 }
 
 AppStore::~AppStore() {
-    // The entry keeps room for typing while the program runs; leave it compact.
+    // The entry keeps room for typing while the program runs; leave it compact, unless another
+    // running copy has written its own entry since (the latest writer's entry stays).
     if (impl_->kv && impl_->storedInSync) {
         const std::string compact = impl_->writer.compactText();
-        if (compact.size() != impl_->writer.text().size()) impl_->kv->set(REMEMBERED_STATE_KEY, compact);
+        if (compact.size() != impl_->writer.text().size())
+            impl_->kv->compareAndSet(REMEMBERED_STATE_KEY, impl_->writer.text(), compact);
     }
 }
 

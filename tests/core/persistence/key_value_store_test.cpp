@@ -111,6 +111,18 @@ TEST_P(KeyValueStoreContract, SetChangedWritesTheNewValue) {
     EXPECT_EQ(store->get("new"), "fresh");
 }
 
+TEST_P(KeyValueStoreContract, CompareAndSetWritesOnlyOverTheExpectedValue) {
+    TempFolder dir;
+    auto store = GetParam()(dir);
+    ASSERT_TRUE(store->set("k", "a"));
+    EXPECT_FALSE(store->compareAndSet("k", "b", "c"));
+    EXPECT_EQ(store->get("k"), "a");
+    EXPECT_TRUE(store->compareAndSet("k", "a", "c"));
+    EXPECT_EQ(store->get("k"), "c");
+    EXPECT_FALSE(store->compareAndSet("absent", "", "x"));
+    EXPECT_EQ(store->get("absent"), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Implementations, KeyValueStoreContract,
                          ::testing::Values(StoreFactory([](const TempFolder&) -> std::shared_ptr<KeyValueStore> {
                                                return std::make_shared<MemoryKeyValueStore>();

@@ -223,6 +223,23 @@ TEST(AppStoreRemembered, ReadsAnEntryWrittenIntoTheFileByAnotherProgramAndWrites
     EXPECT_EQ(again.state().activeView, "explorer");
 }
 
+TEST(AppStoreRemembered, TwoRunningCopiesLeaveTheEntryOfTheLastOneThatChangedSomething) {
+    TempFolder dir;
+    const auto path = dir / "local-store.sqlite3";
+    auto first = std::make_unique<AppStore>(std::make_shared<SqliteKeyValueStore>(path));
+    auto second = std::make_unique<AppStore>(std::make_shared<SqliteKeyValueStore>(path));
+    first->setProjectName("first");
+    second->setProjectName("second");
+    first.reset();  // closing the idle copy does not put its older work back
+    second.reset();
+    AppStore again(std::make_shared<SqliteKeyValueStore>(path));
+    EXPECT_EQ(again.state().project.projectName, "second");
+    // And the entry the last copy left is compact.
+    auto entry = SqliteKeyValueStore(path).get(REMEMBERED_STATE_KEY);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(nlohmann::ordered_json::parse(*entry).dump(), *entry);
+}
+
 TEST(AppStoreRemembered, ACorruptFileIsSetAsideAndTheWorkIsRememberedInAFreshOne) {
     TempFolder dir;
     const auto path = dir / "local-store.sqlite3";
