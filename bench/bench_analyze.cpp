@@ -9,7 +9,8 @@ using namespace zelkora;
 
 // Seconds per row, printed with an SI prefix (e.g. 15.2n).
 benchmark::Counter perRow(int rows) {
-    return benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(rows,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_AnalyzeChain(benchmark::State& state) {

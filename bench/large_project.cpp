@@ -60,10 +60,17 @@ ChainRow makeRow(int chain, int row) {
         r.shaftTolerance = pick(h >> 44, 0.005, 0.05);
         r.shaftCp = kCpChoices[(h >> 52) % 5];
         switch ((h >> 56) % 4) {
-            case 0: r.shaftHoleAlign = ShaftHoleAlign::Left; break;
-            case 1: r.shaftHoleAlign = ShaftHoleAlign::Right; break;
-            case 2: r.shaftHoleAlign = ShaftHoleAlign::Center; break;
-            default: break;  // absent: counts as right
+            case 0:
+                r.shaftHoleAlign = ShaftHoleAlign::Left;
+                break;
+            case 1:
+                r.shaftHoleAlign = ShaftHoleAlign::Right;
+                break;
+            case 2:
+                r.shaftHoleAlign = ShaftHoleAlign::Center;
+                break;
+            default:
+                break;  // absent: counts as right
         }
         r.shaftHoleOrder = (h >> 60) % 2 == 0 ? ShaftHoleOrder::HoleFirst : ShaftHoleOrder::ShaftFirst;
     } else {
@@ -115,7 +122,8 @@ Project makeLargeProject(int chains, int rowsPerChain) {
     p.createdAt = "2024-01-15T08:00:00.000Z";
     p.updatedAt = "2024-01-15T08:00:00.000Z";
     p.chains.reserve(static_cast<std::size_t>(chains));
-    for (int i = 0; i < chains; ++i) p.chains.push_back(std::make_shared<const ToleranceChain>(makeChain(i, rowsPerChain)));
+    for (int i = 0; i < chains; ++i)
+        p.chains.push_back(std::make_shared<const ToleranceChain>(makeChain(i, rowsPerChain)));
     return p;
 }
 

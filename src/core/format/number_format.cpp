@@ -184,7 +184,8 @@ std::string formatShortest(double v) {
 
     // Shortest round-trip digits and decimal exponent, from "d.ddde±x".
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::scientific);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v), std::chars_format::scientific);
     (void)ec;
     std::string digits;
     const char* p = buffer;
@@ -247,10 +248,17 @@ std::optional<double> readNumber(std::string_view text) {
     if (t.empty()) return std::nullopt;
     if (t.size() >= 2 && t[0] == '0') {
         switch (t[1]) {
-            case 'x': case 'X': return readPowerOfTwoInteger(t.substr(2), 4);
-            case 'o': case 'O': return readPowerOfTwoInteger(t.substr(2), 3);
-            case 'b': case 'B': return readPowerOfTwoInteger(t.substr(2), 1);
-            default: break;
+            case 'x':
+            case 'X':
+                return readPowerOfTwoInteger(t.substr(2), 4);
+            case 'o':
+            case 'O':
+                return readPowerOfTwoInteger(t.substr(2), 3);
+            case 'b':
+            case 'B':
+                return readPowerOfTwoInteger(t.substr(2), 1);
+            default:
+                break;
         }
     }
     return readDecimal(t);
@@ -273,12 +281,14 @@ std::string formatPlusMinus(const FormatInput& v, int decimals) {
 
 std::string formatResultNumber(const FormatInput& v, int decimals) {
     switch (v.kind) {
-        case FormatInput::Kind::Number: return formatToFixed(v.number, decimals);
+        case FormatInput::Kind::Number:
+            return formatToFixed(v.number, decimals);
         case FormatInput::Kind::Text: {
             const std::optional<double> n = normalised(v);
             return n ? formatToFixed(*n, decimals) : "NA";
         }
-        default: return "NA";
+        default:
+            return "NA";
     }
 }
 

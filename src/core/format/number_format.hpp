@@ -30,8 +30,12 @@ struct FormatInput {
     double number = 0;
     std::string text;
     static FormatInput of(double v) { return {Kind::Number, v, {}}; }
-    static FormatInput of(const NumberOrNA& v) { return v.isNA() ? FormatInput{Kind::NA, 0, {}} : of(*v.value); }
-    static FormatInput of(const std::optional<double>& v) { return v ? of(*v) : FormatInput{Kind::Null, 0, {}}; }
+    static FormatInput of(const NumberOrNA& v) {
+        return v.isNA() ? FormatInput{Kind::NA, 0, {}} : of(*v.value);
+    }
+    static FormatInput of(const std::optional<double>& v) {
+        return v ? of(*v) : FormatInput{Kind::Null, 0, {}};
+    }
     static FormatInput ofText(std::string t) { return {Kind::Text, 0, std::move(t)}; }
 };
 

@@ -44,13 +44,16 @@ struct RowFigures {
         const double hole = *row.holeNominal;
         const double shaft = *row.shaftNominal;
         const ShaftHoleAlign align = row.shaftHoleAlign.value_or(ShaftHoleAlign::Right);
-        if (align == ShaftHoleAlign::Left) f.nominal = FIT_SENSITIVITY * (hole - shaft);
-        else if (align == ShaftHoleAlign::Right) f.nominal = FIT_SENSITIVITY * (shaft - hole);
-        f.worstCase =
-            FIT_SENSITIVITY * (std::fabs(row.holeTolerance.value_or(0)) + std::fabs(row.shaftTolerance.value_or(0)));
+        if (align == ShaftHoleAlign::Left)
+            f.nominal = FIT_SENSITIVITY * (hole - shaft);
+        else if (align == ShaftHoleAlign::Right)
+            f.nominal = FIT_SENSITIVITY * (shaft - hole);
+        f.worstCase = FIT_SENSITIVITY *
+                      (std::fabs(row.holeTolerance.value_or(0)) + std::fabs(row.shaftTolerance.value_or(0)));
         const double sigmaHole = memberSigma(row.holeTolerance, row.holeCp);
         const double sigmaShaft = memberSigma(row.shaftTolerance, row.shaftCp);
-        const double sigmaFit = align == ShaftHoleAlign::Center ? floatingSigma(clearanceOfPair(hole, shaft)) : 0;
+        const double sigmaFit =
+            align == ShaftHoleAlign::Center ? floatingSigma(clearanceOfPair(hole, shaft)) : 0;
         f.variance = sigmaHole * sigmaHole + sigmaShaft * sigmaShaft + sigmaFit * sigmaFit;
         return f;
     }
@@ -88,7 +91,8 @@ double fitSigma(const ChainRow& row) {
     return floatingSigma(fitClearance(row));
 }
 
-void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows, ChainAnalysis& a) {
+void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows,
+                      ChainAnalysis& a) {
     // Entries already in a are overwritten in place, so their id strings keep their buffers.
     std::vector<RowMetrics>& metrics = a.rowMetrics;
     const std::size_t n = chainRows.size();
@@ -155,6 +159,8 @@ ChainAnalysis analyzeChain(const ChainContent& content) {
     return analyzeChain(content.specification, content.chainRows);
 }
 
-ChainAnalysis analyzeChain(const ToleranceChain& chain) { return analyzeChain(chain.specification, chain.chainRows); }
+ChainAnalysis analyzeChain(const ToleranceChain& chain) {
+    return analyzeChain(chain.specification, chain.chainRows);
+}
 
 }  // namespace zelkora

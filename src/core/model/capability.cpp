@@ -35,7 +35,8 @@ AnalysisOutcome verdictFromCpk(const NumberOrNA& cpk, double target) {
     return cpk.number() >= target ? AnalysisOutcome::OK : AnalysisOutcome::NotOK;
 }
 
-AnalysisOutcome fallbackVerdict(const Specification& specification, double mean, double sigma, double worstCase) {
+AnalysisOutcome fallbackVerdict(const Specification& specification, double mean, double sigma,
+                                double worstCase) {
     const LimitValue& lower = specification.lowerLimit;
     const LimitValue& upper = specification.upperLimit;
     if (lower.isNA() && upper.isNA()) return AnalysisOutcome::NA;

@@ -16,7 +16,8 @@ NumberOrNA computeCpk(const LimitValue& lower, const LimitValue& upper, double m
 // NA when Cpk is NA; OK when Cpk >= target (equality passes).
 AnalysisOutcome verdictFromCpk(const NumberOrNA& cpk, double target);
 // Judges the nominal against the limits directly, for when Cpk cannot be computed.
-AnalysisOutcome fallbackVerdict(const Specification& specification, double mean, double sigma, double worstCase);
+AnalysisOutcome fallbackVerdict(const Specification& specification, double mean, double sigma,
+                                double worstCase);
 // The chain's verdict: verdictFromCpk, falling back to fallbackVerdict when that is NA.
 AnalysisOutcome chainVerdict(const Specification& specification, const NumberOrNA& cpk, double target,
                              double mean, double sigma, double worstCase);

@@ -21,6 +21,7 @@ ChainRow createBlankRow(double no);
 ToleranceChain createChain(std::string interfaceId = "1", bool withSeedRows = false,
                            std::string_view locale = LOCALE_EN_US);
 // A project with one chain (interface id "1"); a blank name gives the locale's unnamed-project text.
-Project createProject(std::string_view name, bool withSeedRows = true, std::string_view locale = LOCALE_EN_US);
+Project createProject(std::string_view name, bool withSeedRows = true,
+                      std::string_view locale = LOCALE_EN_US);
 
 }  // namespace zelkora

@@ -30,7 +30,8 @@ CompressionFigures compressionFigures(const Specification& specification, double
     // The gasket's nominal thickness is both the squeezed part and the reference; its tolerance
     // does not enter these figures.
     const OptNum& n = specification.gasketNominalGap;
-    return {compressionPct(n, mean + worstCase, n), compressionPct(n, mean, n), compressionPct(n, mean - worstCase, n)};
+    return {compressionPct(n, mean + worstCase, n), compressionPct(n, mean, n),
+            compressionPct(n, mean - worstCase, n)};
 }
 
 }  // namespace zelkora

@@ -24,51 +24,66 @@ const RowMetrics* ChainAnalysis::metricsFor(const std::string& rowId) const {
 
 const char* toText(ItemType v) {
     switch (v) {
-        case ItemType::Linear: return "linear";
-        case ItemType::ShaftHole: return "shaft-hole";
+        case ItemType::Linear:
+            return "linear";
+        case ItemType::ShaftHole:
+            return "shaft-hole";
     }
     return "linear";
 }
 
 const char* toText(ObjectiveType v) {
     switch (v) {
-        case ObjectiveType::Limits: return "limits";
-        case ObjectiveType::GasketCompression: return "gasket-compression";
+        case ObjectiveType::Limits:
+            return "limits";
+        case ObjectiveType::GasketCompression:
+            return "gasket-compression";
     }
     return "limits";
 }
 
 const char* toText(ShaftHoleAlign v) {
     switch (v) {
-        case ShaftHoleAlign::Left: return "left";
-        case ShaftHoleAlign::Right: return "right";
-        case ShaftHoleAlign::Center: return "center";
+        case ShaftHoleAlign::Left:
+            return "left";
+        case ShaftHoleAlign::Right:
+            return "right";
+        case ShaftHoleAlign::Center:
+            return "center";
     }
     return "right";
 }
 
 const char* toText(ShaftHoleOrder v) {
     switch (v) {
-        case ShaftHoleOrder::HoleFirst: return "hole-first";
-        case ShaftHoleOrder::ShaftFirst: return "shaft-first";
+        case ShaftHoleOrder::HoleFirst:
+            return "hole-first";
+        case ShaftHoleOrder::ShaftFirst:
+            return "shaft-first";
     }
     return "hole-first";
 }
 
 const char* toText(AnalysisOutcome v) {
     switch (v) {
-        case AnalysisOutcome::OK: return "OK";
-        case AnalysisOutcome::NotOK: return "NOT OK";
-        case AnalysisOutcome::NA: return "NA";
+        case AnalysisOutcome::OK:
+            return "OK";
+        case AnalysisOutcome::NotOK:
+            return "NOT OK";
+        case AnalysisOutcome::NA:
+            return "NA";
     }
     return "NA";
 }
 
 const char* displayText(AnalysisOutcome v) {
     switch (v) {
-        case AnalysisOutcome::OK: return "OK";
-        case AnalysisOutcome::NotOK: return "NOK";
-        case AnalysisOutcome::NA: return "NA";
+        case AnalysisOutcome::OK:
+            return "OK";
+        case AnalysisOutcome::NotOK:
+            return "NOK";
+        case AnalysisOutcome::NA:
+            return "NA";
     }
     return "NA";
 }

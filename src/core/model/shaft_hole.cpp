@@ -2,10 +2,13 @@
 
 namespace zelkora {
 
-ShaftHoleAlign shaftHoleAlignOf(const ChainRow& row) { return row.shaftHoleAlign.value_or(ShaftHoleAlign::Right); }
+ShaftHoleAlign shaftHoleAlignOf(const ChainRow& row) {
+    return row.shaftHoleAlign.value_or(ShaftHoleAlign::Right);
+}
 
 ShaftHoleOrder shaftHoleOrderOf(const ChainRow& row) {
-    return row.shaftHoleOrder == ShaftHoleOrder::ShaftFirst ? ShaftHoleOrder::ShaftFirst : ShaftHoleOrder::HoleFirst;
+    return row.shaftHoleOrder == ShaftHoleOrder::ShaftFirst ? ShaftHoleOrder::ShaftFirst
+                                                            : ShaftHoleOrder::HoleFirst;
 }
 
 }  // namespace zelkora

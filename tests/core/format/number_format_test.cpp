@@ -95,7 +95,8 @@ TEST(FormatToFixed, MatchesJavaScriptToFixed) {
         {kInf, 2, "Infinity"},
         {-kInf, 4, "-Infinity"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatToFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatToFixed(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
 }
 
 struct ReadCase {
@@ -239,7 +240,7 @@ TEST(TrimWhitespace, RemovesAsciiAndUnicodeSpacesOnly) {
     EXPECT_EQ(trimWhitespace(" \t a b \r\n"), "a b");
     EXPECT_EQ(trimWhitespace("\u00a0\u2003x\u3000\ufeff"), "x");
     EXPECT_EQ(trimWhitespace("\u2028\u2029"), "");
-    EXPECT_EQ(trimWhitespace("零件"), "零件");  // multibyte text whose bytes resemble no space
+    EXPECT_EQ(trimWhitespace("零件"), "零件");        // multibyte text whose bytes resemble no space
     EXPECT_EQ(trimWhitespace("\u200bx"), "\u200bx");  // zero-width space is not white space
 }
 

@@ -130,15 +130,16 @@ TEST(RowFunctions, ContributionsOfOneRow) {
          2 * (0.025 / 3) * (0.025 / 3)},
         {"fit right", fit("r", 10.0, 0.05, 9.8, 0.05, ShaftHoleAlign::Right), 0.5 * (9.8 - 10), 0.05,
          2 * (0.025 / 3) * (0.025 / 3)},
-        {"fit without alignment is right", fit("r", 10.0, 0.05, 9.8, 0.05, std::nullopt), 0.5 * (9.8 - 10), 0.05,
-         2 * (0.025 / 3) * (0.025 / 3)},
+        {"fit without alignment is right", fit("r", 10.0, 0.05, 9.8, 0.05, std::nullopt), 0.5 * (9.8 - 10),
+         0.05, 2 * (0.025 / 3) * (0.025 / 3)},
         {"seed fit centred", fit("r", 3.4, 0.05, 3.0, 0.05, ShaftHoleAlign::Center), 0, 0.05,
          sigmaMember * sigmaMember * 2 + ((3.4 - 3.0) / 3.48) * ((3.4 - 3.0) / 3.48)},
         {"seed fit left", fit("r", 3.4, 0.05, 3.0, 0.05, ShaftHoleAlign::Left), 0.5 * (3.4 - 3.0), 0.05,
          0.00013888888888888889},
-        {"centred interference fit", fit("r", 3.0, std::nullopt, 3.2, std::nullopt, ShaftHoleAlign::Center), 0, 0, 0},
-        {"left interference fit", fit("r", 3.0, 0.1, 3.2, std::nullopt, ShaftHoleAlign::Left), 0.5 * (3.0 - 3.2), 0.05,
-         (0.05 / 3) * (0.05 / 3)},
+        {"centred interference fit", fit("r", 3.0, std::nullopt, 3.2, std::nullopt, ShaftHoleAlign::Center),
+         0, 0, 0},
+        {"left interference fit", fit("r", 3.0, 0.1, 3.2, std::nullopt, ShaftHoleAlign::Left),
+         0.5 * (3.0 - 3.2), 0.05, (0.05 / 3) * (0.05 / 3)},
         {"hole nominal only", fit("r", 3.0, 0.1, std::nullopt, 0.1, ShaftHoleAlign::Left), 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -189,8 +190,8 @@ TEST(AnalyzeChain, FitDirectionAndOrderChangeNothing) {
 
 TEST(AnalyzeChain, UncountedRowsKeepAnEntryOfZeros) {
     ChainContent c;
-    c.chainRows = {linear("x", std::nullopt, 0.1), fit("y", 3.0, 0.1, std::nullopt, 0.1, ShaftHoleAlign::Left),
-                   linear("z", 1.0, 0.1)};
+    c.chainRows = {linear("x", std::nullopt, 0.1),
+                   fit("y", 3.0, 0.1, std::nullopt, 0.1, ShaftHoleAlign::Left), linear("z", 1.0, 0.1)};
     const ChainAnalysis a = analyzeChain(c);
     ASSERT_EQ(a.rowMetrics.size(), 3u);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(a.rowMetrics[i], (RowMetrics{c.chainRows[i].id, 0, 0, 0}));
@@ -254,7 +255,9 @@ TEST(AnalyzeChain, TheThreeOverloadsAgree) {
 TEST(AnalyzeChain, IntoAKeptAnalysisGivesTheSameResult) {
     // Reuse from a longer chain with other ids and from a shorter one: nothing stale may survive.
     ChainContent longer;
-    for (int i = 0; i < 5; ++i) longer.chainRows.push_back(linear("old-row-with-a-long-identifier-" + std::to_string(i), 1.0, 0.5, 1, 0.0));
+    for (int i = 0; i < 5; ++i)
+        longer.chainRows.push_back(
+            linear("old-row-with-a-long-identifier-" + std::to_string(i), 1.0, 0.5, 1, 0.0));
     longer.specification.objectiveType = ObjectiveType::GasketCompression;
     longer.specification.gasketNominalGap = 5.0;
     ChainContent shorter;

@@ -22,9 +22,13 @@ TEST(Capability, EffectiveTargetFallsBackToDefault) {
     const struct {
         OptNum target;
         double expected;
-    } cases[] = {{std::nullopt, 1.5}, {0.0, 1.5},  {-2.0, 1.5},
-                 {kInf, 1.5},         {std::numeric_limits<double>::quiet_NaN(), 1.5},
-                 {1.33, 1.33},        {2.0, 2.0}};
+    } cases[] = {{std::nullopt, 1.5},
+                 {0.0, 1.5},
+                 {-2.0, 1.5},
+                 {kInf, 1.5},
+                 {std::numeric_limits<double>::quiet_NaN(), 1.5},
+                 {1.33, 1.33},
+                 {2.0, 2.0}};
     for (const auto& c : cases) {
         s.targetCpk = c.target;
         EXPECT_EQ(effectiveTargetCpk(s), c.expected);
@@ -75,7 +79,8 @@ TEST(Capability, FallbackJudgesTheNominalDirectly) {
         {"tolerance-free rows outside", limits(1.3, 1.5), 1.2, 0, 0, AnalysisOutcome::NotOK},
         {"infinite sigma, lower only", limits(-1.0, NA), 0, kInf, 0.2, AnalysisOutcome::NotOK},
         {"infinite sigma, upper only", limits(NA, 1.0), 0, kInf, 0.2, AnalysisOutcome::NotOK},
-        {"widened by the worst case but outside the band", limits(-1.0, 1.0), 1.1, 0, 0.2, AnalysisOutcome::NotOK},
+        {"widened by the worst case but outside the band", limits(-1.0, 1.0), 1.1, 0, 0.2,
+         AnalysisOutcome::NotOK},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fallbackVerdict(c.spec, c.mean, c.sigma, c.worstCase), c.expected) << c.name;

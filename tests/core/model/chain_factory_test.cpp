@@ -28,11 +28,14 @@ TEST(Ids, NewIdIsAFreshVersion4Uuid) {
 TEST(Ids, TimestampsAndDatesAreUtc) {
     using namespace std::chrono;
     // 2024-03-01 00:30 at UTC+8 is still 2024-02-29 in UTC.
-    const sys_time<milliseconds> t = sys_days{year{2024} / February / 29} + hours{16} + minutes{30} + milliseconds{7};
+    const sys_time<milliseconds> t =
+        sys_days{year{2024} / February / 29} + hours{16} + minutes{30} + milliseconds{7};
     EXPECT_EQ(formatTimestamp(t), "2024-02-29T16:30:00.007Z");
     EXPECT_EQ(formatUtcDate(t), "2024-02-29");
-    EXPECT_EQ(formatTimestamp(sys_days{year{1999} / December / 31} + milliseconds{86399999}), "1999-12-31T23:59:59.999Z");
-    EXPECT_TRUE(std::regex_match(nowTimestamp(), std::regex(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)")));
+    EXPECT_EQ(formatTimestamp(sys_days{year{1999} / December / 31} + milliseconds{86399999}),
+              "1999-12-31T23:59:59.999Z");
+    EXPECT_TRUE(
+        std::regex_match(nowTimestamp(), std::regex(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$)")));
     EXPECT_TRUE(std::regex_match(todayUtcDate(), std::regex(R"(^\d{4}-\d{2}-\d{2}$)")));
 }
 
@@ -48,7 +51,8 @@ TEST(ChainFactory, BlankRow) {
     EXPECT_EQ(r.holeCp, 1.0);
     EXPECT_EQ(r.shaftCp, 1.0);
     EXPECT_FALSE(r.shaftHoleAlign || r.shaftHoleOrder);
-    EXPECT_TRUE(r.partCode.empty() && r.description.empty() && r.shaftPartCode.empty() && r.shaftDescription.empty());
+    EXPECT_TRUE(r.partCode.empty() && r.description.empty() && r.shaftPartCode.empty() &&
+                r.shaftDescription.empty());
 }
 
 TEST(ChainFactory, SeedRowsInEachLocale) {
