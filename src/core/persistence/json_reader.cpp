@@ -65,32 +65,6 @@ double decimalValue(std::string_view literal) {
     return value;
 }
 
-Type Value::type() const { return doc_->nodes_[index_].type; }
-
-double Value::number() const { return doc_->nodes_[index_].number; }
-
-std::string_view Value::string() const {
-    const auto& n = doc_->nodes_[index_];
-    if (n.type != Type::String) return {};
-    return std::string_view(doc_->strings_).substr(n.first, n.count);
-}
-
-std::size_t Value::size() const {
-    const auto& n = doc_->nodes_[index_];
-    return (n.type == Type::Array || n.type == Type::Object) ? n.count : 0;
-}
-
-Value Value::at(std::size_t i) const { return Value(doc_, doc_->elements_[doc_->nodes_[index_].first + i]); }
-
-std::string_view Value::keyAt(std::size_t i) const {
-    const auto& m = doc_->members_[doc_->nodes_[index_].first + i];
-    return std::string_view(doc_->strings_).substr(m.keyOffset, m.keyLength);
-}
-
-Value Value::valueAt(std::size_t i) const {
-    return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value);
-}
-
 std::optional<Value> Value::find(std::string_view key) const {
     const auto& n = doc_->nodes_[index_];
     if (n.type != Type::Object) return std::nullopt;

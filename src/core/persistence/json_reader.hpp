@@ -25,7 +25,7 @@ class Value {
 public:
     Value(const Document* doc, std::uint32_t index) : doc_(doc), index_(index) {}
 
-    Type type() const;
+    inline Type type() const;
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::True || type() == Type::False; }
     bool isNumber() const { return type() == Type::Number; }
@@ -35,8 +35,8 @@ public:
 
     // Only meaningful for the matching type. A number too large for a double is ±infinity.
     bool boolean() const { return type() == Type::True; }
-    double number() const;
-    std::string_view string() const;
+    inline double number() const;
+    inline std::string_view string() const;
 
     // Arrays: elements; objects: members.
     std::size_t size() const;
@@ -45,6 +45,13 @@ public:
     Value valueAt(std::size_t i) const;           // object member value
     // The member with that key; when a key repeats, the last one counts (as JSON.parse does).
     std::optional<Value> find(std::string_view key) const;
+    // Calls fn(key, value) for every member of an object, in document order.
+    template <class Fn>
+    void forEachMember(Fn&& fn) const {
+        if (!isObject()) return;
+        const std::size_t n = size();
+        for (std::size_t i = 0; i < n; ++i) fn(keyAt(i), valueAt(i));
+    }
 
 private:
     const Document* doc_;
@@ -74,6 +81,34 @@ private:
     std::vector<Member> members_;
     std::string strings_;
 };
+
+inline Type Value::type() const { return doc_->nodes_[index_].type; }
+
+inline double Value::number() const { return doc_->nodes_[index_].number; }
+
+inline std::string_view Value::string() const {
+    const auto& n = doc_->nodes_[index_];
+    if (n.type != Type::String) return {};
+    return std::string_view(doc_->strings_).substr(n.first, n.count);
+}
+
+inline std::size_t Value::size() const {
+    const auto& n = doc_->nodes_[index_];
+    return (n.type == Type::Array || n.type == Type::Object) ? n.count : 0;
+}
+
+inline Value Value::at(std::size_t i) const {
+    return Value(doc_, doc_->elements_[doc_->nodes_[index_].first + i]);
+}
+
+inline std::string_view Value::keyAt(std::size_t i) const {
+    const auto& m = doc_->members_[doc_->nodes_[index_].first + i];
+    return std::string_view(doc_->strings_).substr(m.keyOffset, m.keyLength);
+}
+
+inline Value Value::valueAt(std::size_t i) const {
+    return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value);
+}
 
 struct ParseResult {
     std::optional<Document> document;

@@ -1,4 +1,5 @@
 // Reading a project document of any model version into the current model.
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -27,44 +28,62 @@ public:
     std::string_view string() const { return j_->template get_ref<const std::string&>(); }
     std::size_t size() const { return j_->size(); }
     NlohmannValue at(std::size_t i) const { return NlohmannValue((*j_)[i]); }
-    std::optional<NlohmannValue> find(std::string_view key) const {
-        if (!j_->is_object()) return std::nullopt;
-        const auto it = j_->find(std::string(key));
-        if (it == j_->end()) return std::nullopt;
-        return NlohmannValue(*it);
+    template <class Fn>
+    void forEachMember(Fn&& fn) const {
+        for (auto it = j_->begin(); it != j_->end(); ++it)
+            fn(std::string_view(it.key()), NlohmannValue(it.value()));
     }
 
 private:
     const J* j_;
 };
 
-// A key counts as absent when it is missing or null; anything but an object has no keys.
-template <class V>
-std::optional<V> member(const V& object, std::string_view key) {
-    if (!object.isObject()) return std::nullopt;
-    auto v = object.find(key);
-    if (!v || v->isNull()) return std::nullopt;
-    return v;
-}
+// The members of one object that the reader knows, gathered in one pass over the object (the
+// stored order usually matches the list, so each key is found at the first comparison). A later
+// repeat of a key replaces an earlier one, as JSON.parse does. Anything but an object has no keys.
+template <class V, std::size_t N>
+class Fields {
+public:
+    Fields(const V& object, const std::array<std::string_view, N>& keys) {
+        if (!object.isObject()) return;
+        std::size_t hint = 0;
+        object.forEachMember([&](std::string_view key, const V& value) {
+            for (std::size_t n = 0; n < N; ++n) {
+                const std::size_t i = hint + n < N ? hint + n : hint + n - N;
+                if (keys[i] == key) {
+                    slots_[i] = value;
+                    hint = i + 1 < N ? i + 1 : 0;
+                    return;
+                }
+            }
+        });
+    }
+
+    // The value of the i-th key; a key counts as absent when it is missing or null.
+    std::optional<V> operator[](std::size_t i) const {
+        if (slots_[i] && !slots_[i]->isNull()) return slots_[i];
+        return std::nullopt;
+    }
+
+private:
+    std::array<std::optional<V>, N> slots_;
+};
 
 // A number field: a value of another type, or one too large for a double, counts as absent.
 template <class V>
-OptNum numberField(const V& object, std::string_view key) {
-    const auto v = member(object, key);
+OptNum numberOf(const std::optional<V>& v) {
     if (v && v->isNumber() && std::isfinite(v->number())) return v->number();
     return std::nullopt;
 }
 
 template <class V>
-std::optional<std::string> textField(const V& object, std::string_view key) {
-    const auto v = member(object, key);
+std::optional<std::string> textOf(const std::optional<V>& v) {
     if (v && v->isString()) return std::string(v->string());
     return std::nullopt;
 }
 
 template <class V>
-bool textIs(const V& object, std::string_view key, std::string_view expected) {
-    const auto v = member(object, key);
+bool textIs(const std::optional<V>& v, std::string_view expected) {
     return v && v->isString() && v->string() == expected;
 }
 
@@ -75,25 +94,32 @@ LimitValue readLimit(const V& v) {
     return LimitValue::na();
 }
 
+constexpr std::array<std::string_view, 11> HEADER_KEYS = {"projectName",
+                                                          "responsibleDesigners",
+                                                          "date",
+                                                          "calculatedInterface",
+                                                          "axis",
+                                                          "interfaceId",
+                                                          "documentCode",
+                                                          "version",
+                                                          "notes",
+                                                          "requirementDescription",
+                                                          "referencedDocuments"};
+
 template <class V>
 ChainHeader readHeader(const V& stored) {
+    const Fields f(stored, HEADER_KEYS);
     ChainHeader h = defaultChainHeader("1");
-    auto take = [&](std::string_view key, std::string& field) {
-        if (auto t = textField(stored, key)) field = std::move(*t);
-    };
-    take("projectName", h.projectName);
-    take("responsibleDesigners", h.responsibleDesigners);
-    take("date", h.date);
-    take("calculatedInterface", h.calculatedInterface);
-    take("axis", h.axis);
-    take("interfaceId", h.interfaceId);
-    take("documentCode", h.documentCode);
-    take("version", h.version);
-    take("notes", h.notes);
+    std::string* fields[] = {&h.projectName, &h.responsibleDesigners, &h.date,         &h.calculatedInterface,
+                             &h.axis,        &h.interfaceId,          &h.documentCode, &h.version,
+                             &h.notes};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (auto t = textOf(f[i])) *fields[i] = std::move(*t);
+    }
     if (h.notes.empty()) {
         // Old files kept the requirement and the referenced documents apart; notes now hold both.
-        const auto requirement = textField(stored, "requirementDescription");
-        const auto references = textField(stored, "referencedDocuments");
+        const auto requirement = textOf(f[9]);
+        const auto references = textOf(f[10]);
         const std::string_view a = requirement ? trimWhitespace(*requirement) : std::string_view();
         const std::string_view b = references ? trimWhitespace(*references) : std::string_view();
         h.notes = std::string(a);
@@ -103,70 +129,125 @@ ChainHeader readHeader(const V& stored) {
     return h;
 }
 
+enum RowKey : std::size_t {
+    kId,
+    kItemType,
+    kNo,
+    kPartCode,
+    kDescription,
+    kShaftPartCode,
+    kShaftDescription,
+    kNominalDim,
+    kDimTolerance,
+    kDirection,
+    kCp,
+    kHoleNominal,
+    kHoleTolerance,
+    kHoleCp,
+    kShaftNominal,
+    kShaftTolerance,
+    kShaftCp,
+    kShaftHoleAlign,
+    kShaftHoleOrder,
+    kHoleShaftTolerance,
+    kFitTolerance,
+    kRowKeyCount
+};
+constexpr std::array<std::string_view, kRowKeyCount> ROW_KEYS = {"id",
+                                                                 "itemType",
+                                                                 "no",
+                                                                 "partCode",
+                                                                 "description",
+                                                                 "shaftPartCode",
+                                                                 "shaftDescription",
+                                                                 "nominalDim",
+                                                                 "dimTolerance",
+                                                                 "direction",
+                                                                 "cp",
+                                                                 "holeNominal",
+                                                                 "holeTolerance",
+                                                                 "holeCp",
+                                                                 "shaftNominal",
+                                                                 "shaftTolerance",
+                                                                 "shaftCp",
+                                                                 "shaftHoleAlign",
+                                                                 "shaftHoleOrder",
+                                                                 "holeShaftTolerance",
+                                                                 "fitTolerance"};
+
 template <class V>
 ChainRow readRow(const V& stored) {
+    const Fields f(stored, ROW_KEYS);
     ChainRow r;
-    r.itemType = textIs(stored, "itemType", "shaft-hole") ? ItemType::ShaftHole : ItemType::Linear;
+    r.itemType = textIs(f[kItemType], "shaft-hole") ? ItemType::ShaftHole : ItemType::Linear;
 
     // Old files had one combined fit tolerance: half of it goes to the hole, none to the shaft.
-    OptNum fit = numberField(stored, "holeShaftTolerance");
-    if (!fit) fit = numberField(stored, "fitTolerance");
-    r.holeTolerance = numberField(stored, "holeTolerance");
+    OptNum fit = numberOf(f[kHoleShaftTolerance]);
+    if (!fit) fit = numberOf(f[kFitTolerance]);
+    r.holeTolerance = numberOf(f[kHoleTolerance]);
     if (!r.holeTolerance && fit) r.holeTolerance = std::fabs(*fit) / 2;
-    r.shaftTolerance = numberField(stored, "shaftTolerance");
+    r.shaftTolerance = numberOf(f[kShaftTolerance]);
     if (!r.shaftTolerance && fit) r.shaftTolerance = 0.0;
 
-    auto id = textField(stored, "id");
+    auto id = textOf(f[kId]);
     r.id = id ? std::move(*id) : newId();
-    r.no = numberField(stored, "no");
-    r.partCode = textField(stored, "partCode").value_or("");
-    r.description = textField(stored, "description").value_or("");
-    r.shaftPartCode = textField(stored, "shaftPartCode").value_or("");
-    r.shaftDescription = textField(stored, "shaftDescription").value_or("");
-    r.nominalDim = numberField(stored, "nominalDim");
-    r.dimTolerance = numberField(stored, "dimTolerance");
-    r.holeNominal = numberField(stored, "holeNominal");
-    r.shaftNominal = numberField(stored, "shaftNominal");
-    r.direction = numberField(stored, "direction").value_or(1.0);
-    const OptNum cp = numberField(stored, "cp");
+    r.no = numberOf(f[kNo]);
+    r.partCode = textOf(f[kPartCode]).value_or("");
+    r.description = textOf(f[kDescription]).value_or("");
+    r.shaftPartCode = textOf(f[kShaftPartCode]).value_or("");
+    r.shaftDescription = textOf(f[kShaftDescription]).value_or("");
+    r.nominalDim = numberOf(f[kNominalDim]);
+    r.dimTolerance = numberOf(f[kDimTolerance]);
+    r.holeNominal = numberOf(f[kHoleNominal]);
+    r.shaftNominal = numberOf(f[kShaftNominal]);
+    r.direction = numberOf(f[kDirection]).value_or(1.0);
+    const OptNum cp = numberOf(f[kCp]);
     r.cp = cp.value_or(1.0);
     // Old files had one Cp per row; it becomes the Cp of both features.
-    r.holeCp = numberField(stored, "holeCp").value_or(cp.value_or(1.0));
-    r.shaftCp = numberField(stored, "shaftCp").value_or(cp.value_or(1.0));
+    r.holeCp = numberOf(f[kHoleCp]).value_or(cp.value_or(1.0));
+    r.shaftCp = numberOf(f[kShaftCp]).value_or(cp.value_or(1.0));
 
     if (r.itemType == ItemType::ShaftHole) {
         r.shaftHoleAlign = ShaftHoleAlign::Right;
-        if (textIs(stored, "shaftHoleAlign", "left")) r.shaftHoleAlign = ShaftHoleAlign::Left;
-        if (textIs(stored, "shaftHoleAlign", "center")) r.shaftHoleAlign = ShaftHoleAlign::Center;
-        r.shaftHoleOrder = textIs(stored, "shaftHoleOrder", "shaft-first") ? ShaftHoleOrder::ShaftFirst
-                                                                           : ShaftHoleOrder::HoleFirst;
+        if (textIs(f[kShaftHoleAlign], "left")) r.shaftHoleAlign = ShaftHoleAlign::Left;
+        if (textIs(f[kShaftHoleAlign], "center")) r.shaftHoleAlign = ShaftHoleAlign::Center;
+        r.shaftHoleOrder = textIs(f[kShaftHoleOrder], "shaft-first") ? ShaftHoleOrder::ShaftFirst
+                                                                     : ShaftHoleOrder::HoleFirst;
     }
     return r;
 }
 
+constexpr std::array<std::string_view, 9> SPECIFICATION_KEYS = {"lowerLimit",
+                                                                "upperLimit",
+                                                                "gasketNominalGap",
+                                                                "gasketTolerance",
+                                                                "stackUpVariation",
+                                                                "gasketMinCompressionPct",
+                                                                "gasketMaxCompressionPct",
+                                                                "targetCpk",
+                                                                "objectiveType"};
+constexpr std::array<std::string_view, 4> CHAIN_KEYS = {"id", "header", "specification", "chainRows"};
+
 template <class V>
 std::optional<ToleranceChain> readChain(const V& stored) {
     if (stored.isNull()) return std::nullopt;
+    const Fields chainFields(stored, CHAIN_KEYS);
     ToleranceChain chain;
 
     Specification& s = chain.specification;
-    const auto spec = member(stored, "specification");
-    auto limit = [&](std::string_view key, double fallback) {
-        const auto v = spec ? member(*spec, key) : std::nullopt;
-        return v ? readLimit(*v) : LimitValue(fallback);
-    };
-    s.lowerLimit = limit("lowerLimit", -1);
-    s.upperLimit = limit("upperLimit", 1);
+    const auto spec = chainFields[2];
     if (spec) {
-        s.gasketNominalGap = numberField(*spec, "gasketNominalGap");
-        s.gasketTolerance = numberField(*spec, "gasketTolerance");
-        s.stackUpVariation = numberField(*spec, "stackUpVariation");
-        s.gasketMinCompressionPct = numberField(*spec, "gasketMinCompressionPct");
-        s.gasketMaxCompressionPct = numberField(*spec, "gasketMaxCompressionPct");
-        s.targetCpk = numberField(*spec, "targetCpk").value_or(1.5);
-        s.objectiveType = textIs(*spec, "objectiveType", "gasket-compression")
-                              ? ObjectiveType::GasketCompression
-                              : ObjectiveType::Limits;
+        const Fields f(*spec, SPECIFICATION_KEYS);
+        s.lowerLimit = f[0] ? readLimit(*f[0]) : LimitValue(-1);
+        s.upperLimit = f[1] ? readLimit(*f[1]) : LimitValue(1);
+        s.gasketNominalGap = numberOf(f[2]);
+        s.gasketTolerance = numberOf(f[3]);
+        s.stackUpVariation = numberOf(f[4]);
+        s.gasketMinCompressionPct = numberOf(f[5]);
+        s.gasketMaxCompressionPct = numberOf(f[6]);
+        s.targetCpk = numberOf(f[7]).value_or(1.5);
+        s.objectiveType =
+            textIs(f[8], "gasket-compression") ? ObjectiveType::GasketCompression : ObjectiveType::Limits;
     }
     s.targetCpkFirst = true;
     if (s.objectiveType == ObjectiveType::GasketCompression) {
@@ -177,7 +258,7 @@ std::optional<ToleranceChain> readChain(const V& stored) {
         s.upperLimit = derived.upper;
     }
 
-    if (const auto rows = member(stored, "chainRows")) {
+    if (const auto rows = chainFields[3]) {
         if (!rows->isArray()) return std::nullopt;
         const std::size_t n = rows->size();
         chain.chainRows.reserve(n);
@@ -191,27 +272,31 @@ std::optional<ToleranceChain> readChain(const V& stored) {
         }
     }
 
-    auto id = textField(stored, "id");
+    auto id = textOf(chainFields[0]);
     chain.id = id ? std::move(*id) : newId();
-    const auto header = member(stored, "header");
+    const auto header = chainFields[1];
     chain.header = header ? readHeader(*header) : defaultChainHeader("1");
     return chain;
 }
 
+constexpr std::array<std::string_view, 5> ROOT_KEYS = {"version", "projectName", "createdAt", "updatedAt",
+                                                       "chains"};
+
 template <class V>
 ParseResult readProject(const V& root) {
     ParseResult result;
-    const auto chains = member(root, "chains");
+    const Fields f(root, ROOT_KEYS);
+    const auto chains = f[4];
     if (!root.isObject() || !chains || !chains->isArray()) {
         result.error = std::string(INVALID_PROJECT_FILE_MESSAGE);
         return result;
     }
     Project p;
     const std::string now = nowTimestamp();
-    p.version = numberField(root, "version").value_or(CURRENT_MODEL_VERSION);
-    p.projectName = textField(root, "projectName").value_or(std::string(DEFAULT_FILE_PROJECT_NAME));
-    p.createdAt = textField(root, "createdAt").value_or(now);
-    p.updatedAt = textField(root, "updatedAt").value_or(now);
+    p.version = numberOf(f[0]).value_or(CURRENT_MODEL_VERSION);
+    p.projectName = textOf(f[1]).value_or(std::string(DEFAULT_FILE_PROJECT_NAME));
+    p.createdAt = textOf(f[2]).value_or(now);
+    p.updatedAt = textOf(f[3]).value_or(now);
     const std::size_t n = chains->size();
     p.chains.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
