@@ -167,6 +167,8 @@ TEST(ReadNumber, VeryLongLiteralsOverflowOrUnderflowByMagnitude) {
     EXPECT_EQ(readNumber("0." + std::string(300, '0') + "1e-100"), 0.0);
     EXPECT_EQ(readNumber("0." + std::string(400, '0') + "1e500"), 1e99);
     EXPECT_EQ(readNumber(std::string(400, '0') + "1.5"), 1.5);
+    EXPECT_EQ(readNumber("0x" + std::string(300, 'f')), std::nullopt);  // beyond the largest double
+    EXPECT_EQ(readNumber("0x" + std::string(200, '0') + "1"), 1.0);
 }
 
 TEST(ReadNumber, KeepsTheSignOfZero) {
