@@ -82,7 +82,11 @@ TEST(Durability, AKilledProgramLeavesTheStateOfACompletedAction) {
                 done->store(i);
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 400)(random)));
+        // Once the child is at work (starting may be slow under the sanitizers), kill it at a random moment.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (done->load() == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300'000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
