@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "large_project.hpp"
 #include "core/persistence/sqlite_key_value_store.hpp"
 #include "core/store/app_store.hpp"
+#include "large_project.hpp"
 
 namespace {
 
@@ -24,7 +24,8 @@ void keystroke(benchmark::State& state, bool large) {
         return;
     }
     {
-        auto kv = std::make_shared<SqliteKeyValueStore>(std::filesystem::path(folder) / "local-store.sqlite3");
+        auto kv =
+            std::make_shared<SqliteKeyValueStore>(std::filesystem::path(folder) / "local-store.sqlite3");
         AppStore store(kv);
         if (large) store.loadProject("/bench/large.zelkora.json", bench::makeLargeProject());
         store.setHeaderDialogOpen(false);  // the first write lays the whole entry out

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (restored) {
         check(!restored->project.chains.empty());
         bool found = false;
-        for (const auto& c : restored->project.chains) found = found || (c && c->id == restored->activeChainId);
+        for (const auto& c : restored->project.chains)
+            found = found || (c && c->id == restored->activeChainId);
         check(found);
     }
 

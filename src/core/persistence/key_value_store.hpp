@@ -29,7 +29,8 @@ public:
     // bytes in place do so (a keystroke in a large project then costs the bytes it changed); when
     // the stored value is not the caller's last one any more, or in-place writing is not possible,
     // this is set(key, value).
-    virtual bool setChanged(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed) {
+    virtual bool setChanged(const std::string& key, const std::string& value,
+                            const std::vector<ByteRange>& changed) {
         (void)changed;
         return set(key, value);
     }
@@ -37,7 +38,8 @@ public:
     // Stores value under key only when the stored value is still expected (nothing stored counts
     // as different); false otherwise or when the value could not be stored. Stores that other
     // programs share do the comparison and the write in one transaction.
-    virtual bool compareAndSet(const std::string& key, const std::string& expected, const std::string& value) {
+    virtual bool compareAndSet(const std::string& key, const std::string& expected,
+                               const std::string& value) {
         auto now = get(key);
         return now && *now == expected && set(key, value);
     }

@@ -1,9 +1,9 @@
 #include "core/persistence/local_store_path.hpp"
 
-#include <cstdlib>
-
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace zelkora {
 
@@ -11,7 +11,8 @@ namespace {
 
 std::optional<std::filesystem::path> homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home);
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return std::filesystem::path(pw->pw_dir);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return std::filesystem::path(pw->pw_dir);
     return std::nullopt;
 }
 

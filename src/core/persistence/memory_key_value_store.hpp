@@ -12,7 +12,8 @@ public:
     std::optional<std::string> get(const std::string& key) override;
     bool set(const std::string& key, const std::string& value) override;
     bool remove(const std::string& key) override;
-    bool setChanged(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed) override;
+    bool setChanged(const std::string& key, const std::string& value,
+                    const std::vector<ByteRange>& changed) override;
 
     // Tests: make every later write fail (as a read-only store does), and count the writes.
     void setWritable(bool writable) { writable_ = writable; }

@@ -70,7 +70,6 @@ void appendTail(std::string& out, const RememberedFields& f) {
     out.push_back('}');
 }
 
-
 // Row texts come from the project file's own chain writer, so that they are laid out exactly as a
 // whole chain is: a chain without rows gives the text before the rows, a chain of one row that row.
 constexpr std::string_view ROWS_KEY = "\"chainRows\":[";
@@ -89,12 +88,14 @@ std::string rowJson(const ChainRow& row) {
 }
 
 RememberedFields fieldsOf(const RememberedState& s) {
-    return {s.project,     s.activeChainId,  s.locale,          s.projectFilePath, s.previewOpen,
+    return {s.project,        s.activeChainId,   s.locale,     s.projectFilePath, s.previewOpen,
             s.sidebarVisible, s.bottomPanelOpen, s.activeView, s.activeHelpTopic};
 }
 
 // Room left after a slot's text so that typing does not move what follows.
-std::size_t roomFor(std::size_t used, bool growing) { return growing ? std::max<std::size_t>(1024, used / 4) : 0; }
+std::size_t roomFor(std::size_t used, bool growing) {
+    return growing ? std::max<std::size_t>(1024, used / 4) : 0;
+}
 constexpr std::size_t END_SLOT_ROOM = 64;
 
 // Length of the common prefix of a and b (n bytes each), comparing in blocks first.
@@ -123,7 +124,8 @@ std::optional<RememberedState> restoreRememberedState(std::string_view text) {
     const json::Value root = parsed.document->root();
     if (!root.isObject()) return std::nullopt;
     // An entry without a numeric version counts as version 0.
-    if (auto version = root.find("version"); version && version->isNumber() && version->number() != REMEMBERED_STATE_VERSION)
+    if (auto version = root.find("version");
+        version && version->isNumber() && version->number() != REMEMBERED_STATE_VERSION)
         return std::nullopt;
     auto stateValue = present(root, "state");
     if (!stateValue || !stateValue->isObject()) return std::nullopt;

@@ -78,10 +78,10 @@ public:
 
 private:
     struct Slot {
-        ChainPtr chain;           // chain slots: the record the text was made from
-        std::size_t offset = 0;   // in text_
-        std::size_t used = 0;     // bytes of JSON (with the leading comma of later chains)
-        std::size_t capacity = 0; // used plus the room
+        ChainPtr chain;            // chain slots: the record the text was made from
+        std::size_t offset = 0;    // in text_
+        std::size_t used = 0;      // bytes of JSON (with the leading comma of later chains)
+        std::size_t capacity = 0;  // used plus the room
     };
 
     // The compact text of a chain, reusing the texts of the rows that are equal to those of the
@@ -93,7 +93,7 @@ private:
 
     std::string text_;
     std::vector<Slot> slots_;  // head, chains…, tail
-    ChainPtr piecesOf_;                // the chain whose row texts are kept
+    ChainPtr piecesOf_;        // the chain whose row texts are kept
     std::vector<std::string> rowTexts_;
 };
 

@@ -17,7 +17,8 @@ enum Stmt { Get, Upsert, Delete, DataVersion, Begin, Commit, Rollback, Count };
 
 const char* const STATEMENT_SQL[Count] = {
     "SELECT value FROM kv WHERE key = ?1",
-    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value RETURNING rowid",
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+    "RETURNING rowid",
     "DELETE FROM kv WHERE key = ?1",
     "PRAGMA data_version",
     "BEGIN IMMEDIATE",
@@ -102,16 +103,19 @@ bool SqliteKeyValueStore::openFile(bool immutable) {
     std::error_code ec;
     if (!path_.parent_path().empty()) std::filesystem::create_directories(path_.parent_path(), ec);
     if (ec) {
-        report(Problem::Open, "cannot create the folder " + path_.parent_path().string() + " (" + ec.message() +
-                                  "); the work is not remembered between runs");
+        report(Problem::Open, "cannot create the folder " + path_.parent_path().string() + " (" +
+                                  ec.message() + "); the work is not remembered between runs");
         return false;
     }
-    const int rc = immutable ? sqlite3_open_v2(fileUri(path_).c_str(), &db_,
-                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
-                             : sqlite3_open_v2(path_.c_str(), &db_,
-                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        immutable
+            ? sqlite3_open_v2(fileUri(path_).c_str(), &db_,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr)
+            : sqlite3_open_v2(path_.c_str(), &db_,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        report(Problem::Open, "cannot open " + path_.string() + " (" + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+        report(Problem::Open, "cannot open " + path_.string() + " (" +
+                                  (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
                                   "); the work is not remembered between runs");
         sqlite3_close(db_);
         db_ = nullptr;
@@ -153,7 +157,8 @@ bool SqliteKeyValueStore::prepareSchema() {
         // In WAL mode NORMAL keeps every committed write across a crash of the program; only a
         // power loss may drop the last few, never tear one.
         if ((rc = run("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "setting synchronous");
-        if ((rc = run("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) != SQLITE_OK)
+        if ((rc = run("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")) !=
+            SQLITE_OK)
             return fail(rc, "creating the table");
     }
     // The file is small (a project and a few settings), so a full page check at start is cheap.
@@ -172,14 +177,16 @@ bool SqliteKeyValueStore::prepareSchema() {
         return false;
     }
     sqlite3_stmt* enc = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK && sqlite3_step(enc) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &enc, nullptr) == SQLITE_OK &&
+        sqlite3_step(enc) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(enc, 0);
         utf8_ = text && std::string(reinterpret_cast<const char*>(text)) == "UTF-8";
     }
     sqlite3_finalize(enc);
 
     for (int i = 0; i < Count; ++i) {
-        rc = sqlite3_prepare_v3(db_, STATEMENT_SQL[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+        rc = sqlite3_prepare_v3(db_, STATEMENT_SQL[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i],
+                                nullptr);
         if (rc != SQLITE_OK) return fail(rc, "preparing the statements");
     }
     if (readOnly_)
@@ -229,29 +236,32 @@ void SqliteKeyValueStore::setCorruptFileAside() {
 void SqliteKeyValueStore::noteFailure(int rc, const char* what) {
     const std::string reason = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     switch (primary(rc)) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
-                                    "); changes are not remembered while it lasts");
-        // Every change tries again; while the lock lasts they must not each wait the full time.
-        if (db_ && !lockedOut_) {
-            lockedOut_ = true;
-            sqlite3_busy_timeout(db_, static_cast<int>(std::min<std::int64_t>(options_.busyTimeout.count(), 20)));
-        }
-        break;
-    case SQLITE_READONLY:
-        report(Problem::ReadOnly, path_.string() + " is read-only (" + reason + "); the work is not remembered");
-        break;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        report(Problem::Corrupt, path_.string() + " became corrupt (" + reason +
-                                     "); the work is not remembered in this run");
-        // Another copy may still be using the file, so it is set aside only at the next start.
-        closeFile();
-        break;
-    default:
-        report(Problem::Failed, "writing " + path_.string() + " failed (" + reason + "); the work is not remembered");
-        break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
+                                        "); changes are not remembered while it lasts");
+            // Every change tries again; while the lock lasts they must not each wait the full time.
+            if (db_ && !lockedOut_) {
+                lockedOut_ = true;
+                sqlite3_busy_timeout(
+                    db_, static_cast<int>(std::min<std::int64_t>(options_.busyTimeout.count(), 20)));
+            }
+            break;
+        case SQLITE_READONLY:
+            report(Problem::ReadOnly,
+                   path_.string() + " is read-only (" + reason + "); the work is not remembered");
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            report(Problem::Corrupt, path_.string() + " became corrupt (" + reason +
+                                         "); the work is not remembered in this run");
+            // Another copy may still be using the file, so it is set aside only at the next start.
+            closeFile();
+            break;
+        default:
+            report(Problem::Failed,
+                   "writing " + path_.string() + " failed (" + reason + "); the work is not remembered");
+            break;
     }
 }
 
@@ -263,7 +273,9 @@ void SqliteKeyValueStore::wroteAgain() {
 
 sqlite3_stmt* SqliteKeyValueStore::statement(int index) { return statements_[index]; }
 
-bool SqliteKeyValueStore::exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool SqliteKeyValueStore::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 std::optional<std::int64_t> SqliteKeyValueStore::dataVersion() {
     sqlite3_stmt* s = statement(DataVersion);
@@ -295,14 +307,18 @@ std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
     return *value;
 }
 
-bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) { return write(key, value, nullptr); }
+bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
+    return write(key, value, nullptr);
+}
 
-bool SqliteKeyValueStore::compareAndSet(const std::string& key, const std::string& expected, const std::string& value) {
+bool SqliteKeyValueStore::compareAndSet(const std::string& key, const std::string& expected,
+                                        const std::string& value) {
     return write(key, value, &expected);
 }
 
 // One transaction: (when expected is given) check the stored value, then store the new one.
-bool SqliteKeyValueStore::write(const std::string& key, const std::string& value, const std::string* expected) {
+bool SqliteKeyValueStore::write(const std::string& key, const std::string& value,
+                                const std::string* expected) {
     if (!db_) return false;
     if (readOnly_) return false;
     int rc = sqlite3_step(statement(Begin));
@@ -378,9 +394,12 @@ bool SqliteKeyValueStore::setChanged(const std::string& key, const std::string& 
         !rowids_.contains(key) || !writeVersion_)
         return set(key, value);
     switch (writeInPlace(key, value, changed)) {
-    case InPlace::Written: break;
-    case InPlace::Refused: return set(key, value);
-    case InPlace::Failed: return false;
+        case InPlace::Written:
+            break;
+        case InPlace::Refused:
+            return set(key, value);
+        case InPlace::Failed:
+            return false;
     }
     std::string& mirror = *seen->second;
     for (const ByteRange& r : changed) mirror.replace(r.offset, r.size, value, r.offset, r.size);
@@ -389,7 +408,8 @@ bool SqliteKeyValueStore::setChanged(const std::string& key, const std::string& 
 
 // One transaction that rewrites only the changed bytes of the stored value. Refuses, writing
 // nothing, unless the stored value is still the one we wrote last.
-SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string& key, const std::string& value,
+SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string& key,
+                                                               const std::string& value,
                                                                const std::vector<ByteRange>& changed) {
     for (const ByteRange& r : changed)
         if (r.offset > value.size() || r.size > value.size() - r.offset) return InPlace::Refused;
@@ -420,7 +440,8 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
     }
     for (const ByteRange& r : changed) {
         if (r.size == 0) continue;
-        rc = sqlite3_blob_write(blob, value.data() + r.offset, static_cast<int>(r.size), static_cast<int>(r.offset));
+        rc = sqlite3_blob_write(blob, value.data() + r.offset, static_cast<int>(r.size),
+                                static_cast<int>(r.offset));
         if (rc != SQLITE_OK) {
             ok = false;
             break;
@@ -440,7 +461,9 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
     return InPlace::Written;
 }
 
-void SqliteKeyValueStore::setExternalChangeListener(ExternalChangeListener listener) { listener_ = std::move(listener); }
+void SqliteKeyValueStore::setExternalChangeListener(ExternalChangeListener listener) {
+    listener_ = std::move(listener);
+}
 
 void SqliteKeyValueStore::poll() {
     if (!db_) return;

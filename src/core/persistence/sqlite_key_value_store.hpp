@@ -42,8 +42,10 @@ public:
     std::optional<std::string> get(const std::string& key) override;
     bool set(const std::string& key, const std::string& value) override;
     bool remove(const std::string& key) override;
-    bool setChanged(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed) override;
-    bool compareAndSet(const std::string& key, const std::string& expected, const std::string& value) override;
+    bool setChanged(const std::string& key, const std::string& value,
+                    const std::vector<ByteRange>& changed) override;
+    bool compareAndSet(const std::string& key, const std::string& expected,
+                       const std::string& value) override;
     void setExternalChangeListener(ExternalChangeListener listener) override;
     void poll() override;
 
@@ -70,7 +72,8 @@ private:
     std::optional<std::optional<std::string>> readValue(const std::string& key);
     bool write(const std::string& key, const std::string& value, const std::string* expected);
     enum class InPlace { Written, Refused, Failed };
-    InPlace writeInPlace(const std::string& key, const std::string& value, const std::vector<ByteRange>& changed);
+    InPlace writeInPlace(const std::string& key, const std::string& value,
+                         const std::vector<ByteRange>& changed);
 
     std::filesystem::path path_;
     SqliteKeyValueStoreOptions options_;
@@ -87,8 +90,9 @@ private:
     // changed; and where those values stand in the table, for in-place writes.
     std::map<std::string, std::optional<std::string>, std::less<>> seen_;
     std::map<std::string, std::int64_t, std::less<>> rowids_;
-    std::optional<std::int64_t> pollVersion_;   // data_version at the last poll
-    std::optional<std::int64_t> writeVersion_;  // data_version at our last write: in place is safe while it holds
+    std::optional<std::int64_t> pollVersion_;  // data_version at the last poll
+    std::optional<std::int64_t>
+        writeVersion_;  // data_version at our last write: in place is safe while it holds
     ExternalChangeListener listener_;
 };
 

@@ -92,15 +92,16 @@ Project writeBack(const Project& project, const std::string& chainId, const Chai
     Project out = project;
     const std::size_t i = targetIndex(project, chainId);
     // Only the id is kept from the old chain (the record has no other field).
-    out.chains[i] = std::make_shared<const ToleranceChain>(
-        ToleranceChain{project.chains[i] ? project.chains[i]->id : std::string(), header, specification, rows});
+    out.chains[i] = std::make_shared<const ToleranceChain>(ToleranceChain{
+        project.chains[i] ? project.chains[i]->id : std::string(), header, specification, rows});
     out.updatedAt = nowTimestamp();
     return out;
 }
 
 }  // namespace
 
-Project writeBackChainContent(const Project& project, const std::string& chainId, const ChainContent& content) {
+Project writeBackChainContent(const Project& project, const std::string& chainId,
+                              const ChainContent& content) {
     return writeBack(project, chainId, content.header, content.specification, content.chainRows);
 }
 
@@ -167,7 +168,8 @@ AppStore::~AppStore() {
 
 int AppStore::subscribe(FieldMask fields, Listener listener) {
     const int token = impl_->nextToken++;
-    impl_->subscriptions.push_back(std::make_shared<Impl::Subscription>(Impl::Subscription{token, fields, std::move(listener)}));
+    impl_->subscriptions.push_back(
+        std::make_shared<Impl::Subscription>(Impl::Subscription{token, fields, std::move(listener)}));
     return token;
 }
 
@@ -207,9 +209,9 @@ void AppStore::finish(FieldMask changed) {
 void AppStore::persist() {
     Impl& im = *impl_;
     if (!im.kv) return;
-    const RememberedFields fields{state_.project,     state_.activeChainId,  state_.locale,
-                                  state_.projectFilePath, state_.previewOpen, state_.sidebarVisible,
-                                  state_.bottomPanelOpen, state_.activeView,  state_.activeHelpTopic};
+    const RememberedFields fields{state_.project,         state_.activeChainId, state_.locale,
+                                  state_.projectFilePath, state_.previewOpen,   state_.sidebarVisible,
+                                  state_.bottomPanelOpen, state_.activeView,    state_.activeHelpTopic};
     const RememberedStateWriter::Update update = im.writer.update(fields);
     if (im.storedInSync && update.unchanged()) return;
     if (!im.storedInSync || update.rebuilt)
@@ -219,7 +221,8 @@ void AppStore::persist() {
 }
 
 void AppStore::commitWorkingCopy(FieldMask edited) {
-    state_.project = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    state_.project = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
+                               state_.chainRows);
     state_.analysis = analyzeChain(state_.specification, state_.chainRows);
     finish(edited | field::Project | field::Analysis);
 }
@@ -274,8 +277,8 @@ void AppStore::setProjectName(const std::string& name) {
 }
 
 void AppStore::selectChain(const std::string& chainId) {
-    Project written =
-        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
+                                state_.chainRows);
     auto it = std::find_if(written.chains.begin(), written.chains.end(),
                            [&](const ChainPtr& c) { return c && c->id == chainId; });
     if (it == written.chains.end()) return;
@@ -286,10 +289,11 @@ void AppStore::selectChain(const std::string& chainId) {
 }
 
 void AppStore::addToleranceChain() {
-    Project written =
-        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
+                                state_.chainRows);
     const std::string interfaceId = std::to_string(written.chains.size() + 1);
-    written.chains.push_back(std::make_shared<const ToleranceChain>(createChain(interfaceId, false, state_.locale)));
+    written.chains.push_back(
+        std::make_shared<const ToleranceChain>(createChain(interfaceId, false, state_.locale)));
     written.updatedAt = nowTimestamp();
     state_.project = std::move(written);
     activate(state_.project.chains.size() - 1);
@@ -298,8 +302,8 @@ void AppStore::addToleranceChain() {
 
 void AppStore::removeToleranceChain(const std::string& chainId) {
     if (state_.project.chains.size() <= 1) return;
-    Project written =
-        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows);
+    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
+                                state_.chainRows);
     std::erase_if(written.chains, [&](const ChainPtr& c) { return c && c->id == chainId; });
     written.updatedAt = nowTimestamp();
     state_.project = std::move(written);
@@ -341,8 +345,8 @@ void AppStore::saveProjectAs(const SaveOperation& op, std::function<void(SaveOut
 }
 
 void AppStore::startSave(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
-    auto saved = std::make_shared<const Project>(
-        writeBack(state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows));
+    auto saved = std::make_shared<const Project>(writeBack(
+        state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows));
     const std::uint64_t revision = impl_->projectRevision;
     const std::uint64_t generation = impl_->documentGeneration;
     std::weak_ptr<int> alive = impl_->alive;
@@ -408,7 +412,8 @@ void AppStore::setActiveView(const std::string& view) {
 }
 
 void AppStore::setActiveHelpTopic(const std::string& topic) {
-    FieldMask changed = field::ActiveHelpTopic | field::ActiveView | field::SidebarVisible | field::PreviewOpen;
+    FieldMask changed =
+        field::ActiveHelpTopic | field::ActiveView | field::SidebarVisible | field::PreviewOpen;
     if (state_.activeView != VIEW_HELP) {
         state_.layoutBeforeHelp = LayoutSnapshot{state_.sidebarVisible, state_.previewOpen};
         changed |= field::LayoutBeforeHelp;

@@ -80,8 +80,8 @@ struct HeaderPatch {
 
 struct SpecificationPatch {
     std::optional<LimitValue> lowerLimit, upperLimit;
-    std::optional<OptNum> gasketNominalGap, gasketTolerance, stackUpVariation,
-        gasketMinCompressionPct, gasketMaxCompressionPct;
+    std::optional<OptNum> gasketNominalGap, gasketTolerance, stackUpVariation, gasketMinCompressionPct,
+        gasketMaxCompressionPct;
     std::optional<ObjectiveType> objectiveType;
     std::optional<OptNum> targetCpk;
 };
@@ -115,7 +115,8 @@ using SaveOperation = std::function<void(const Project& project, const std::opti
 
 // The written-back project with the working copy included; see the store's rules.
 ChainContent extractChainContent(const ToleranceChain& chain);
-Project writeBackChainContent(const Project& project, const std::string& chainId, const ChainContent& content);
+Project writeBackChainContent(const Project& project, const std::string& chainId,
+                              const ChainContent& content);
 
 class AppStore {
 public:

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,14 +122,15 @@ TEST_P(KeyValueStoreContract, CompareAndSetWritesOnlyOverTheExpectedValue) {
     EXPECT_EQ(store->get("absent"), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Implementations, KeyValueStoreContract,
-                         ::testing::Values(StoreFactory([](const TempFolder&) -> std::shared_ptr<KeyValueStore> {
-                                               return std::make_shared<MemoryKeyValueStore>();
-                                           }),
-                                           StoreFactory([](const TempFolder& dir) -> std::shared_ptr<KeyValueStore> {
-                                               return std::make_shared<SqliteKeyValueStore>(dir / "local-store.sqlite3");
-                                           })),
-                         [](const auto& info) { return info.index == 0 ? "Memory" : "Sqlite"; });
+INSTANTIATE_TEST_SUITE_P(
+    Implementations, KeyValueStoreContract,
+    ::testing::Values(StoreFactory([](const TempFolder&) -> std::shared_ptr<KeyValueStore> {
+                          return std::make_shared<MemoryKeyValueStore>();
+                      }),
+                      StoreFactory([](const TempFolder& dir) -> std::shared_ptr<KeyValueStore> {
+                          return std::make_shared<SqliteKeyValueStore>(dir / "local-store.sqlite3");
+                      })),
+    [](const auto& info) { return info.index == 0 ? "Memory" : "Sqlite"; });
 
 // ---- the SQLite file -----------------------------------------------------------------------------
 
@@ -228,7 +228,8 @@ TEST(SqliteKeyValueStore, SetsADatabaseWithDamagedPagesAside) {
     const auto path = dir / "local-store.sqlite3";
     {
         SqliteKeyValueStore store(path);
-        for (int i = 0; i < 50; ++i) ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(3000, 'v')));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(3000, 'v')));
     }
     std::string bytes = readFile(path);
     ASSERT_GT(bytes.size(), 5 * 4096u);
@@ -296,7 +297,8 @@ TEST(SqliteKeyValueStore, AReadOnlyFileIsLeftAsItIs) {
     if (child == 0) {
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
         std::vector<std::string> lines;
-        SqliteKeyValueStore store(path, {std::chrono::milliseconds(50), [&](const std::string& l) { lines.push_back(l); }});
+        SqliteKeyValueStore store(
+            path, {std::chrono::milliseconds(50), [&](const std::string& l) { lines.push_back(l); }});
         int bad = 0;
         if (store.set("zelkora-app", "{\"changed\":true}")) bad |= 1;
         if (store.set("theme", "dark")) bad |= 2;
@@ -344,7 +346,8 @@ TEST(LocalStorePath, FollowsXdgDataHomeElseTheHomeFolder) {
     for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/path"}) {
         ScopedEnv xdg("XDG_DATA_HOME", unusable);
         ScopedEnv home("HOME", "/home/me");
-        EXPECT_EQ(localStorePath(), std::filesystem::path("/home/me/.local/share/zelkora/local-store.sqlite3"));
+        EXPECT_EQ(localStorePath(),
+                  std::filesystem::path("/home/me/.local/share/zelkora/local-store.sqlite3"));
     }
 }
 

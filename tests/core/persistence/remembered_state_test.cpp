@@ -1,10 +1,11 @@
+#include "core/persistence/remembered_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
-#include "core/persistence/remembered_state.hpp"
 
 namespace zelkora {
 namespace {
@@ -43,8 +44,9 @@ TEST(RememberedState, EntryIsCompactWithTheNineFieldsInOrderAndVersion0) {
     EXPECT_EQ(root.at("version"), 0);
     std::vector<std::string> keys;
     for (const auto& [k, v] : root.at("state").items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"project", "activeChainId", "locale", "projectFilePath", "previewOpen",
-                                              "sidebarVisible", "bottomPanelOpen", "activeView", "activeHelpTopic"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"project", "activeChainId", "locale", "projectFilePath",
+                                              "previewOpen", "sidebarVisible", "bottomPanelOpen",
+                                              "activeView", "activeHelpTopic"}));
     const auto& project = root.at("state").at("project");
     EXPECT_EQ(project.at("projectName"), "Rack A");
     EXPECT_EQ(project.at("updatedAt"), s.project.updatedAt);  // as in memory, not "now"
@@ -93,7 +95,8 @@ TEST(RememberedState, IgnoresEntriesThatCannotBeUsed) {
 
 TEST(RememberedState, AbsentFieldsTakeTheirInitialValues) {
     // Without a project: a new default project in the remembered language.
-    auto r = restoreRememberedState(R"({"state":{"locale":"zh-CN","activeView":null,"previewOpen":null},"version":0})");
+    auto r = restoreRememberedState(
+        R"({"state":{"locale":"zh-CN","activeView":null,"previewOpen":null},"version":0})");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->locale, "zh-CN");
     ASSERT_EQ(r->project.chains.size(), 1u);
@@ -106,7 +109,8 @@ TEST(RememberedState, AbsentFieldsTakeTheirInitialValues) {
     EXPECT_EQ(r->activeHelpTopic, "user-guide");
 
     // Without a version, or a version that is not a number: read as version 0.
-    for (const char* text : {R"({"state":{}})", R"({"state":{},"version":"1"})", R"({"state":{},"version":null})"}) {
+    for (const char* text :
+         {R"({"state":{}})", R"({"state":{},"version":"1"})", R"({"state":{},"version":null})"}) {
         auto e = restoreRememberedState(text);
         ASSERT_TRUE(e) << text;
         EXPECT_EQ(e->locale, "en-US");
@@ -123,7 +127,8 @@ TEST(RememberedState, UnknownActiveChainSelectsTheFirst) {
 }
 
 TEST(RememberedState, ChainsAreNormalisedAndGasketLimitsDerivedAgain) {
-    const std::string text = R"({"state":{"project":{"version":3,"projectName":"Old","createdAt":"2020-01-01T00:00:00.000Z",
+    const std::string text =
+        R"({"state":{"project":{"version":3,"projectName":"Old","createdAt":"2020-01-01T00:00:00.000Z",
         "updatedAt":"2020-01-02T00:00:00.000Z","chains":[{"id":"c1","header":{"interfaceId":"7"},
         "specification":{"lowerLimit":0,"upperLimit":9,"gasketNominalGap":5,"gasketMinCompressionPct":20,
         "gasketMaxCompressionPct":80,"objectiveType":"gasket-compression"},
@@ -154,16 +159,17 @@ struct WriterHarness {
     std::string stored;  // what a store that applies only the changed ranges would hold
 
     RememberedFields fields() const {
-        return {state.project,        state.activeChainId,   state.locale,
-                state.projectFilePath, state.previewOpen,    state.sidebarVisible,
-                state.bottomPanelOpen, state.activeView,     state.activeHelpTopic};
+        return {state.project,         state.activeChainId, state.locale,
+                state.projectFilePath, state.previewOpen,   state.sidebarVisible,
+                state.bottomPanelOpen, state.activeView,    state.activeHelpTopic};
     }
     RememberedStateWriter::Update step() {
         auto u = writer.update(fields());
         if (u.rebuilt) {
             stored = writer.text();
         } else {
-            for (const ByteRange& r : u.changed) stored.replace(r.offset, r.size, writer.text(), r.offset, r.size);
+            for (const ByteRange& r : u.changed)
+                stored.replace(r.offset, r.size, writer.text(), r.offset, r.size);
         }
         const std::string compact = serializeRememberedState(state);
         EXPECT_EQ(writer.compactText(), compact);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <fstream>
@@ -122,7 +121,8 @@ TEST(AppStoreRemembered, EntriesThatCannotBeUsedGiveTheDefaultProject) {
     versionOne["version"] = 1;
     json noChains = json::parse(serializeRememberedState(r));
     noChains["state"]["project"]["chains"] = json::array();
-    for (const std::string& entry : {versionOne.dump(), noChains.dump(), std::string("{\"state\":"), std::string("\xff")}) {
+    for (const std::string& entry :
+         {versionOne.dump(), noChains.dump(), std::string("{\"state\":"), std::string("\xff")}) {
         auto kv = std::make_shared<MemoryKeyValueStore>();
         kv->set(REMEMBERED_STATE_KEY, entry);
         AppStore store(kv);
@@ -136,7 +136,8 @@ TEST(AppStoreRemembered, EntriesThatCannotBeUsedGiveTheDefaultProject) {
 }
 
 TEST(AppStoreRemembered, RestoredGasketChainsGetTheirDerivedLimitsAndAnUnknownActiveIdTheFirstChain) {
-    const std::string entry = R"({"state":{"project":{"version":6,"projectName":"G","createdAt":"2024-01-01T00:00:00.000Z",
+    const std::string entry =
+        R"({"state":{"project":{"version":6,"projectName":"G","createdAt":"2024-01-01T00:00:00.000Z",
         "updatedAt":"2024-01-01T00:00:00.000Z","chains":[
         {"id":"c1","header":{},"specification":{"lowerLimit":0,"upperLimit":9,"gasketNominalGap":5,"gasketTolerance":0,
          "gasketMinCompressionPct":20,"gasketMaxCompressionPct":80,"objectiveType":"gasket-compression"},
@@ -165,7 +166,8 @@ TEST(AppStoreRemembered, AStoreThatRefusesWritesIsCaughtUpOnceItAcceptsThem) {
     EXPECT_EQ(store.state().chainRows[0].nominalDim, 1.5);
     kv->setWritable(true);
     store.setHeaderDialogOpen(true);  // changes nothing remembered, yet the entry is behind
-    EXPECT_EQ(json::parse(storedEntry(kv)), json::parse(serializeRememberedState(rememberedOf(store.state()))));
+    EXPECT_EQ(json::parse(storedEntry(kv)),
+              json::parse(serializeRememberedState(rememberedOf(store.state()))));
 }
 
 TEST(AppStoreRemembered, UnchangedEntriesAreNotWrittenAgainAndTheLastIsLeftCompact) {
@@ -210,7 +212,8 @@ TEST(AppStoreRemembered, ReadsAnEntryWrittenIntoTheFileByAnotherProgramAndWrites
         EXPECT_EQ(store.state().project.projectName, "From outside");
         EXPECT_EQ(store.state().activeView, "help");
         EXPECT_EQ(store.state().locale, "zh-CN");
-        for (int i = 0; i < 20; ++i) store.updateChainRow(store.state().chainRows[0].id, {.nominalDim = 8.0 + i * 0.125});
+        for (int i = 0; i < 20; ++i)
+            store.updateChainRow(store.state().chainRows[0].id, {.nominalDim = 8.0 + i * 0.125});
         store.setActiveView("explorer");
         // What the file holds at this moment, read by another connection.
         SqliteKeyValueStore reader(path);
@@ -245,7 +248,10 @@ TEST(AppStoreRemembered, ACorruptFileIsSetAsideAndTheWorkIsRememberedInAFreshOne
     const auto path = dir / "local-store.sqlite3";
     std::ofstream(path) << "garbage, not SQLite";
     std::vector<std::string> log;
-    auto quiet = [&] { return SqliteKeyValueStoreOptions{std::chrono::milliseconds(200), [&](const std::string& l) { log.push_back(l); }}; };
+    auto quiet = [&] {
+        return SqliteKeyValueStoreOptions{std::chrono::milliseconds(200),
+                                          [&](const std::string& l) { log.push_back(l); }};
+    };
     {
         AppStore store(std::make_shared<SqliteKeyValueStore>(path, quiet()));
         EXPECT_EQ(store.state().project.projectName, "Untitled Project");
@@ -262,7 +268,9 @@ TEST(AppStoreRemembered, WorksOnWhenTheFileCannotBeUsed) {
     std::ofstream(dir / "blocker") << "x";
     std::vector<std::string> log;
     AppStore store(std::make_shared<SqliteKeyValueStore>(
-        dir / "blocker/local-store.sqlite3", SqliteKeyValueStoreOptions{std::chrono::milliseconds(50), [&](const std::string& l) { log.push_back(l); }}));
+        dir / "blocker/local-store.sqlite3",
+        SqliteKeyValueStoreOptions{std::chrono::milliseconds(50),
+                                   [&](const std::string& l) { log.push_back(l); }}));
     store.addChainRow();
     store.updateChainRow(store.state().chainRows[3].id, {.nominalDim = 2.0});
     store.setActiveView("help");

@@ -1,7 +1,8 @@
+#include "core/store/app_store.hpp"
+
 #include <gtest/gtest.h>
 
 #include "core/model/chain_factory.hpp"
-#include "core/store/app_store.hpp"
 #include "store_checks.hpp"
 
 namespace zelkora {
@@ -62,12 +63,14 @@ TEST(AppStore, EditsWriteBackAndAnalyseWithinTheAction) {
         {"setHeader unchanged", [](AppStore& s) { s.setHeader({}); }, field::Header},
         {"setSpecification", [](AppStore& s) { s.setSpecification({.upperLimit = LimitValue::na()}); },
          field::Specification},
-        {"updateChainRow", [](AppStore& s) { s.updateChainRow(s.state().chainRows[0].id, {.nominalDim = 8.2}); },
+        {"updateChainRow",
+         [](AppStore& s) { s.updateChainRow(s.state().chainRows[0].id, {.nominalDim = 8.2}); },
          field::ChainRows},
         {"updateChainRow unknown row", [](AppStore& s) { s.updateChainRow("nope", {.nominalDim = 1.0}); },
          field::ChainRows},
         {"addChainRow", [](AppStore& s) { s.addChainRow(); }, field::ChainRows},
-        {"removeChainRow", [](AppStore& s) { s.removeChainRow(s.state().chainRows[1].id); }, field::ChainRows},
+        {"removeChainRow", [](AppStore& s) { s.removeChainRow(s.state().chainRows[1].id); },
+         field::ChainRows},
         {"reorderChainRows", [](AppStore& s) { s.reorderChainRows(0, 2); }, field::ChainRows},
     };
     for (const Case& c : cases) {

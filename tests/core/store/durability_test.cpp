@@ -1,6 +1,5 @@
 // A program killed at any moment leaves the remembered state of a completed action, never a torn one.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -23,21 +22,22 @@ namespace {
 void applyAction(AppStore& store, std::uint32_t i) {
     const AppState& s = store.state();
     switch (i % 4) {
-    case 0:
-        store.updateChainRow(s.chainRows.front().id, {.nominalDim = static_cast<double>(i)});
-        break;
-    case 1:
-        store.setHeader({.documentCode = std::to_string(i), .notes = std::string(i % 50, 'n') + std::to_string(i)});
-        break;
-    case 2:
-        if (s.chainRows.size() < 12)
-            store.addChainRow();
-        else
-            store.removeChainRow(s.chainRows.back().id);
-        break;
-    default:
-        store.setProjectName("name " + std::string(i % 37, 'p'));
-        break;
+        case 0:
+            store.updateChainRow(s.chainRows.front().id, {.nominalDim = static_cast<double>(i)});
+            break;
+        case 1:
+            store.setHeader(
+                {.documentCode = std::to_string(i), .notes = std::string(i % 50, 'n') + std::to_string(i)});
+            break;
+        case 2:
+            if (s.chainRows.size() < 12)
+                store.addChainRow();
+            else
+                store.removeChainRow(s.chainRows.back().id);
+            break;
+        default:
+            store.setProjectName("name " + std::string(i % 37, 'p'));
+            break;
     }
 }
 
@@ -51,13 +51,14 @@ struct Signature {
 };
 
 Signature signatureOf(const AppState& s) {
-    return {s.chainRows.front().nominalDim, s.header.documentCode, s.header.notes, s.project.projectName,
-            s.chainRows.size(), s.project.chains.front()->chainRows.size()};
+    return {
+        s.chainRows.front().nominalDim, s.header.documentCode, s.header.notes,
+        s.project.projectName,          s.chainRows.size(),    s.project.chains.front()->chainRows.size()};
 }
 
 std::ostream& operator<<(std::ostream& o, const Signature& s) {
-    return o << "{nominal " << s.nominal.value_or(-1) << ", code " << s.documentCode << ", rows " << s.rows << "/"
-             << s.chainRowsInProject << ", name " << s.projectName << "}";
+    return o << "{nominal " << s.nominal.value_or(-1) << ", code " << s.documentCode << ", rows " << s.rows
+             << "/" << s.chainRowsInProject << ", name " << s.projectName << "}";
 }
 
 TEST(Durability, AKilledProgramLeavesTheStateOfACompletedAction) {
@@ -69,7 +70,8 @@ TEST(Durability, AKilledProgramLeavesTheStateOfACompletedAction) {
         const auto path = dir / "local-store.sqlite3";
         // The number of the last action that returned, shared with the child.
         auto* done = static_cast<std::atomic<std::uint32_t>*>(
-            mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+            mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE,
+                 MAP_SHARED | MAP_ANONYMOUS, -1, 0));
         ASSERT_NE(done, MAP_FAILED);
         new (done) std::atomic<std::uint32_t>(0);
 
@@ -86,7 +88,8 @@ TEST(Durability, AKilledProgramLeavesTheStateOfACompletedAction) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (done->load() == 0 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300'000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300'000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -107,8 +110,8 @@ TEST(Durability, AKilledProgramLeavesTheStateOfACompletedAction) {
         const Signature afterNext = signatureOf(replay.state());
         const Signature got = signatureOf(restored.state());
         EXPECT_TRUE(got == afterCompleted || got == afterNext)
-            << "after " << completed << " actions: restored " << got << ", expected " << afterCompleted << " or "
-            << afterNext;
+            << "after " << completed << " actions: restored " << got << ", expected " << afterCompleted
+            << " or " << afterNext;
         EXPECT_GT(completed, 0u) << "the child did no work before it was killed";
     }
 }

@@ -14,16 +14,19 @@ inline ::testing::AssertionResult invariantsHold(const AppState& s) {
     const ToleranceChain* active = nullptr;
     for (const auto& c : s.project.chains)
         if (c && c->id == s.activeChainId) active = c.get();
-    if (!active) return ::testing::AssertionFailure() << "active chain " << s.activeChainId << " not in the project";
-    if (!(active->header == s.header)) return ::testing::AssertionFailure() << "header differs from the project";
+    if (!active)
+        return ::testing::AssertionFailure() << "active chain " << s.activeChainId << " not in the project";
+    if (!(active->header == s.header))
+        return ::testing::AssertionFailure() << "header differs from the project";
     if (!(active->specification == s.specification))
         return ::testing::AssertionFailure() << "specification differs from the project";
-    if (active->chainRows != s.chainRows) return ::testing::AssertionFailure() << "rows differ from the project";
+    if (active->chainRows != s.chainRows)
+        return ::testing::AssertionFailure() << "rows differ from the project";
     const ChainAnalysis expected = analyzeChain(s.specification, s.chainRows);
     const ChainAnalysis& a = s.analysis;
     if (a.nominalGap != expected.nominalGap || a.worstCaseTolerance != expected.worstCaseTolerance ||
-        a.rssTolerance != expected.rssTolerance || a.rowMetrics != expected.rowMetrics || a.cp != expected.cp ||
-        a.cpk != expected.cpk || a.analysisOutcome != expected.analysisOutcome ||
+        a.rssTolerance != expected.rssTolerance || a.rowMetrics != expected.rowMetrics ||
+        a.cp != expected.cp || a.cpk != expected.cpk || a.analysisOutcome != expected.analysisOutcome ||
         a.gasketCompressionMidPct != expected.gasketCompressionMidPct)
         return ::testing::AssertionFailure() << "analysis is not that of the working copy";
     return ::testing::AssertionSuccess();
