@@ -17,8 +17,8 @@ enum Stmt { Get, Upsert, Delete, DataVersion, Begin, Commit, Rollback, Count };
 
 const char* const STATEMENT_SQL[Count] = {
     "SELECT value FROM kv WHERE key = ?1",
-    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
-    "RETURNING rowid",
+    ("INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value "
+     "RETURNING rowid"),
     "DELETE FROM kv WHERE key = ?1",
     "PRAGMA data_version",
     "BEGIN IMMEDIATE",
