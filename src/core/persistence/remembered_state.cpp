@@ -207,7 +207,7 @@ RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFiel
     const auto& chains = fields.project.chains;
     Update result;
     if (slots_.size() != chains.size() + 2) {
-        rebuild(fields, std::move(head), std::move(tail));
+        rebuild(fields, head, tail);
         result.rebuilt = true;
         return result;
     }
@@ -219,19 +219,20 @@ RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFiel
         if (i > 0) scratch.push_back(',');
         appendChain(scratch, chains[i]);
         if (!refill(slot, scratch, result.changed)) {
-            rebuild(fields, std::move(head), std::move(tail));
+            rebuild(fields, head, tail);
             return Update{true, {}};
         }
         slot.chain = chains[i];
     }
     if (!refill(slots_.front(), head, result.changed) || !refill(slots_.back(), tail, result.changed)) {
-        rebuild(fields, std::move(head), std::move(tail));
+        rebuild(fields, head, tail);
         return Update{true, {}};
     }
     return result;
 }
 
-void RememberedStateWriter::rebuild(const RememberedFields& fields, std::string head, std::string tail) {
+void RememberedStateWriter::rebuild(const RememberedFields& fields, const std::string& head,
+                                    const std::string& tail) {
     // Chain texts still valid, by record identity.
     std::unordered_map<const ToleranceChain*, std::string_view> known;
     for (std::size_t i = 1; i + 1 < slots_.size(); ++i) {

@@ -87,7 +87,7 @@ private:
     // The compact text of a chain, reusing the texts of the rows that are equal to those of the
     // chain last written this way (the one being edited).
     void appendChain(std::string& out, const ChainPtr& chain);
-    void rebuild(const RememberedFields& fields, std::string head, std::string tail);
+    void rebuild(const RememberedFields& fields, const std::string& head, const std::string& tail);
     // Writes content into the slot when it fits; records the bytes that changed.
     bool refill(Slot& slot, std::string_view content, std::vector<ByteRange>& changed);
 

@@ -190,7 +190,7 @@ void AppStore::activate(std::size_t index) {
     }
     state_.activeChainId = chain->id;
     state_.header = std::move(content.header);
-    state_.specification = std::move(content.specification);
+    state_.specification = content.specification;
     state_.chainRows = std::move(content.chainRows);
     state_.analysis = analyzeChain(state_.specification, state_.chainRows);
 }
