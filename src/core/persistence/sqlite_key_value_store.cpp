@@ -187,6 +187,13 @@ bool SqliteKeyValueStore::prepareSchema() {
     for (int i = 0; i < Count; ++i) {
         rc = sqlite3_prepare_v3(db_, STATEMENT_SQL[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i],
                                 nullptr);
+        if (rc != SQLITE_OK && i == Upsert) {
+            // A kv table made elsewhere without a key constraint or without row ids: replace by
+            // delete and insert, and never write in place.
+            plainInsert_ = true;
+            rc = sqlite3_prepare_v3(db_, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1,
+                                    SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr);
+        }
         if (rc != SQLITE_OK) return fail(rc, "preparing the statements");
     }
     if (readOnly_)
@@ -336,9 +343,16 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
             return false;
         }
     }
-    bool ok = false;
+    bool ok = true;
     std::int64_t rowid = 0;
-    {
+    if (plainInsert_) {
+        sqlite3_stmt* s = statement(Delete);
+        ResetOnExit reset{&statements_[Delete]};
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        rc = sqlite3_step(s);
+        ok = rc == SQLITE_DONE;
+    }
+    if (ok) {
         sqlite3_stmt* s = statement(Upsert);
         ResetOnExit reset{&statements_[Upsert]};
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -365,7 +379,7 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
         return false;
     }
     seen_[key] = value;
-    rowids_[key] = rowid;
+    if (!plainInsert_) rowids_[key] = rowid;
     writeVersion_ = version;
     wroteAgain();
     return true;

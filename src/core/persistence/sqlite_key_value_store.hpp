@@ -81,7 +81,8 @@ private:
     sqlite3_stmt* statements_[8] = {};
     bool readOnly_ = false;
     bool immutable_ = false;
-    bool lockedOut_ = false;  // a write found the file locked: later ones wait only briefly
+    bool plainInsert_ = false;  // the table has no key constraint or no row ids
+    bool lockedOut_ = false;    // a write found the file locked: later ones wait only briefly
     bool utf8_ = true;
     std::optional<std::filesystem::path> setAside_;
     std::set<Problem> reported_;

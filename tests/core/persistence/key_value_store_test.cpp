@@ -156,6 +156,25 @@ TEST(SqliteKeyValueStore, CreatesItsFolderAndTheKvTableInWalMode) {
     EXPECT_EQ(again.get("zelkora-app"), "{\"version\":0}");
 }
 
+// A table made by another program in another form still works (without in-place writes).
+TEST(SqliteKeyValueStore, WorksOnAKvTableMadeElsewhere) {
+    for (const char* schema : {"CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
+                               "CREATE TABLE kv(key TEXT, value TEXT)"}) {
+        SCOPED_TRACE(schema);
+        TempFolder dir;
+        const auto path = dir / "local-store.sqlite3";
+        RawConnection(path).exec(schema);
+        SqliteKeyValueStore store(path);
+        std::string value(5000, 'a');
+        ASSERT_TRUE(store.set("k", value));
+        value[7] = 'b';
+        ASSERT_TRUE(store.setChanged("k", value, {{7, 1}}));
+        ASSERT_TRUE(store.set("k", value + "c"));
+        EXPECT_EQ(RawConnection(path).text("SELECT count(*) FROM kv"), "1");
+        EXPECT_EQ(store.get("k"), value + "c");
+    }
+}
+
 TEST(SqliteKeyValueStore, TellsWhichKeysAnotherCopyChanged) {
     TempFolder dir;
     const auto path = dir / "local-store.sqlite3";
