@@ -28,41 +28,67 @@ public:
         out += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
                stroke + "\" stroke-width=\"" + n(width) + "\"";
         if (dash) out += std::string(" stroke-dasharray=\"") + dash + "\"";
-        if (opacity) out += std::string(" opacity=\"") + opacity + "\"";
+        // On a single line stroke opacity looks the same as group opacity and spares an offscreen layer.
+        if (opacity) out += std::string(" stroke-opacity=\"") + opacity + "\"";
         out += "/>\n";
     }
 
-    // Filled triangle, tip at (x, y), pointing right (dir 1) or left (dir -1).
-    void arrowhead(double x, double y, int dir) {
+    // Filled triangle, tip at (x, y), pointing right (dir 1) or left (dir -1), added to d.
+    static void arrowhead(PathData& d, double x, double y, int dir) {
         const double bx = x - 5 * dir;
-        PathData d;
         d.moveTo(x, y);
         d.lineTo(bx, y - 3);
         d.lineTo(bx, y + 3);
         d.close();
-        out += "<path d=\"" + d.str() + "\" fill=\"" + P::fg + "\"/>\n";
     }
+
+    void arrowhead(double x, double y, int dir) {
+        PathData d;
+        arrowhead(d, x, y, dir);
+        filled(d);
+    }
+
+    void filled(const PathData& d) { out += "<path d=\"" + d.str() + "\" fill=\"" + P::fg + "\"/>\n"; }
 
     enum class Arrows { Both, Terminal };
 
-    // A dimension line at least 8 units long with ticks at both ends; a terminal arrowhead points
-    // the way of travel (dir).
+    // The geometry of a dimension line at least 8 units long with ticks at both ends, added to the
+    // stroke path and the arrowhead path; a terminal arrowhead points the way of travel (dir).
+    static void dimensionGeometry(PathData& lines, PathData& heads, double x1, double x2, double y, Arrows arrows,
+                                  int dir) {
+        const double a = std::min(x1, x2);
+        const double b = std::max(std::max(x1, x2), a + 8);
+        lines.moveTo(a, y - 5);
+        lines.lineTo(a, y + 5);
+        lines.moveTo(b, y - 5);
+        lines.lineTo(b, y + 5);
+        lines.moveTo(a, y);
+        lines.lineTo(b, y);
+        if (arrows == Arrows::Both) {
+            arrowhead(heads, a, y, -1);
+            arrowhead(heads, b, y, 1);
+        } else if (dir >= 0) {
+            arrowhead(heads, b, y, 1);
+        } else {
+            arrowhead(heads, a, y, -1);
+        }
+    }
+
+    // Ticks and lines share one stroke, the arrowheads one fill: fewer elements draw faster.
+    void dimensionPaths(const PathData& lines, const PathData& heads) {
+        if (lines.str().empty()) return;
+        out += "<path d=\"" + lines.str() + "\" fill=\"none\" stroke=\"" + P::fg + "\" stroke-width=\"1\"/>\n";
+        filled(heads);
+    }
+
     void dimensionLine(double x1, double x2, double y, Arrows arrows, int dir, const std::string& label = {},
                        const std::string& subLabel = {}) {
+        PathData lines;
+        PathData heads;
+        dimensionGeometry(lines, heads, x1, x2, y, arrows, dir);
+        dimensionPaths(lines, heads);
         const double a = std::min(x1, x2);
         const double far = std::max(x1, x2);
-        const double b = std::max(far, a + 8);
-        line(a, y - 5, a, y + 5, P::fg, 1);
-        line(b, y - 5, b, y + 5, P::fg, 1);
-        line(a, y, b, y, P::fg, 1);
-        if (arrows == Arrows::Both) {
-            arrowhead(a, y, -1);
-            arrowhead(b, y, 1);
-        } else if (dir >= 0) {
-            arrowhead(b, y, 1);
-        } else {
-            arrowhead(a, y, -1);
-        }
         if (label.empty()) return;
         out += "<text x=\"" + n((a + far) / 2) + "\" y=\"" + n(y - 7) +
                "\" text-anchor=\"middle\" font-size=\"8\" font-weight=\"500\" fill=\"" + P::fg + "\">" +
@@ -135,8 +161,12 @@ void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment&
     if (s.shaftHoleAlign == ShaftHoleAlign::Right) shaftLeft = boxLeft + holeW - shaftW;
     w.out += "<rect x=\"" + n(shaftLeft) + "\" y=\"" + n(top) + "\" width=\"" + n(shaftW) + "\" height=\"" +
              n(D::shaftHoleHeight) + "\" fill=\"" + hatch + "\" stroke=\"none\"/>\n";
-    w.line(shaftLeft, top, shaftLeft, top + D::shaftHoleHeight, colour, 1);
-    w.line(shaftLeft + shaftW, top, shaftLeft + shaftW, top + D::shaftHoleHeight, colour, 1);
+    PathData sides;
+    sides.moveTo(shaftLeft, top);
+    sides.lineTo(shaftLeft, top + D::shaftHoleHeight);
+    sides.moveTo(shaftLeft + shaftW, top);
+    sides.lineTo(shaftLeft + shaftW, top + D::shaftHoleHeight);
+    w.out += "<path d=\"" + sides.str() + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1\"/>\n";
     w.out += "<rect x=\"" + n(boxLeft) + "\" y=\"" + n(top) + "\" width=\"" + n(holeW) + "\" height=\"" +
              n(D::shaftHoleHeight) + "\" rx=\"1\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.25\"/>\n";
 
@@ -193,12 +223,16 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
             else
                 drawLinear(w, *s, x1, x2, band);
         }
+        PathData dimLines;
+        PathData dimHeads;
         for (const DiagramSegment* s : row.segments) {
             const std::size_t i = indexOf(s);
             if (layout.shaftHole[i] || s->value == 0) continue;
-            w.dimensionLine(layout.scale(layout.extents[i].visualStart), layout.scale(layout.extents[i].visualEnd),
-                            band.dimLineY, Writer::Arrows::Terminal, s->direction);
+            Writer::dimensionGeometry(dimLines, dimHeads, layout.scale(layout.extents[i].visualStart),
+                                      layout.scale(layout.extents[i].visualEnd), band.dimLineY,
+                                      Writer::Arrows::Terminal, s->direction);
         }
+        w.dimensionPaths(dimLines, dimHeads);
         w.out += "</g>\n";
     }
 

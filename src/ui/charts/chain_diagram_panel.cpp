@@ -47,6 +47,8 @@ double nextDiagramZoom(double zoom, int steps) {
 ChainDiagramView::ChainDiagramView(QWidget* parent) : QWidget(parent) {}
 
 void ChainDiagramView::setSvg(std::string svg, QSizeF naturalSize) {
+    // Many edits (a Cp, a description) leave the drawing as it was: keep the pixels then.
+    if (svg == svg_ && naturalSize == natural_) return;
     svg_ = std::move(svg);
     natural_ = naturalSize;
     image_ = QImage();

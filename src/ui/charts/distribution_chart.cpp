@@ -48,9 +48,9 @@ void DistributionChart::setData(const ChainAnalysis& analysis, const LimitValue&
 }
 
 void DistributionChart::rebuildSvg() {
-    image_ = QImage();
     if (!geometry_) {
         svg_.clear();
+        image_ = QImage();
         return;
     }
     const ThemePalette& p = currentPalette();
@@ -66,7 +66,11 @@ void DistributionChart::rebuildSvg() {
         return translate(locale, "chart.targetCpk", {{"value", v}});
     };
     style.cpkLabel = [locale](const std::string& v) { return translate(locale, "chart.cpk", {{"value", v}}); };
-    svg_ = buildDistributionChartSvg(*geometry_, style);
+    std::string svg = buildDistributionChartSvg(*geometry_, style);
+    // An edit that leaves the drawing as it was keeps the pixels.
+    if (svg == svg_) return;
+    svg_ = std::move(svg);
+    image_ = QImage();
 }
 
 int DistributionChart::heightForWidth(int width) const {

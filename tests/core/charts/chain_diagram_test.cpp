@@ -189,7 +189,7 @@ TEST(DiagramLayout, LinearRowBeforeAFitEndsAtTheFitsFirstCentre) {
 TEST(ChainDiagramSvg, CentredFitDrawsOneSolidCentreLineAndTheShaftInTheMiddle) {
     const std::string svg =
         diagramOf({fitRow(1, 10.0, 9.8, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "P7")}, limits(-1.0, 1.0));
-    EXPECT_TRUE(contains(svg, "opacity=\"0.8\""));
+    EXPECT_TRUE(contains(svg, "stroke-opacity=\"0.8\""));
     EXPECT_FALSE(contains(svg, "8 3 2 3"));
     EXPECT_FALSE(contains(svg, "<circle"));
     EXPECT_FALSE(contains(svg, "stroke-dasharray=\"2 2\""));
