@@ -261,14 +261,14 @@ private slots:
         QCOMPARE(menuButton->accessibleName(), QString("Hole/shaft alignment: Right align"));
         QCOMPARE(menuButton->toolTip(), QString("Right align"));
         QTest::mouseClick(menuButton, Qt::LeftButton);
-        QMenu* menu = menuButton->openMenu();
-        QVERIFY(menu);
-        const auto actions = menu->actions();
-        QCOMPARE(actions.size(), 3);
-        QCOMPARE(actions[0]->text(), QString("Float align"));
-        QCOMPARE(actions[1]->text(), QString("Left align"));
-        QVERIFY(actions[2]->isChecked());
-        actions[1]->trigger();
+        QVERIFY(menuButton->openMenu());
+        const auto entries = menuButton->entries();
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries[0]->accessibleName(), QString("Float align"));
+        QCOMPARE(entries[1]->accessibleName(), QString("Left align"));
+        QVERIFY(entries[2]->isChecked() && !entries[0]->isChecked());
+        QTest::mouseClick(entries[1], Qt::LeftButton);
+        QTRY_VERIFY(!menuButton->openMenu());
         QCOMPARE(store->state().chainRows[0].shaftHoleAlign, std::optional<ShaftHoleAlign>(ShaftHoleAlign::Left));
         QCOMPARE(row(0)->findChild<AlignmentMenu*>()->toolTip(), QString("Left align"));
     }

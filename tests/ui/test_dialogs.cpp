@@ -1,6 +1,9 @@
 // The workspace dialogs: header dialog (Cancel, Save, axis, date field and calendar), project
 // settings, new project, project summary and About, through the DialogHost.
 #include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +21,14 @@
 #include "ui/dialogs/new_project_dialog.hpp"
 #include "ui/dialogs/project_settings_dialog.hpp"
 #include "ui/dialogs/project_summary_dialog.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/alignment_menu.hpp"
+#include "ui/workspace/chain_row_editor.hpp"
+#include "ui/workspace/chain_table.hpp"
+#include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/icon_button.hpp"
+#include "ui/workspace/workspace_header.hpp"
 
 using namespace zelkora;
 
@@ -255,6 +265,104 @@ private slots:
         QVERIFY(d->panel()->height() <= 500 * 9 / 10);
         // The confirming button stands on top.
         QVERIFY(d->saveButton()->mapTo(d, QPoint()).y() < d->cancelButton()->mapTo(d, QPoint()).y());
+    }
+
+    // Pictures of the workspace and the dialogs for a person to look at; made only when
+    // ZELKORA_WIDGET_SHOTS names a folder.
+    void widgetScreenshots() {
+        const QString dir = qEnvironmentVariable("ZELKORA_WIDGET_SHOTS");
+        if (dir.isEmpty()) QSKIP("set ZELKORA_WIDGET_SHOTS to a folder to write the pictures");
+        QDir().mkpath(dir);
+        installInterfaceFont();
+        for (const char* theme : {"light", "dark"}) {
+            for (const char* locale : {"en-US", "zh-CN"}) {
+                const bool dark = QByteArray(theme) == "dark";
+                ThemeNotifier::instance().setDark(dark);
+                applyTheme(*qApp, dark ? darkPalette() : lightPalette());
+                AppStore s;
+                s.setLocale(locale);
+                Project p = createProject("Shots", true, locale);
+                ToleranceChain c = *p.chains[0];
+                c.header.calculatedInterface = "Cover gasket";
+                c.header.date = "2026-06-20";
+                c.specification.objectiveType = ObjectiveType::GasketCompression;
+                c.specification.gasketNominalGap = 3.0;
+                c.specification.gasketTolerance = 0.1;
+                c.specification.gasketMinCompressionPct = 15;
+                c.specification.gasketMaxCompressionPct = 25;
+                for (int i = 3; i < 12; ++i) {
+                    ChainRow r = createBlankRow(i + 1);
+                    r.partCode = "P-" + std::to_string(100 + i);
+                    r.description = "Row " + std::to_string(i + 1);
+                    if (i % 3 == 0) {
+                        r.itemType = ItemType::ShaftHole;
+                        r.holeNominal = 10.0 + i;
+                        r.holeTolerance = 0.02;
+                        if (i != 9) r.shaftNominal = 9.95 + i;
+                        r.shaftTolerance = 0.01;
+                        r.shaftPartCode = "S-" + std::to_string(i);
+                        r.shaftHoleAlign = i == 6 ? ShaftHoleAlign::Left : ShaftHoleAlign::Center;
+                        if (i == 6) r.shaftHoleOrder = ShaftHoleOrder::ShaftFirst;
+                    } else if (i != 10) {
+                        r.nominalDim = 2.5 * i;
+                        r.dimTolerance = 0.05;
+                        r.direction = i % 2 ? -1 : 1;
+                    }
+                    c.chainRows.push_back(r);
+                }
+                p.chains[0] = std::make_shared<const ToleranceChain>(c);
+                ToleranceChain second = createChain("2", true, locale);
+                second.specification.lowerLimit = LimitValue::na();
+                second.specification.upperLimit = LimitValue::na();
+                p.chains.push_back(std::make_shared<const ToleranceChain>(second));
+                s.loadProject(std::nullopt, p);
+
+                QWidget w;
+                w.resize(1000, 900);
+                auto* v = new QVBoxLayout(&w);
+                v->setContentsMargins(0, 0, 0, 0);
+                v->setSpacing(0);
+                v->addWidget(new WorkspaceHeader(s, host, &w));
+                auto* pane = new ChainTablePane(s, &w);
+                v->addWidget(pane, 1);
+                DialogHost d(s, host, &w);
+                w.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+                const QString base = dir + "/" + theme + "-" + locale + "-";
+                QTest::qWait(50);
+                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "workspace.png");
+
+                auto* menu = pane->table()->editorAt(6)->findChild<AlignmentMenu*>();
+                menu->showMenu();
+                QTest::qWait(50);
+                menu->openMenu()->grab().toImage().save(base + "align-menu.png");
+                menu->openMenu()->close();
+
+                s.setHeaderDialogOpen(true);
+                QTest::qWait(250);
+                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "header-dialog.png");
+                ChainHeaderDialog* hd = d.chainHeaderDialog();
+                hd->dateField()->openPopup();
+                QTest::qWait(50);
+                hd->dateField()->openCalendar()->window()->grab().save(base + "calendar.png");
+                hd->dateField()->openCalendar()->window()->close();
+                hd->cancel();
+
+                d.openProjectSummary();
+                QTest::qWait(250);
+                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "summary.png");
+                d.projectSummaryDialog()->closeButton()->click();
+                d.openAbout();
+                QTest::qWait(250);
+                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "about.png");
+                d.aboutDialog()->closeButton()->click();
+                s.setProjectSettingsOpen(true);
+                QTest::qWait(250);
+                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "settings.png");
+                s.setProjectSettingsOpen(false);
+            }
+        }
+        ThemeNotifier::instance().setDark(false);
     }
 
     void headerDialogOnlyInTheExplorerView() {

@@ -17,7 +17,9 @@ namespace {
 
 void showText(QLineEdit* e, const std::string& v) {
     const QString t = QString::fromStdString(v);
-    if (e->text() != t) e->setText(t);
+    if (e->text() == t) return;
+    e->setText(t);
+    if (!e->hasFocus()) e->setCursorPosition(0);
 }
 
 // Grid places of the fields in the 12-column grid: row, column, span.

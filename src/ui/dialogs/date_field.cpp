@@ -171,7 +171,7 @@ void MonthCalendar::rebuild() {
             fg = pal.accentForeground;
         }
         b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0px;"
-                                        " font-size: 12px; }"
+                                        " font-size: 12px; padding: 0px; min-width: 0px; }"
                                         "QPushButton:hover { background: %3; }")
                              .arg(cssColour(bg), cssColour(fg), cssColour(isSelected ? pal.primary : pal.accent)));
         b->setProperty("selected", isSelected);

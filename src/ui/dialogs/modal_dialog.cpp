@@ -170,15 +170,6 @@ void ModalDialog::open(QWidget* focusWidget) {
     show();
     raise();
     placePanel();
-    auto* effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0.0);
-    setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(150);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
     if (!focusWidget) {
         for (QWidget* w : panel_->findChildren<QWidget*>()) {
             if (w->focusPolicy() & Qt::TabFocus && w != close_ && w->isVisibleTo(panel_)) {

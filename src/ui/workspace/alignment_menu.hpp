@@ -2,7 +2,7 @@
 // list of the three alignments.
 #pragma once
 
-#include <QMenu>
+#include <QAbstractButton>
 #include <QPointer>
 #include <functional>
 #include <string>
@@ -16,6 +16,26 @@ namespace zelkora {
 // Catalogue key of an alignment's text.
 const char* alignmentTextKey(ShaftHoleAlign align);
 
+// One radio entry of the drop-down list: the check mark at the current alignment, the
+// alignment's 16 px icon and its text.
+class AlignmentEntry : public QAbstractButton {
+    Q_OBJECT
+public:
+    AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent);
+    ShaftHoleAlign alignment() const { return align_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ShaftHoleAlign align_;
+    bool hovered_ = false;
+};
+
 class AlignmentMenu : public IconButton {
     Q_OBJECT
 public:
@@ -28,14 +48,15 @@ public:
     void setOnChoose(std::function<void(ShaftHoleAlign)> f) { onChoose_ = std::move(f); }
 
     // The drop-down list while it is open (for tests and keyboard users).
-    QMenu* openMenu() const { return menu_; }
+    QWidget* openMenu() const { return menu_; }
+    QList<AlignmentEntry*> entries() const;
     void showMenu();
 
 private:
     ShaftHoleAlign align_ = ShaftHoleAlign::Right;
     std::string locale_;
     bool shown_ = false;
-    QPointer<QMenu> menu_;
+    QPointer<QWidget> menu_;
     std::function<void(ShaftHoleAlign)> onChoose_;
 };
 

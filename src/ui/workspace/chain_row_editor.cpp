@@ -27,7 +27,10 @@ QColor withAlpha(QColor c, qreal alpha) {
 
 void showText(QLineEdit* edit, const std::string& value) {
     const QString text = QString::fromStdString(value);
-    if (edit->text() != text) edit->setText(text);
+    if (edit->text() == text) return;
+    edit->setText(text);
+    // A long text shows from its start unless it is being edited.
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
 QString tx(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }

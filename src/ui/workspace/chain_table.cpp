@@ -252,9 +252,12 @@ void ChainTable::paintEvent(QPaintEvent*) {
         p.save();
         p.setClipRect(QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
         if (col == ChainColumn::Direction && fm.horizontalAdvance(text) > cell.width()) {
-            p.drawText(QRect(cell.center().x() - fm.horizontalAdvance(text) / 2, 0, fm.horizontalAdvance(text),
-                             cell.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, text);
+            // A label wider than its narrow column ends at the column's right edge and takes the
+            // free end of the description header, rather than running into "Nominal".
+            const int w = fm.horizontalAdvance(text);
+            const int right = columns_.left(col) + columns_.w(col);
+            p.setClipRect(QRect(right - w - 2, 0, w + 2, CHAIN_HEADER_HEIGHT));
+            p.drawText(QRect(right - w, 0, w, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         } else {
             p.drawText(cell, align | Qt::TextSingleLine, text);
         }

@@ -33,6 +33,7 @@ void NumericField::setValue(std::optional<double> value) {
     lastValue_ = value;
     if (readText(text()) == value) return;
     setText(writeText(value));
+    if (!hasFocus()) setCursorPosition(0);
 }
 
 void NumericField::onTextEdited(const QString& typed) {
