@@ -17,7 +17,12 @@ if(NOT EXISTS ${_zelkora_geist_dir} OR NOT EXISTS ${_zelkora_noto_font} OR NOT E
     "Run scripts/setup.sh first: it installs them from assets/package-lock.json with npm.")
 endif()
 
-file(GLOB _zelkora_geist_fonts CONFIGURE_DEPENDS ${_zelkora_geist_dir}/*.ttf)
+# Only the weights the interface uses: every font is registered with fontconfig at start, and each
+# costs start-up time.
+set(_zelkora_geist_fonts)
+foreach(weight Regular Medium SemiBold Bold)
+  list(APPEND _zelkora_geist_fonts ${_zelkora_geist_dir}/Geist-${weight}.ttf)
+endforeach()
 file(GLOB _zelkora_icons CONFIGURE_DEPENDS ${_zelkora_icons_dir}/*.svg)
 
 set(_zelkora_qrc_text "<RCC>\n  <qresource prefix=\"/\">\n")
@@ -38,7 +43,9 @@ file(CONFIGURE OUTPUT ${_zelkora_qrc} CONTENT "${_zelkora_qrc_text}")
 
 add_custom_command(
   OUTPUT ${_zelkora_rcc}
-  COMMAND Qt6::rcc --binary --output ${_zelkora_rcc} ${_zelkora_qrc}
+  # Uncompressed: a font is then read straight from the mapped program instead of being unpacked
+  # (unpacking the fonts took over 100 ms at every start).
+  COMMAND Qt6::rcc --binary --no-compress --output ${_zelkora_rcc} ${_zelkora_qrc}
   DEPENDS ${_zelkora_qrc} ${_zelkora_geist_fonts} ${_zelkora_noto_font} Qt6::rcc
   COMMENT "Bundling fonts and icons"
   VERBATIM)

@@ -5,6 +5,7 @@
 
 #include "render/svg_icon.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/layout/tooltip_placement.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -22,6 +23,7 @@ ActivityBar::ActivityBar(AppStore& store, QWidget* parent) : QWidget(parent), st
     explorer_->setFixedSize(40, 40);
     explorer_->setIconSize(QSize(20, 20));
     explorer_->setFocusPolicy(Qt::StrongFocus);
+    placeTooltip(explorer_, TooltipSide::Right);
     connect(explorer_, &QToolButton::clicked, this, &ActivityBar::onExplorerClicked);
     layout->addWidget(explorer_, 0, Qt::AlignHCenter);
     layout->addStretch(1);

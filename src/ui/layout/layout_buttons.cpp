@@ -4,6 +4,7 @@
 
 #include "ui/layout/layout_icons.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/layout/tooltip_placement.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -50,6 +51,7 @@ QToolButton* LayoutButtons::makeButton() {
     b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::StrongFocus);
+    placeTooltip(b, TooltipSide::Below);
     return b;
 }
 

@@ -187,27 +187,34 @@ public:
 QStyle* createApplicationStyle() { return new ZelkoraStyle; }
 
 bool installInterfaceFont() {
-    bool any = false;
-    for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/Geist-SemiBold.ttf",
-                             ":/fonts/Geist-Bold.ttf"})
-        any = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 || any;
-    QStringList families;
-    if (any) families << QStringLiteral("Geist");
-    // Geist has no Chinese glyphs: fall back to the packaged Noto Sans SC, from the copy on disk that
-    // the SVG renderer extracts anyway (a file path is handed to fontconfig as it is, while a
-    // resource would be read whole into memory).
-    for (const std::string& path : registerBundledFonts()) {
-        if (QString::fromStdString(path).endsWith(QStringLiteral("/NotoSansSC-Regular.ttf"))) {
-            const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
-            if (id >= 0) families << QFontDatabase::applicationFontFamilies(id);
-        }
+    // The packaged fonts are extracted to files and offered to fontconfig and Qt from there (the
+    // SVG renderer needs them as files anyway; a resource font would be read whole into memory and
+    // known to fontconfig under a path that cairo cannot open).
+    const auto& extracted = registerBundledFonts();
+    // Qt gets one file per family from the renderer's registration; the interface needs every weight.
+    const QStringList already = QFontDatabase::styles(QStringLiteral("Geist"));
+    for (const std::string& path : extracted) {
+        const QString file = QString::fromStdString(path);
+        const QString style = file.section(u'/', -1).section(u'-', 1).section(u'.', 0, 0);  // "Geist-Medium.ttf"
+        if (file.section(u'/', -1).startsWith(QStringLiteral("Geist-")) && !already.contains(style))
+            QFontDatabase::addApplicationFont(file);
     }
+    if (!QFontDatabase::families().contains(QStringLiteral("Geist"))) {
+        // No writable cache folder: take the interface font straight from the resources.
+        for (const char* file : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf",
+                                 ":/fonts/Geist-SemiBold.ttf", ":/fonts/Geist-Bold.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    }
+    QStringList families;
+    for (const QString& family : {QStringLiteral("Geist"), QStringLiteral("Noto Sans SC")})
+        if (QFontDatabase::families().contains(family)) families << family;
+    // Geist has no Chinese glyphs: Noto Sans SC comes second.
     QFont font(families.isEmpty() ? QFont().family() : families.first());
     if (!families.isEmpty()) font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(12);
     QApplication::setFont(font);
-    return any;
+    return families.contains(QStringLiteral("Geist"));
 }
 
 void applyTheme(QApplication& app, const ThemePalette& p) {
