@@ -105,7 +105,7 @@ void appendChain(std::string& out, const ToleranceChain& chain, const ChainAnaly
         if (i > 0) out.push_back(',');
         out.push_back('{');
         appendKey(out, "id");
-        json::appendString(out, m.id);
+        json::appendString(out, chain.chainRows[i].id);
         out.push_back(',');
         appendKey(out, "variance");
         appendFigure(out, m.variance);
