@@ -2,11 +2,10 @@
 
 #include <QBoxLayout>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -170,6 +169,17 @@ void ModalDialog::open(QWidget* focusWidget) {
     show();
     raise();
     placePanel();
+    // The overlay fades in; the panel itself shows at once so that the focus can go to it.
+    overlayOpacity_ = 0.0;
+    auto* fade = new QVariantAnimation(this);
+    fade->setDuration(150);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        overlayOpacity_ = v.toDouble();
+        update();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
     if (!focusWidget) {
         for (QWidget* w : panel_->findChildren<QWidget*>()) {
             if (w->focusPolicy() & Qt::TabFocus && w != close_ && w->isVisibleTo(panel_)) {
@@ -183,7 +193,7 @@ void ModalDialog::open(QWidget* focusWidget) {
 
 void ModalDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 128));
+    p.fillRect(rect(), QColor(0, 0, 0, qRound(128 * overlayOpacity_)));
 }
 
 void ModalDialog::mousePressEvent(QMouseEvent* event) {

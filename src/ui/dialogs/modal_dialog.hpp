@@ -72,6 +72,7 @@ private:
     IconButton* close_ = nullptr;
     WindowWidthWatcher* widthWatcher_ = nullptr;
     bool narrow_ = false;
+    qreal overlayOpacity_ = 1.0;
 };
 
 }  // namespace zelkora

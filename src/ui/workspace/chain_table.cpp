@@ -118,6 +118,7 @@ void ChainTable::refresh(bool localeChanged) {
     }
 
     if (isDragging()) finishDrag(false);
+    pressIndex_ = -1;
     std::multimap<std::string, ChainRowEditor*> pool;
     for (ChainRowEditor* e : editors_) pool.emplace(e->rowId(), e);
     std::vector<ChainRowEditor*> next;

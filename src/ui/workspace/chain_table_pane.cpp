@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
@@ -41,7 +42,13 @@ ChainTablePane::ChainTablePane(AppStore& store, QWidget* parent) : QWidget(paren
     stripLayout->addStretch(1);
     addRow_ = new QPushButton(strip);
     styleSolidButton(addRow_, 28, QStringLiteral("plus"));
-    connect(addRow_, &QPushButton::clicked, this, [this] { store_.addChainRow(); });
+    connect(addRow_, &QPushButton::clicked, this, [this] {
+        store_.addChainRow();
+        // Show the new row at the end of the list once the table has its new height.
+        QTimer::singleShot(0, this, [this] {
+            if (!table_->editors().empty()) scroll_->ensureWidgetVisible(table_->editors().back(), 0, 8);
+        });
+    });
     stripLayout->addWidget(addRow_);
     column->addWidget(strip);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, strip, [strip] { strip->update(); });
