@@ -93,13 +93,13 @@ double fitSigma(const ChainRow& row) {
 
 void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows,
                       ChainAnalysis& a) {
-    // Entries already in a are overwritten in place, so their id strings keep their buffers.
+    // Entries already in a are overwritten in place.
     std::vector<RowMetrics>& metrics = a.rowMetrics;
     const std::size_t n = chainRows.size();
     metrics.resize(n);
 
     // Pure arithmetic first, with no calls in the loop, so consecutive rows overlap in the CPU;
-    // the id copies come in the second pass.
+    // the shares follow once the total is known.
     double worstCase = 0;
     double varianceSum = 0;
     double absoluteVarianceSum = 0;
@@ -119,7 +119,6 @@ void analyzeChainInto(const Specification& specification, const std::vector<Chai
 
     for (std::size_t i = 0; i < n; ++i) {
         RowMetrics& m = metrics[i];
-        m.id = chainRows[i].id;
         m.effectOnTotal = 0;
         if (absoluteVarianceSum == 0 || m.variance == 0) continue;
         if (infiniteRows > 0) {

@@ -1,5 +1,7 @@
 #include "core/model/records.hpp"
 
+#include <algorithm>
+
 namespace zelkora {
 
 bool sameProject(const Project& a, const Project& b) {
@@ -15,10 +17,10 @@ bool sameProject(const Project& a, const Project& b) {
     return true;
 }
 
-const RowMetrics* ChainAnalysis::metricsFor(const std::string& rowId) const {
+const RowMetrics* ChainAnalysis::metricsFor(const std::vector<ChainRow>& rows, const std::string& rowId) const {
     // The later row wins where ids repeat, as it would in a map filled in row order.
-    for (auto it = rowMetrics.rbegin(); it != rowMetrics.rend(); ++it)
-        if (it->id == rowId) return &*it;
+    for (std::size_t i = std::min(rows.size(), rowMetrics.size()); i-- > 0;)
+        if (rows[i].id == rowId) return &rowMetrics[i];
     return nullptr;
 }
 

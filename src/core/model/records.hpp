@@ -122,8 +122,9 @@ struct Project {
 // Deep equality (chain contents, not pointers).
 bool sameProject(const Project& a, const Project& b);
 
+// Belongs to the row at the same position (rowMetrics[i] to chainRows[i]); it carries no copy of
+// the row's id, so analysing a chain allocates nothing per row.
 struct RowMetrics {
-    std::string id;  // the row's id
     double variance = 0;
     double stdDeviation = 0;
     double effectOnTotal = 0;
@@ -147,7 +148,8 @@ struct ChainAnalysis {
     NumberOrNA gasketCompressionMidPct;
     NumberOrNA gasketCompressionMaxPct;
 
-    const RowMetrics* metricsFor(const std::string& rowId) const;
+    // The entry of the row with that id among the analysed rows (the last such row), or nullptr.
+    const RowMetrics* metricsFor(const std::vector<ChainRow>& rows, const std::string& rowId) const;
 };
 
 // Text forms used in files and the remembered state.

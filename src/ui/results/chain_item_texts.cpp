@@ -26,7 +26,7 @@ bool isListedChainItem(const ChainRow& row) {
            !row.shaftPartCode.empty();
 }
 
-ChainItemTexts chainItemTexts(const ChainRow& row, const ChainAnalysis& analysis, const std::string& locale) {
+ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, const std::string& locale) {
     ChainItemTexts t;
     t.rowId = row.id;
     if (row.itemType == ItemType::ShaftHole) {
@@ -45,7 +45,7 @@ ChainItemTexts chainItemTexts(const ChainRow& row, const ChainAnalysis& analysis
                     r(row.nominalDim) + DOT + translate(locale, "preview.dimTolerance") + " ±" + r(row.dimTolerance) +
                     " \u00b7 Cp=" + r(row.cp);
     }
-    if (const RowMetrics* m = analysis.metricsFor(row.id)) {
+    if (const RowMetrics* m = metrics) {
         t.contribution = "\u03c3=" + r(m->stdDeviation) + DOT + translate(locale, "preview.variance") + "=" +
                          r(m->variance, 6);
     }
@@ -56,7 +56,7 @@ std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, con
                                           const std::string& locale) {
     std::vector<ChainItemTexts> out;
     for (const ChainRow& row : rows)
-        if (isListedChainItem(row)) out.push_back(chainItemTexts(row, analysis, locale));
+        if (isListedChainItem(row)) out.push_back(chainItemTexts(row, analysis.metricsFor(rows, row.id), locale));
     return out;
 }
 

@@ -20,7 +20,8 @@ struct ChainItemTexts {
 // A row is listed when it has a nominal (linear, hole or shaft) or a part code.
 bool isListedChainItem(const ChainRow& row);
 
-ChainItemTexts chainItemTexts(const ChainRow& row, const ChainAnalysis& analysis, const std::string& locale);
+// metrics: the row's entry of the analysis, or nullptr when it has none.
+ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, const std::string& locale);
 
 std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
                                           const std::string& locale);

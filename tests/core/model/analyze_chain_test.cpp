@@ -61,7 +61,6 @@ TEST(AnalyzeChain, SeedChainFigures) {
     const double effects[] = {0.24591766802211362, 0.015369854251382101, 0.73871247772650417};
     const char* ids[] = {"a", "b", "d"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(a.rowMetrics[i].id, ids[i]);
         expectClose(a.rowMetrics[i].variance, variances[i]);
         expectClose(a.rowMetrics[i].stdDeviation, std::sqrt(variances[i]));
         expectClose(a.rowMetrics[i].effectOnTotal, effects[i]);
@@ -194,7 +193,7 @@ TEST(AnalyzeChain, UncountedRowsKeepAnEntryOfZeros) {
                    fit("y", 3.0, 0.1, std::nullopt, 0.1, ShaftHoleAlign::Left), linear("z", 1.0, 0.1)};
     const ChainAnalysis a = analyzeChain(c);
     ASSERT_EQ(a.rowMetrics.size(), 3u);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(a.rowMetrics[i], (RowMetrics{c.chainRows[i].id, 0, 0, 0}));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(a.rowMetrics[i], (RowMetrics{0, 0, 0}));
     EXPECT_EQ(a.rowMetrics[2].effectOnTotal, 1);
     EXPECT_EQ(a.nominalGap, 1);
 }
@@ -203,10 +202,10 @@ TEST(AnalyzeChain, MetricsForGivesTheLaterOfRepeatedIds) {
     ChainContent c;
     c.chainRows = {linear("same", 1.0, 0.3), linear("other", 1.0, 0.6), linear("same", 1.0, 0.9)};
     const ChainAnalysis a = analyzeChain(c);
-    ASSERT_NE(a.metricsFor("same"), nullptr);
-    EXPECT_EQ(a.metricsFor("same"), &a.rowMetrics[2]);
-    EXPECT_EQ(a.metricsFor("other"), &a.rowMetrics[1]);
-    EXPECT_EQ(a.metricsFor("missing"), nullptr);
+    ASSERT_NE(a.metricsFor(c.chainRows, "same"), nullptr);
+    EXPECT_EQ(a.metricsFor(c.chainRows, "same"), &a.rowMetrics[2]);
+    EXPECT_EQ(a.metricsFor(c.chainRows, "other"), &a.rowMetrics[1]);
+    EXPECT_EQ(a.metricsFor(c.chainRows, "missing"), nullptr);
 }
 
 TEST(AnalyzeChain, UnboundedVarianceTakesTheWholeShare) {
