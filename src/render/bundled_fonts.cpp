@@ -17,10 +17,12 @@ namespace zelkora {
 namespace {
 
 // fontconfig reads fonts from files only, so the resource copy is written out once; a file of the
-// same size is taken as already written (the fonts of one build never change size in place).
-bool writeIfChanged(const QString& path, const QByteArray& data) {
+// same size is taken as already written (the fonts of one build never change size in place). The
+// size is compared before the resource is read: the Chinese font alone is over 10 MB.
+bool writeIfChanged(const QString& path, QFile& in) {
     QFileInfo info(path);
-    if (info.exists() && info.size() == data.size()) return true;
+    if (info.exists() && info.size() == in.size()) return true;
+    const QByteArray data = in.readAll();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return false;
     if (out.write(data) != data.size()) {
@@ -69,7 +71,7 @@ std::vector<std::string> registerAll() {
         QFile in(resources.filePath(name));
         if (!in.open(QIODevice::ReadOnly)) continue;
         const QString target = dir + QLatin1Char('/') + name;
-        if (!writeIfChanged(target, in.readAll())) {
+        if (!writeIfChanged(target, in)) {
             qWarning("Failed to extract the font %s", qPrintable(name));
             continue;
         }
