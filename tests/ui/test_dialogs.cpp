@@ -238,7 +238,7 @@ private slots:
         QVERIFY(d);
         QStringList texts;
         for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
-        QVERIFY(texts.contains("Zelkora"));
+        QVERIFY(texts.contains("Zelkora Calculator"));
         QVERIFY(texts.contains("0.1.0"));
         QVERIFY(texts.contains("2026-06-26"));
         QVERIFY(texts.contains(QString::fromStdString(joinAndList(authorNames(), "en-US"))));

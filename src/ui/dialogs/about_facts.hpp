@@ -18,7 +18,7 @@
 
 namespace zelkora {
 
-inline constexpr const char* ABOUT_PRODUCT_NAME = "Zelkora";
+inline constexpr const char* ABOUT_PRODUCT_NAME = "Zelkora Calculator";
 inline constexpr const char* ABOUT_VERSION = ZELKORA_VERSION;
 inline constexpr const char* ABOUT_BUILD_DATE = "2026-06-26";
 inline constexpr const char* DOWNLOAD_PAGE_URL = ZELKORA_DOWNLOAD_PAGE;
