@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "bench_application.hpp"
 #include "core/charts/chain_diagram_svg.hpp"
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/model/analyze_chain.hpp"
@@ -18,11 +19,7 @@ using namespace zelkora;
 // main(); whichever made the application, it is shared.
 void ensureApplication() {
     if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zelkora-bench-gui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
+    bench::ensureBenchApplication();
     // Fonts are registered on the first rendering; keep that one-off cost out of the figures.
     renderSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"><text>a</text></svg>", 1);
 }

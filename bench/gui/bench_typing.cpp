@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 
+#include "bench_application.hpp"
 #include "core/store/app_store.hpp"
 #include "core/model/chain_factory.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
@@ -18,14 +19,6 @@ namespace {
 
 using namespace zelkora;
 
-void ensureTypingApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zelkora-bench-gui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-}
 
 // A chain of mixed rows: every third a hole/shaft fit, the others linear with both directions.
 ToleranceChain mixedChain(int rows) {
@@ -61,7 +54,7 @@ NumericField* linearNominal(ChainRowEditor* editor) {
 }
 
 void BM_TypeIntoNominal(benchmark::State& state) {
-    ensureTypingApplication();
+    bench::ensureBenchApplication();
     const int rows = static_cast<int>(state.range(0));
     AppStore store;
     Project project = createProject("Bench", false);
