@@ -84,6 +84,20 @@ void BM_RenderDiagram(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDiagram)->Arg(3)->Arg(50)->Unit(benchmark::kMillisecond);
 
+// The same picture through librsvg alone, for comparison with the direct drawing above.
+void BM_RenderDiagramLibrsvg(benchmark::State& state) {
+    ensureApplication();
+    const ToleranceChain chain = benchChain(static_cast<int>(state.range(0)));
+    const ChainAnalysis analysis = analyzeChain(chain);
+    for (auto _ : state) {
+        const auto built = buildChainDiagramSvg(chain.chainRows, chain.specification, analysis);
+        RenderedSvg image = renderSvgWithLibrsvg(
+            built->svg, QSize(static_cast<int>(built->width), static_cast<int>(built->height)));
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_RenderDiagramLibrsvg)->Arg(50)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // Weak, so that a benchmark file with its own main() takes precedence in the shared program.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "render/bundled_fonts.hpp"
+#include "render/simple_svg.hpp"
 
 namespace zelkora {
 namespace {
@@ -51,7 +52,9 @@ QSizeF intrinsicSize(RsvgHandle* h) {
     return {};
 }
 
-RenderedSvg drawInto(RsvgHandle* h, int width, int height) {
+// Draws with cairo into a new transparent image; draw returns an error text or nothing.
+template <typename Draw>
+RenderedSvg drawInto(int width, int height, Draw&& draw) {
     if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
         double(width) * double(height) > MAX_PIXELS) {
         return {QImage(), "SVG image size out of range: " + std::to_string(width) + "x" + std::to_string(height)};
@@ -62,16 +65,9 @@ RenderedSvg drawInto(RsvgHandle* h, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, width, height,
                                                                    static_cast<int>(image.bytesPerLine()));
     cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, double(width), double(height)};
-    GError* err = nullptr;
-    const gboolean drawn = rsvg_handle_render_document(h, cr, &viewport, &err);
-    std::string error;
-    if (!drawn) {
-        error = std::string("SVG render error: ") + (err ? err->message : "unknown");
-    } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    std::string error = draw(cr);
+    if (error.empty() && cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         error = std::string("cairo error: ") + cairo_status_to_string(cairo_status(cr));
-    }
-    if (err) g_error_free(err);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
@@ -79,24 +75,55 @@ RenderedSvg drawInto(RsvgHandle* h, int width, int height) {
     return {image, {}};
 }
 
+RenderedSvg drawWithLibrsvg(RsvgHandle* h, int width, int height) {
+    return drawInto(width, height, [&](cairo_t* cr) {
+        RsvgRectangle viewport{0, 0, double(width), double(height)};
+        GError* err = nullptr;
+        std::string error;
+        if (!rsvg_handle_render_document(h, cr, &viewport, &err))
+            error = std::string("SVG render error: ") + (err ? err->message : "unknown");
+        if (err) g_error_free(err);
+        return error;
+    });
+}
+
+RenderedSvg drawSimple(const simple_svg::Document& doc, int width, int height) {
+    repairResourceFontPaths();
+    return drawInto(width, height,
+                    [&](cairo_t* cr) { return simple_svg::draw(doc, cr, double(width), double(height)); });
+}
+
 }  // namespace
+
+RenderedSvg renderSvgWithLibrsvg(const std::string& svg, QSize size) {
+    Loaded loaded = loadHandle(svg);
+    if (!loaded.handle) return {QImage(), loaded.error};
+    return drawWithLibrsvg(loaded.handle.get(), size.width(), size.height());
+}
 
 RenderedSvg renderSvgChecked(const std::string& svg, double scale) {
     if (!std::isfinite(scale) || scale <= 0) return {QImage(), "SVG scale must be a positive number"};
+    const auto pixels = [scale](double side) { return std::ceil(side * scale - 1e-9); };
+    // The program's own pictures take the direct way; everything else goes to librsvg.
+    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) {
+        double w = 0, h = 0;
+        simple_svg::intrinsicSize(*doc, w, h);
+        if (pixels(w) > MAX_SIDE || pixels(h) > MAX_SIDE) return {QImage(), "SVG image size out of range"};
+        return drawSimple(*doc, int(pixels(w)), int(pixels(h)));
+    }
     Loaded loaded = loadHandle(svg);
     if (!loaded.handle) return {QImage(), loaded.error};
     const QSizeF size = intrinsicSize(loaded.handle.get());
     if (size.isEmpty()) return {QImage(), "SVG document has neither a size nor a view box"};
-    const double w = std::ceil(size.width() * scale - 1e-9);
-    const double h = std::ceil(size.height() * scale - 1e-9);
+    const double w = pixels(size.width());
+    const double h = pixels(size.height());
     if (w > MAX_SIDE || h > MAX_SIDE) return {QImage(), "SVG image size out of range"};
-    return drawInto(loaded.handle.get(), int(w), int(h));
+    return drawWithLibrsvg(loaded.handle.get(), int(w), int(h));
 }
 
 RenderedSvg renderSvgToSizeChecked(const std::string& svg, QSize size) {
-    Loaded loaded = loadHandle(svg);
-    if (!loaded.handle) return {QImage(), loaded.error};
-    return drawInto(loaded.handle.get(), size.width(), size.height());
+    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) return drawSimple(*doc, size.width(), size.height());
+    return renderSvgWithLibrsvg(svg, size);
 }
 
 QImage renderSvg(const std::string& svg, double scale) { return renderSvgChecked(svg, scale).image; }
@@ -104,6 +131,11 @@ QImage renderSvg(const std::string& svg, double scale) { return renderSvgChecked
 QImage renderSvgToSize(const std::string& svg, QSize size) { return renderSvgToSizeChecked(svg, size).image; }
 
 QSizeF svgIntrinsicSize(const std::string& svg) {
+    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) {
+        double w = 0, h = 0;
+        simple_svg::intrinsicSize(*doc, w, h);
+        return {w, h};
+    }
     Loaded loaded = loadHandle(svg);
     if (!loaded.handle) return {};
     return intrinsicSize(loaded.handle.get());

@@ -1,6 +1,8 @@
 // SVG text to pixels, on librsvg and cairo. One rasteriser for the screen views, the reports and
 // the help: the pictures use patterns, dashes and nested svg elements that only a full SVG
-// renderer draws correctly.
+// renderer draws correctly. The chart and diagram SVG the program writes itself is drawn directly
+// on cairo and Pango (simple_svg.hpp), which is several times faster; any other document goes to
+// librsvg.
 #pragma once
 
 #include <QImage>
@@ -26,6 +28,9 @@ RenderedSvg renderSvgToSizeChecked(const std::string& svg, QSize size);
 // The same, with a null QImage for any failure (unreadable SVG, no size, too large an image).
 QImage renderSvg(const std::string& svg, double scale);
 QImage renderSvgToSize(const std::string& svg, QSize size);
+
+// Always through librsvg, whatever the document: the reference the direct drawing is held to.
+RenderedSvg renderSvgWithLibrsvg(const std::string& svg, QSize size);
 
 // The document's intrinsic size in pixels at scale 1, or an empty size when it cannot be read.
 QSizeF svgIntrinsicSize(const std::string& svg);

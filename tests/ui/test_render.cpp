@@ -1,13 +1,17 @@
 // The SVG rasteriser, the bundled fonts made visible to fontconfig and Qt, and themed icons.
 #include <fontconfig/fontconfig.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QtTest>
 
 #include "render/bundled_fonts.hpp"
 #include "render/render_svg.hpp"
+#include "render/simple_svg.hpp"
 #include "render/svg_icon.hpp"
 #include "ui/theme/style_sheet.hpp"
 
@@ -21,6 +25,52 @@ int countPixels(const QImage& image, const std::function<bool(QColor)>& pred) {
         for (int x = 0; x < image.width(); ++x) n += pred(image.pixelColor(x, y)) ? 1 : 0;
     return n;
 }
+
+QImage onWhite(const QImage& image) {
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter(&out).drawImage(0, 0, image);
+    return out;
+}
+
+// Vertical extent of the pixels darker than mid grey.
+std::pair<int, int> inkRows(const QImage& image) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return {top, bottom};
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Shapes, paints and texts of every kind the direct drawing reads, in one picture.
+const char* const KITCHEN_SINK =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -5 200 100\" width=\"200\" height=\"100\"\n"
+    "     font-family=\"Geist, sans-serif\" role=\"img\" aria-label=\"a &amp; b\">\n"
+    "<!-- comment -->\n"
+    "<defs><pattern id=\"h\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+    "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"#3b82f6\" stroke-width=\"0.7\"/></pattern></defs>\n"
+    "<g stroke=\"#171717\">\n"
+    "<rect x=\"0\" y=\"0\" width=\"60\" height=\"20\" rx=\"4\" fill=\"#fecaca\" stroke-width=\"1.5\"/>\n"
+    "<rect x=\"70\" y=\"0\" width=\"40\" height=\"20\" fill=\"url(#h)\" fill-opacity=\"0.5\" stroke=\"none\"/>\n"
+    "<circle cx=\"130\" cy=\"10\" r=\"6\" fill=\"#0a0\" stroke-opacity=\"0.4\" stroke-width=\"3\"/>\n"
+    "<path d=\"M150 2h20v16H150z m5 4 l10 0 0 8 V6\" fill=\"none\" stroke-dasharray=\"3\"/>\n"
+    "<line x1=\"0\" y1=\"28\" x2=\"180\" y2=\"28\" stroke=\"#ea580c\" stroke-dasharray=\"8 3 2 3\"/>\n"
+    "</g>\n"
+    "<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#171717\">  start   &lt;spaced&gt;\n text </text>\n"
+    "<text x=\"180\" y=\"45\" text-anchor=\"end\" font-size=\"9\" font-weight=\"bold\" fill=\"#ef4444\">end &#931;&#x3a3;</text>\n"
+    "<text x=\"90\" y=\"62\" text-anchor=\"middle\" font-size=\"8\" font-weight=\"600\" fill=\"#171717\">"
+    "Σ = 1.5<tspan dx=\"3\" fill=\"#737373\">累计和</tspan></text>\n"
+    "<text x=\"90\" y=\"80\" text-anchor=\"middle\" font-size=\"8\" fill=\"#171717\" fill-opacity=\"0.6\""
+    " font-family=\"ui-monospace, monospace\">P1= Ø8/Ø7.900</text>\n"
+    "</svg>\n";
 
 }  // namespace
 
@@ -130,18 +180,139 @@ private slots:
     }
 
     void chineseTextHasInk() {
-        const auto textSvg = [](const char* text) {
-            return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"20\">"
-                               "<text x=\"2\" y=\"15\" font-size=\"14\" font-family=\"sans-serif\">") +
-                   text + "</text></svg>";
+        // With a view box the direct drawing lays the text out, without one librsvg does.
+        for (const char* box : {" viewBox=\"0 0 80 20\"", ""}) {
+            const auto textSvg = [box](const char* text) {
+                return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\"") + box +
+                       " width=\"80\" height=\"20\"><text x=\"2\" y=\"15\" font-size=\"14\""
+                       " font-family=\"sans-serif\">" +
+                       text + "</text></svg>";
+            };
+            QCOMPARE(bool(simple_svg::parse(textSvg("a"))), *box != 0);
+            const QImage a = renderSvg(textSvg("尺寸链"), 2);
+            const QImage b = renderSvg(textSvg("公差分"), 2);
+            QVERIFY(!a.isNull() && !b.isNull());
+            const auto ink = [](QColor c) { return c.alpha() > 128; };
+            QVERIFY(countPixels(a, ink) > 50);
+            // Missing glyphs would all be drawn as the same kind of box; real glyphs differ.
+            QVERIFY(a != b);
+        }
+    }
+
+    // The program's own pictures are drawn directly on cairo and Pango; librsvg is the reference.
+    // Text is laid out by the same Pango either way, so the two may differ only in antialiasing.
+    // (librsvg ignores dominant-baseline; it is taken out here and checked on its own below.)
+    void directDrawingMatchesLibrsvg_data() {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<double>("scale");
+        const QDir expected(QStringLiteral(ZELKORA_FIXTURES "/../core/charts/expected"));
+        const QStringList files = expected.entryList({QStringLiteral("*.svg")});
+        QVERIFY(files.size() >= 8);
+        for (const QString& file : files) {
+            const QByteArray svg = readFile(expected.filePath(file)).replace(" dominant-baseline=\"central\"", "");
+            QTest::newRow(qPrintable(file + " x1")) << svg << 1.0;
+            QTest::newRow(qPrintable(file + " x2")) << svg << 2.0;
+        }
+        QTest::newRow("kitchen sink x1") << QByteArray(KITCHEN_SINK) << 1.0;
+        QTest::newRow("kitchen sink x3") << QByteArray(KITCHEN_SINK) << 3.0;
+        QTest::newRow("kitchen sink x0.4") << QByteArray(KITCHEN_SINK) << 0.4;
+    }
+    void directDrawingMatchesLibrsvg() {
+        QFETCH(QByteArray, svg);
+        QFETCH(double, scale);
+        const std::string text = svg.toStdString();
+        QVERIFY2(simple_svg::parse(text), "the document should be read by the direct drawing");
+        const RenderedSvg direct = renderSvgChecked(text, scale);
+        QVERIFY2(direct.ok(), direct.error.c_str());
+        const RenderedSvg reference = renderSvgWithLibrsvg(text, direct.image.size());
+        QVERIFY2(reference.ok(), reference.error.c_str());
+        const QImage a = onWhite(direct.image);
+        const QImage b = onWhite(reference.image);
+        double sum = 0;
+        int far = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                        std::abs(qBlue(p) - qBlue(q))});
+                sum += d;
+                far += d > 64 ? 1 : 0;
+            }
+        }
+        const double pixels = double(a.width()) * a.height();
+        const QString stats = QStringLiteral("mean difference %1, %2 % of pixels far off")
+                                  .arg(sum / pixels, 0, 'f', 3)
+                                  .arg(100.0 * far / pixels, 0, 'f', 3);
+        QVERIFY2(sum / pixels < 2 && far / pixels < 0.005, qPrintable(stats));
+    }
+
+    void centralBaselineCentresTheText() {
+        const auto svgAt = [](const char* baseline) {
+            return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 40\" width=\"100\""
+                               " height=\"40\" font-family=\"ui-monospace, monospace\"><text x=\"50\" y=\"20\""
+                               " text-anchor=\"middle\"") +
+                   baseline + " font-size=\"16\" fill=\"#000\">8080</text></svg>";
         };
-        const QImage a = renderSvg(textSvg("尺寸链"), 2);
-        const QImage b = renderSvg(textSvg("公差分"), 2);
-        QVERIFY(!a.isNull() && !b.isNull());
-        const auto ink = [](QColor c) { return c.alpha() > 128; };
-        QVERIFY(countPixels(a, ink) > 50);
-        // Missing glyphs would all be drawn as the same kind of box; real glyphs differ.
-        QVERIFY(a != b);
+        const auto [top, bottom] = inkRows(onWhite(renderSvg(svgAt(" dominant-baseline=\"central\""), 2)));
+        QVERIFY(top >= 0);
+        QVERIFY2(std::abs((top + bottom) / 2.0 - 40) <= 2, qPrintable(QString("ink %1..%2").arg(top).arg(bottom)));
+        // Without it the text stands on the line.
+        const auto [top2, bottom2] = inkRows(onWhite(renderSvg(svgAt(""), 2)));
+        QVERIFY2(std::abs(bottom2 - 40) <= 1, qPrintable(QString("ink %1..%2").arg(top2).arg(bottom2)));
+    }
+
+    // Anything beyond the part of SVG the program writes goes to librsvg and is still drawn.
+    void otherDocumentsGoToLibrsvg_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("transform") << QByteArray("<rect width=\"10\" height=\"10\" transform=\"translate(5 5)\"/>");
+        QTest::newRow("curve") << QByteArray("<path d=\"M5 5C10 10 15 15 15 5Z\"/>");
+        QTest::newRow("arc") << QByteArray("<path d=\"M5 5A5 5 0 0 1 15 15Z\"/>");
+        QTest::newRow("style attribute") << QByteArray("<rect width=\"10\" height=\"10\" style=\"fill:red\"/>");
+        QTest::newRow("style element") << QByteArray("<style>rect{fill:red}</style><rect width=\"10\" height=\"10\"/>");
+        QTest::newRow("class") << QByteArray("<rect class=\"a\" width=\"10\" height=\"10\"/>");
+        QTest::newRow("percentage") << QByteArray("<rect width=\"50%\" height=\"10\"/>");
+        QTest::newRow("named colour") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"red\"/>");
+        QTest::newRow("currentColor") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"currentColor\"/>");
+        QTest::newRow("unknown pattern") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"url(#nope)\"/>");
+        QTest::newRow("group opacity") << QByteArray("<g opacity=\"0.5\"><rect width=\"10\" height=\"10\"/></g>");
+        QTest::newRow("use") << QByteArray("<use href=\"#a\"/>");
+        QTest::newRow("nested svg") << QByteArray("<svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>");
+        QTest::newRow("text without font") << QByteArray("<text x=\"1\" y=\"10\">a</text>");
+        QTest::newRow("text position list") << QByteArray("<text x=\"1 2\" y=\"10\" font-size=\"8\">ab</text>");
+        QTest::newRow("cdata") << QByteArray("<text x=\"1\" y=\"10\" font-size=\"8\"><![CDATA[a]]></text>");
+        QTest::newRow("xml:space") << QByteArray("<text xml:space=\"preserve\" x=\"1\" y=\"10\" font-size=\"8\">a</text>");
+    }
+    void otherDocumentsGoToLibrsvg() {
+        QFETCH(QByteArray, body);
+        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\" width=\"20\""
+                                " height=\"20\" font-family=\"sans-serif\">" +
+                                body.toStdString() + "</svg>";
+        QVERIFY(!simple_svg::parse(svg));
+        const RenderedSvg r = renderSvgChecked(svg, 1);
+        QVERIFY2(r.ok(), r.error.c_str());
+        QCOMPARE(r.image.size(), QSize(20, 20));
+    }
+
+    void brokenDocumentsAreNotRead_data() {
+        QTest::addColumn<QByteArray>("svg");
+        const QByteArray open("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\">");
+        QTest::newRow("unclosed") << open + "<rect width=\"1\" height=\"1\"/>";
+        QTest::newRow("wrong end tag") << open + "<g></rect></svg>";
+        QTest::newRow("duplicate attribute") << open + "<rect width=\"1\" width=\"2\" height=\"1\"/></svg>";
+        QTest::newRow("unquoted value") << open + "<rect width=1 height=\"1\"/></svg>";
+        QTest::newRow("text outside text") << open + "hello</svg>";
+        QTest::newRow("bad number") << open + "<rect width=\"1e\" height=\"1\"/></svg>";
+        QTest::newRow("bad path") << open + "<path d=\"M1 1L\"/></svg>";
+        QTest::newRow("bad colour") << open + "<rect width=\"1\" height=\"1\" fill=\"#12345\"/></svg>";
+        QTest::newRow("unknown entity") << open + "<text x=\"1\" y=\"9\" font-size=\"8\">&nbsp;</text></svg>";
+        QTest::newRow("trailing element") << open + "</svg><svg/>";
+        QTest::newRow("no view box") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>");
+        QTest::newRow("zero view box") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 9\"/>");
+        QTest::newRow("deep nesting") << open + QByteArray("<g>").repeated(100) + QByteArray("</g>").repeated(100) + "</svg>";
+    }
+    void brokenDocumentsAreNotRead() {
+        QFETCH(QByteArray, svg);
+        QVERIFY(!simple_svg::parse(svg.toStdString()));
     }
 
     void themedIcons() {
