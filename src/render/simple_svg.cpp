@@ -1,8 +1,8 @@
 // glib's headers use the word "signals", which Qt defines as a macro: they come first.
+#include "render/simple_svg.hpp"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
-
-#include "render/simple_svg.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -38,8 +38,8 @@ struct Style {
     double strokeOpacity = 1;
     double strokeWidth = 1;
     std::vector<double> dash;
-    std::string fontFamily;   // empty: not set anywhere (the document is then left to librsvg)
-    double fontSize = -1;     // negative: not set
+    std::string fontFamily;  // empty: not set anywhere (the document is then left to librsvg)
+    double fontSize = -1;    // negative: not set
     int fontWeight = 400;
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
     bool centralBaseline = false;
@@ -215,7 +215,8 @@ AttrResult applyPresentation(Style& st, std::string_view name, std::string_view 
         return ok(!st.fontFamily.empty() && st.fontFamily.find_first_of("\"'") == std::string::npos);
     }
     // Sizes beyond any picture's are left to librsvg rather than handed to Pango.
-    if (name == "font-size") return ok(parseLength(value, st.fontSize) && st.fontSize >= 0 && st.fontSize <= 4096);
+    if (name == "font-size")
+        return ok(parseLength(value, st.fontSize) && st.fontSize >= 0 && st.fontSize <= 4096);
     if (name == "font-weight") {
         const std::string_view v = trim(value);
         if (v == "normal") {
@@ -233,17 +234,24 @@ AttrResult applyPresentation(Style& st, std::string_view name, std::string_view 
     }
     if (name == "text-anchor") {
         const std::string_view v = trim(value);
-        if (v == "start") st.anchor = Style::Anchor::Start;
-        else if (v == "middle") st.anchor = Style::Anchor::Middle;
-        else if (v == "end") st.anchor = Style::Anchor::End;
-        else return AttrResult::Unsupported;
+        if (v == "start")
+            st.anchor = Style::Anchor::Start;
+        else if (v == "middle")
+            st.anchor = Style::Anchor::Middle;
+        else if (v == "end")
+            st.anchor = Style::Anchor::End;
+        else
+            return AttrResult::Unsupported;
         return AttrResult::Applied;
     }
     if (name == "dominant-baseline") {
         const std::string_view v = trim(value);
-        if (v == "central") st.centralBaseline = true;
-        else if (v == "auto" || v == "alphabetic") st.centralBaseline = false;
-        else return AttrResult::Unsupported;
+        if (v == "central")
+            st.centralBaseline = true;
+        else if (v == "auto" || v == "alphabetic")
+            st.centralBaseline = false;
+        else
+            return AttrResult::Unsupported;
         return AttrResult::Applied;
     }
     return AttrResult::NotPresentation;
@@ -291,16 +299,22 @@ bool decodeEntities(std::string_view in, std::string& out) {
         if (semi == std::string_view::npos || semi == 0 || semi > 10) return false;
         const std::string_view name = in.substr(0, semi);
         in.remove_prefix(semi + 1);
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
         else if (name[0] == '#') {
             unsigned cp = 0;
             const bool hex = name.size() > 1 && name[1] == 'x';
             const std::string_view digits = name.substr(hex ? 2 : 1);
-            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            const auto [ptr, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
             if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || cp == 0 ||
                 cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
                 return false;
@@ -313,8 +327,8 @@ bool decodeEntities(std::string_view in, std::string& out) {
 }
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':' || c == '.';
 }
 
 class Reader {
@@ -470,7 +484,8 @@ public:
         for (const Attr& a : attrs_) {
             if (a.name == "viewBox") {
                 std::vector<double> vb;
-                if (!parseNumberList(a.value, vb) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0) return nullptr;
+                if (!parseNumberList(a.value, vb) || vb.size() != 4 || vb[2] <= 0 || vb[3] <= 0)
+                    return nullptr;
                 doc->vbX = vb[0];
                 doc->vbY = vb[1];
                 doc->vbW = vb[2];
@@ -480,7 +495,8 @@ public:
                 if (!parseLength(a.value, doc->width) || doc->width <= 0) return nullptr;
             } else if (a.name == "height") {
                 if (!parseLength(a.value, doc->height) || doc->height <= 0) return nullptr;
-            } else if (!isIgnoredAttr(a.name) && applyPresentation(root, a.name, a.value) != AttrResult::Applied) {
+            } else if (!isIgnoredAttr(a.name) &&
+                       applyPresentation(root, a.name, a.value) != AttrResult::Applied) {
                 return nullptr;
             }
         }
@@ -543,8 +559,8 @@ private:
         return done;
     }
 
-    bool elementBody(const Style& parentStyle, std::string_view name, bool selfClosing, std::vector<Item>& out,
-                     Context ctx) {
+    bool elementBody(const Style& parentStyle, std::string_view name, bool selfClosing,
+                     std::vector<Item>& out, Context ctx) {
         if (name == "defs") {
             if (ctx != Context::Top) return false;
             Style st = parentStyle;
@@ -636,17 +652,27 @@ private:
             Style st = style;
             bool userSpace = false;
             for (const Attr& a : attrs_) {
-                if (a.name == "id") p.id = a.value;
-                else if (a.name == "x") { if (!parseLength(a.value, p.x)) return false; }
-                else if (a.name == "y") { if (!parseLength(a.value, p.y)) return false; }
-                else if (a.name == "width") { if (!parseLength(a.value, p.width)) return false; }
-                else if (a.name == "height") { if (!parseLength(a.value, p.height)) return false; }
-                else if (a.name == "patternUnits") userSpace = trim(a.value) == "userSpaceOnUse";
-                else if (a.name == "patternTransform") { if (!parseRotate(a.value, p.angle)) return false; }
-                else if (isIgnoredAttr(a.name)) continue;
-                else if (applyPresentation(st, a.name, a.value) != AttrResult::Applied) return false;
+                if (a.name == "id")
+                    p.id = a.value;
+                else if (a.name == "x") {
+                    if (!parseLength(a.value, p.x)) return false;
+                } else if (a.name == "y") {
+                    if (!parseLength(a.value, p.y)) return false;
+                } else if (a.name == "width") {
+                    if (!parseLength(a.value, p.width)) return false;
+                } else if (a.name == "height") {
+                    if (!parseLength(a.value, p.height)) return false;
+                } else if (a.name == "patternUnits")
+                    userSpace = trim(a.value) == "userSpaceOnUse";
+                else if (a.name == "patternTransform") {
+                    if (!parseRotate(a.value, p.angle)) return false;
+                } else if (isIgnoredAttr(a.name))
+                    continue;
+                else if (applyPresentation(st, a.name, a.value) != AttrResult::Applied)
+                    return false;
             }
-            if (p.id.empty() || !userSpace || p.width <= 0 || p.height <= 0 || doc_->patterns.size() >= MAX_PATTERNS)
+            if (p.id.empty() || !userSpace || p.width <= 0 || p.height <= 0 ||
+                doc_->patterns.size() >= MAX_PATTERNS)
                 return false;
             for (const Pattern& other : doc_->patterns)
                 if (other.id == p.id) return false;
@@ -716,7 +742,8 @@ private:
                     return false;
                 }
             }
-            if (span.style.anchor != item.style.anchor || span.style.centralBaseline != item.style.centralBaseline)
+            if (span.style.anchor != item.style.anchor ||
+                span.style.centralBaseline != item.style.centralBaseline)
                 return false;
             if (!tspanSelfClosing) {
                 std::string inner;
@@ -763,7 +790,10 @@ private:
             const bool rel = std::islower(static_cast<unsigned char>(cmd));
             double a = 0, b = 0;
             switch (cmd) {
-                case 'M': case 'm': case 'L': case 'l':
+                case 'M':
+                case 'm':
+                case 'L':
+                case 'l':
                     if (!takeNumber(d, a)) return false;
                     skipSeparators(d);
                     if (!takeNumber(d, b)) return false;
@@ -778,12 +808,14 @@ private:
                         ops.push_back({PathOp::Kind::Line, cx, cy});
                     }
                     break;
-                case 'H': case 'h':
+                case 'H':
+                case 'h':
                     if (!takeNumber(d, a)) return false;
                     cx = rel ? cx + a : a;
                     ops.push_back({PathOp::Kind::Line, cx, cy});
                     break;
-                case 'V': case 'v':
+                case 'V':
+                case 'v':
                     if (!takeNumber(d, a)) return false;
                     cy = rel ? cy + a : a;
                     ops.push_back({PathOp::Kind::Line, cx, cy});
@@ -862,9 +894,12 @@ private:
                 break;
             case Item::Kind::Path:
                 for (const PathOp& op : item.path) {
-                    if (op.kind == PathOp::Kind::Move) cairo_move_to(cr, op.x, op.y);
-                    else if (op.kind == PathOp::Kind::Line) cairo_line_to(cr, op.x, op.y);
-                    else cairo_close_path(cr);
+                    if (op.kind == PathOp::Kind::Move)
+                        cairo_move_to(cr, op.x, op.y);
+                    else if (op.kind == PathOp::Kind::Line)
+                        cairo_line_to(cr, op.x, op.y);
+                    else
+                        cairo_close_path(cr);
                 }
                 break;
             case Item::Kind::Text:
@@ -998,8 +1033,10 @@ private:
         }
         // The anchor places the whole run, tspans included.
         double x = item.v[0];
-        if (item.style.anchor == Style::Anchor::Middle) x -= total / 2;
-        else if (item.style.anchor == Style::Anchor::End) x -= total;
+        if (item.style.anchor == Style::Anchor::Middle)
+            x -= total / 2;
+        else if (item.style.anchor == Style::Anchor::End)
+            x -= total;
         double y = item.v[1];
         if (item.style.centralBaseline && !laid.empty()) {
             // The central baseline lies halfway between the font's ascent and descent.
@@ -1046,14 +1083,16 @@ std::string draw(const Document& doc, cairo_t* cr, double width, double height) 
     if (!(width > 0) || !(height > 0)) return "empty viewport";
     const double scale = std::min(width / doc.vbW, height / doc.vbH);
     cairo_save(cr);
-    cairo_translate(cr, (width - doc.vbW * scale) / 2 - doc.vbX * scale, (height - doc.vbH * scale) / 2 - doc.vbY * scale);
+    cairo_translate(cr, (width - doc.vbW * scale) / 2 - doc.vbX * scale,
+                    (height - doc.vbH * scale) / 2 - doc.vbY * scale);
     cairo_scale(cr, scale, scale);
     {
         Painter painter(doc, cr);
         painter.drawAll();
     }
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) return std::string("cairo error: ") + cairo_status_to_string(cairo_status(cr));
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        return std::string("cairo error: ") + cairo_status_to_string(cairo_status(cr));
     return {};
 }
 
