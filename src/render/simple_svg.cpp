@@ -1,4 +1,3 @@
-// glib's headers use the word "signals", which Qt defines as a macro: they come first.
 #include "render/simple_svg.hpp"
 
 #include <cairo.h>
@@ -9,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "core/format/char_codes.hpp"
 
 namespace zelkora::simple_svg {
 
@@ -139,13 +140,6 @@ bool parseNumberList(std::string_view s, std::vector<double>& out) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool parsePaint(std::string_view s, Paint& out) {
     s = trim(s);
     if (s == "none") {
@@ -160,7 +154,7 @@ bool parsePaint(std::string_view s, Paint& out) {
     if (s.size() < 4 || s.front() != '#' || (s.size() != 4 && s.size() != 7)) return false;
     int digits[6];
     for (std::size_t i = 1; i < s.size(); ++i)
-        if ((digits[i - 1] = hexDigit(s[i])) < 0) return false;
+        if ((digits[i - 1] = hexDigitValue(s[i])) < 0) return false;
     out = Paint::of(Paint::Kind::Colour);
     if (s.size() == 4) {
         out.r = digits[0] * 17 / 255.0;
@@ -265,24 +259,6 @@ struct Attr {
     std::string_view name;
     std::string value;
 };
-
-void appendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool decodeEntities(std::string_view in, std::string& out) {
     out.clear();

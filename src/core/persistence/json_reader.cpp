@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/format/char_codes.hpp"
+
 namespace zelkora::json {
 
 namespace {
@@ -264,13 +266,6 @@ private:
         return true;
     }
 
-    static int hexValue(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
     bool readHex4(unsigned& out) {
         if (text_.size() - pos_ < 4) {
             pos_ = text_.size();
@@ -278,30 +273,12 @@ private:
         }
         out = 0;
         for (int i = 0; i < 4; ++i) {
-            const int h = hexValue(text_[pos_]);
+            const int h = hexDigitValue(text_[pos_]);
             if (h < 0) return fail("invalid \\u escape");
             out = out * 16 + static_cast<unsigned>(h);
             ++pos_;
         }
         return true;
-    }
-
-    static void appendUtf8(std::string& s, unsigned cp) {
-        if (cp < 0x80) {
-            s.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
 
     // Length of the valid UTF-8 sequence starting at pos_ (a byte >= 0x80), or 0.
