@@ -28,7 +28,6 @@ struct Loaded {
 };
 
 Loaded loadHandle(const std::string& svg) {
-    repairResourceFontPaths();  // registers the bundled fonts first, before any text is laid out
     if (svg.empty()) return {nullptr, "empty SVG document"};
     GError* err = nullptr;
     RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
@@ -75,55 +74,71 @@ RenderedSvg drawInto(int width, int height, Draw&& draw) {
     return {image, {}};
 }
 
-RenderedSvg drawWithLibrsvg(RsvgHandle* h, int width, int height) {
-    return drawInto(width, height, [&](cairo_t* cr) {
-        RsvgRectangle viewport{0, 0, double(width), double(height)};
-        GError* err = nullptr;
-        std::string error;
-        if (!rsvg_handle_render_document(h, cr, &viewport, &err))
-            error = std::string("SVG render error: ") + (err ? err->message : "unknown");
-        if (err) g_error_free(err);
-        return error;
-    });
-}
+// A document ready to draw: the program's own pictures through the direct reader, everything
+// else through librsvg.
+struct Prepared {
+    simple_svg::DocumentPtr direct;
+    Loaded librsvg;
 
-RenderedSvg drawSimple(const simple_svg::Document& doc, int width, int height) {
-    repairResourceFontPaths();
-    return drawInto(width, height,
-                    [&](cairo_t* cr) { return simple_svg::draw(doc, cr, double(width), double(height)); });
+    bool ok() const { return direct || librsvg.handle; }
+    const std::string& error() const { return librsvg.error; }
+
+    QSizeF intrinsic() const {
+        if (!direct) return intrinsicSize(librsvg.handle.get());
+        double w = 0, h = 0;
+        simple_svg::intrinsicSize(*direct, w, h);
+        return {w, h};
+    }
+
+    RenderedSvg draw(int width, int height) const {
+        return drawInto(width, height, [&](cairo_t* cr) {
+            const RsvgRectangle viewport{0, 0, double(width), double(height)};
+            std::string error;
+            if (direct) {
+                simple_svg::draw(*direct, cr, viewport.width, viewport.height);
+            } else {
+                GError* err = nullptr;
+                if (!rsvg_handle_render_document(librsvg.handle.get(), cr, &viewport, &err))
+                    error = std::string("SVG render error: ") + (err ? err->message : "unknown");
+                if (err) g_error_free(err);
+            }
+            return error;
+        });
+    }
+};
+
+Prepared prepare(const std::string& svg, bool directAllowed = true) {
+    repairResourceFontPaths();  // registers the bundled fonts first, before any text is laid out
+    Prepared p;
+    if (directAllowed) p.direct = simple_svg::parse(svg);
+    if (!p.direct) p.librsvg = loadHandle(svg);
+    return p;
 }
 
 }  // namespace
 
 RenderedSvg renderSvgWithLibrsvg(const std::string& svg, QSize size) {
-    Loaded loaded = loadHandle(svg);
-    if (!loaded.handle) return {QImage(), loaded.error};
-    return drawWithLibrsvg(loaded.handle.get(), size.width(), size.height());
+    const Prepared p = prepare(svg, false);
+    if (!p.ok()) return {QImage(), p.error()};
+    return p.draw(size.width(), size.height());
 }
 
 RenderedSvg renderSvgChecked(const std::string& svg, double scale) {
     if (!std::isfinite(scale) || scale <= 0) return {QImage(), "SVG scale must be a positive number"};
-    const auto pixels = [scale](double side) { return std::ceil(side * scale - 1e-9); };
-    // The program's own pictures take the direct way; everything else goes to librsvg.
-    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) {
-        double w = 0, h = 0;
-        simple_svg::intrinsicSize(*doc, w, h);
-        if (pixels(w) > MAX_SIDE || pixels(h) > MAX_SIDE) return {QImage(), "SVG image size out of range"};
-        return drawSimple(*doc, int(pixels(w)), int(pixels(h)));
-    }
-    Loaded loaded = loadHandle(svg);
-    if (!loaded.handle) return {QImage(), loaded.error};
-    const QSizeF size = intrinsicSize(loaded.handle.get());
+    const Prepared p = prepare(svg);
+    if (!p.ok()) return {QImage(), p.error()};
+    const QSizeF size = p.intrinsic();
     if (size.isEmpty()) return {QImage(), "SVG document has neither a size nor a view box"};
-    const double w = pixels(size.width());
-    const double h = pixels(size.height());
+    const double w = std::ceil(size.width() * scale - 1e-9);
+    const double h = std::ceil(size.height() * scale - 1e-9);
     if (w > MAX_SIDE || h > MAX_SIDE) return {QImage(), "SVG image size out of range"};
-    return drawWithLibrsvg(loaded.handle.get(), int(w), int(h));
+    return p.draw(int(w), int(h));
 }
 
 RenderedSvg renderSvgToSizeChecked(const std::string& svg, QSize size) {
-    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) return drawSimple(*doc, size.width(), size.height());
-    return renderSvgWithLibrsvg(svg, size);
+    const Prepared p = prepare(svg);
+    if (!p.ok()) return {QImage(), p.error()};
+    return p.draw(size.width(), size.height());
 }
 
 QImage renderSvg(const std::string& svg, double scale) { return renderSvgChecked(svg, scale).image; }
@@ -131,14 +146,8 @@ QImage renderSvg(const std::string& svg, double scale) { return renderSvgChecked
 QImage renderSvgToSize(const std::string& svg, QSize size) { return renderSvgToSizeChecked(svg, size).image; }
 
 QSizeF svgIntrinsicSize(const std::string& svg) {
-    if (const simple_svg::DocumentPtr doc = simple_svg::parse(svg)) {
-        double w = 0, h = 0;
-        simple_svg::intrinsicSize(*doc, w, h);
-        return {w, h};
-    }
-    Loaded loaded = loadHandle(svg);
-    if (!loaded.handle) return {};
-    return intrinsicSize(loaded.handle.get());
+    const Prepared p = prepare(svg);
+    return p.ok() ? p.intrinsic() : QSizeF();
 }
 
 }  // namespace zelkora

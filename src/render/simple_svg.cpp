@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "core/format/char_codes.hpp"
@@ -491,7 +492,50 @@ public:
     }
 
 private:
-    enum class Context { Top, Defs, Pattern };
+    // Where an element stands: texts and definitions only at the top, not inside a pattern.
+    enum class Context { Top, Pattern };
+
+    enum class Next { Child, End, Error };
+
+    // Skips blank character data and comments up to the next child element (Child) or the
+    // parent's end tag, which it consumes (End).
+    Next nextChild(std::string_view parent) {
+        for (;;) {
+            std::string chars;
+            if (!r_.text(chars) || !trim(chars).empty() || r_.atEnd()) return Next::Error;
+            if (r_.atComment()) {
+                if (!r_.skipMisc()) return Next::Error;
+                continue;
+            }
+            if (r_.atEndTag()) return r_.endTag(parent) ? Next::End : Next::Error;
+            return Next::Child;
+        }
+    }
+
+    struct LengthAttr {
+        std::string_view name;
+        double* slot;
+    };
+
+    // The current element's attributes: presentation ones into st, the listed lengths into their
+    // slots, path data into path when one is given. Anything else: the element is not read.
+    bool readAttributes(Style& st, std::initializer_list<LengthAttr> lengths,
+                        std::vector<PathOp>* path = nullptr) {
+        for (const Attr& a : attrs_) {
+            if (isIgnoredAttr(a.name)) continue;
+            const AttrResult pr = applyPresentation(st, a.name, a.value);
+            if (pr == AttrResult::Applied) continue;
+            if (pr == AttrResult::Unsupported) return false;
+            if (path && a.name == "d") {
+                if (!parsePath(a.value, *path)) return false;
+                continue;
+            }
+            const auto it = std::find_if(lengths.begin(), lengths.end(),
+                                         [&](const LengthAttr& l) { return l.name == a.name; });
+            if (it == lengths.end() || !parseLength(a.value, *it->slot)) return false;
+        }
+        return true;
+    }
 
     bool resolvePaint(Paint& p) {
         if (p.kind != Paint::Kind::Pattern) return true;
@@ -510,17 +554,11 @@ private:
         return true;
     }
 
-    // The children of an element up to its end tag; character data between them must be blank.
+    // The children of an element up to its end tag.
     bool children(const Style& style, std::string_view parent, std::vector<Item>& out, Context ctx) {
         for (;;) {
-            std::string chars;
-            if (!r_.text(chars) || !trim(chars).empty()) return false;
-            if (r_.atEnd()) return false;
-            if (r_.atComment()) {
-                if (!r_.skipMisc()) return false;
-                continue;
-            }
-            if (r_.atEndTag()) return r_.endTag(parent);
+            const Next next = nextChild(parent);
+            if (next != Next::Child) return next == Next::End;
             if (!element(style, out, ctx)) return false;
         }
     }
@@ -540,13 +578,12 @@ private:
         if (name == "defs") {
             if (ctx != Context::Top) return false;
             Style st = parentStyle;
-            if (!presentationOnly(st)) return false;
+            if (!readAttributes(st, {})) return false;
             return selfClosing || defsChildren(st);
         }
         if (name == "g") {
-            if (ctx == Context::Defs) return false;
             Style st = parentStyle;
-            if (!presentationOnly(st)) return false;
+            if (!readAttributes(st, {})) return false;
             return selfClosing || children(st, "g", out, ctx);
         }
         if (name == "text") {
@@ -556,71 +593,36 @@ private:
         Item item{};
         item.style = parentStyle;
         double* v = item.v;
-        const char* const* names = nullptr;
-        static const char* const lineNames[] = {"x1", "y1", "x2", "y2", nullptr};
-        static const char* const rectNames[] = {"x", "y", "width", "height", "rx", "ry", nullptr};
-        static const char* const circleNames[] = {"cx", "cy", "r", nullptr};
+        bool read = false;
         if (name == "line") {
             item.kind = Item::Kind::Line;
-            names = lineNames;
+            read = readAttributes(item.style, {{"x1", &v[0]}, {"y1", &v[1]}, {"x2", &v[2]}, {"y2", &v[3]}});
         } else if (name == "rect") {
             item.kind = Item::Kind::Rect;
-            names = rectNames;
             v[4] = v[5] = -1;  // radii not given
+            read = readAttributes(item.style, {{"x", &v[0]},
+                                               {"y", &v[1]},
+                                               {"width", &v[2]},
+                                               {"height", &v[3]},
+                                               {"rx", &v[4]},
+                                               {"ry", &v[5]}});
         } else if (name == "circle") {
             item.kind = Item::Kind::Circle;
-            names = circleNames;
+            read = readAttributes(item.style, {{"cx", &v[0]}, {"cy", &v[1]}, {"r", &v[2]}});
         } else if (name == "path") {
             item.kind = Item::Kind::Path;
-        } else {
-            return false;
+            read = readAttributes(item.style, {}, &item.path) && !item.path.empty();
         }
-        if (ctx == Context::Defs) return false;
-        bool hasPath = false;
-        for (const Attr& a : attrs_) {
-            if (isIgnoredAttr(a.name)) continue;
-            const AttrResult pr = applyPresentation(item.style, a.name, a.value);
-            if (pr == AttrResult::Applied) continue;
-            if (pr == AttrResult::Unsupported) return false;
-            if (item.kind == Item::Kind::Path && a.name == "d") {
-                if (!parsePath(a.value, item.path)) return false;
-                hasPath = true;
-                continue;
-            }
-            bool known = false;
-            for (int i = 0; names && names[i]; ++i) {
-                if (a.name != names[i]) continue;
-                if (!parseLength(a.value, v[i])) return false;
-                known = true;
-            }
-            if (!known) return false;
-        }
-        if (item.kind == Item::Kind::Path && !hasPath) return false;
-        if (!selfClosing) {  // shapes have no content
-            std::string chars;
-            if (!r_.text(chars) || !trim(chars).empty() || !r_.endTag(name)) return false;
-        }
+        // Shapes have no children.
+        if (!read || (!selfClosing && nextChild(name) != Next::End)) return false;
         out.push_back(std::move(item));
-        return true;
-    }
-
-    bool presentationOnly(Style& st) {
-        for (const Attr& a : attrs_) {
-            if (isIgnoredAttr(a.name)) continue;
-            if (applyPresentation(st, a.name, a.value) != AttrResult::Applied) return false;
-        }
         return true;
     }
 
     bool defsChildren(const Style& style) {
         for (;;) {
-            std::string chars;
-            if (!r_.text(chars) || !trim(chars).empty() || r_.atEnd()) return false;
-            if (r_.atComment()) {
-                if (!r_.skipMisc()) return false;
-                continue;
-            }
-            if (r_.atEndTag()) return r_.endTag("defs");
+            const Next next = nextChild("defs");
+            if (next != Next::Child) return next == Next::End;
             std::string_view name;
             bool selfClosing = false;
             if (!r_.startTag(name, attrs_, selfClosing) || name != "pattern") return false;
@@ -668,19 +670,7 @@ private:
         Item item{};
         item.kind = Item::Kind::Text;
         item.style = parentStyle;
-        for (const Attr& a : attrs_) {
-            if (isIgnoredAttr(a.name)) continue;
-            const AttrResult pr = applyPresentation(item.style, a.name, a.value);
-            if (pr == AttrResult::Applied) continue;
-            if (pr == AttrResult::Unsupported) return false;
-            if (a.name == "x") {
-                if (!parseLength(a.value, item.v[0])) return false;
-            } else if (a.name == "y") {
-                if (!parseLength(a.value, item.v[1])) return false;
-            } else {
-                return false;
-            }
-        }
+        if (!readAttributes(item.style, {{"x", &item.v[0]}, {"y", &item.v[1]}})) return false;
         if (selfClosing) return true;
         bool lastWasSpace = true;  // drops leading blanks
         for (;;) {
@@ -705,19 +695,7 @@ private:
             if (!r_.startTag(name, attrs_, tspanSelfClosing) || name != "tspan") return false;
             Span span;
             span.style = item.style;
-            for (const Attr& a : attrs_) {
-                if (isIgnoredAttr(a.name)) continue;
-                const AttrResult pr = applyPresentation(span.style, a.name, a.value);
-                if (pr == AttrResult::Applied) continue;
-                if (pr == AttrResult::Unsupported) return false;
-                if (a.name == "dx") {
-                    if (!parseLength(a.value, span.dx)) return false;
-                } else if (a.name == "dy") {
-                    if (!parseLength(a.value, span.dy)) return false;
-                } else {
-                    return false;
-                }
-            }
+            if (!readAttributes(span.style, {{"dx", &span.dx}, {"dy", &span.dy}})) return false;
             if (span.style.anchor != item.style.anchor ||
                 span.style.centralBaseline != item.style.centralBaseline)
                 return false;
@@ -819,7 +797,6 @@ public:
     ~Painter() {
         for (cairo_pattern_t* p : patterns_)
             if (p) cairo_pattern_destroy(p);
-        if (fontOptions_) cairo_font_options_destroy(fontOptions_);
         if (pango_) g_object_unref(pango_);
     }
 
@@ -947,20 +924,19 @@ private:
         cairo_t* tc = cairo_create(tile);
         cairo_scale(tc, pxW / def.width, pxH / def.height);
         cairo_translate(tc, -def.x, -def.y);
+        cairo_matrix_t toTile;  // pattern space to tile pixels
+        cairo_get_matrix(tc, &toTile);
         for (const Item& item : def.items) drawItem(tc, item);
         cairo_destroy(tc);
         cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
         cairo_surface_destroy(tile);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-        // User space to tile pixels: undo the pattern transform, then move and scale to the tile.
-        cairo_matrix_t m;
-        cairo_matrix_init_rotate(&m, -def.angle * M_PI / 180);
-        cairo_matrix_t toTile;
-        cairo_matrix_init_scale(&toTile, pxW / def.width, pxH / def.height);
-        cairo_matrix_translate(&toTile, -def.x, -def.y);
-        cairo_matrix_t result;
-        cairo_matrix_multiply(&result, &m, &toTile);
-        cairo_pattern_set_matrix(p, &result);
+        // User space to tile pixels: undo the pattern transform, then into the tile.
+        cairo_matrix_t unrotate;
+        cairo_matrix_init_rotate(&unrotate, -def.angle * M_PI / 180);
+        cairo_matrix_t userToTile;
+        cairo_matrix_multiply(&userToTile, &unrotate, &toTile);
+        cairo_pattern_set_matrix(p, &userToTile);
         patterns_[index] = p;
         return p;
     }
@@ -970,11 +946,12 @@ private:
             pango_ = pango_cairo_create_context(cr);
             // As librsvg sets them: outlines unhinted and placed at fractional positions, so a
             // picture looks the same at every scale.
-            fontOptions_ = cairo_font_options_create();
-            cairo_font_options_set_antialias(fontOptions_, CAIRO_ANTIALIAS_GRAY);
-            cairo_font_options_set_hint_style(fontOptions_, CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(fontOptions_, CAIRO_HINT_METRICS_OFF);
-            pango_cairo_context_set_font_options(pango_, fontOptions_);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            pango_cairo_context_set_font_options(pango_, options);  // takes a copy
+            cairo_font_options_destroy(options);
             pango_context_set_round_glyph_positions(pango_, FALSE);
         }
         return pango_;
@@ -1002,7 +979,7 @@ private:
             pango_layout_set_text(layout, span.text.data(), static_cast<int>(span.text.size()));
             PangoRectangle logical;
             pango_layout_get_extents(layout, nullptr, &logical);
-            const double advance = span.text.empty() ? 0 : logical.width / double(PANGO_SCALE);
+            const double advance = logical.width / double(PANGO_SCALE);
             laid.push_back({layout, advance, pango_layout_get_baseline(layout) / double(PANGO_SCALE),
                             logical.height / double(PANGO_SCALE)});
             total += span.dx + advance;
@@ -1038,7 +1015,6 @@ private:
     cairo_t* cr_;
     std::vector<cairo_pattern_t*> patterns_;
     PangoContext* pango_ = nullptr;
-    cairo_font_options_t* fontOptions_ = nullptr;
 };
 
 }  // namespace
@@ -1055,8 +1031,8 @@ void intrinsicSize(const Document& doc, double& width, double& height) {
     }
 }
 
-std::string draw(const Document& doc, cairo_t* cr, double width, double height) {
-    if (!(width > 0) || !(height > 0)) return "empty viewport";
+void draw(const Document& doc, cairo_t* cr, double width, double height) {
+    if (!(width > 0) || !(height > 0)) return;
     const double scale = std::min(width / doc.vbW, height / doc.vbH);
     cairo_save(cr);
     cairo_translate(cr, (width - doc.vbW * scale) / 2 - doc.vbX * scale,
@@ -1067,9 +1043,6 @@ std::string draw(const Document& doc, cairo_t* cr, double width, double height) 
         painter.drawAll();
     }
     cairo_restore(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
-        return std::string("cairo error: ") + cairo_status_to_string(cairo_status(cr));
-    return {};
 }
 
 }  // namespace zelkora::simple_svg

@@ -30,7 +30,7 @@ DocumentPtr parse(std::string_view svg);
 void intrinsicSize(const Document& doc, double& width, double& height);
 
 // Draws the document into the viewport (0, 0, width, height) of cr, fitting the view box with its
-// aspect kept and centred, as librsvg's render_document does. Returns an error text on failure.
-std::string draw(const Document& doc, cairo_t* cr, double width, double height);
+// aspect kept and centred, as librsvg's render_document does. Failures show in cairo_status(cr).
+void draw(const Document& doc, cairo_t* cr, double width, double height);
 
 }  // namespace zelkora::simple_svg
