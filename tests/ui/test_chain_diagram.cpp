@@ -178,36 +178,24 @@ private slots:
         const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
         if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
         QDir().mkpath(dir);
-        for (const char* chain : {"seed", "gasket", "mixed"}) {
-            for (bool dark : {false, true}) {
-                for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
-                    ThemeNotifier::instance().setDark(dark);
-                    applyTheme(*qApp, currentPalette());
-                    AppStore store;
-                    store.setLocale(locale);
-                    if (QString(chain) == "gasket") makeGasketChain(store);
-                    if (QString(chain) == "mixed") makeMixedChain(store);
-                    QWidget window;
-                    window.setAutoFillBackground(true);
-                    auto* layout = new QVBoxLayout(&window);
-                    layout->setContentsMargins(12, 12, 12, 12);
-                    layout->addWidget(new ChainDiagramPanel(store, &window));
-                    window.resize(900, QString(chain) == "mixed" ? 520 : 300);
-                    window.show();
-                    QVERIFY(QTest::qWaitForWindowExposed(&window));
-                    QVERIFY(window.grab().save(
-                        QString("%1/diagram_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale)));
-                    if (!dark) {
-                        const AppState& s = store.state();
-                        const auto svg = renderChainDiagramSvg(s.chainRows, s.specification, s.analysis, s.locale);
-                        QVERIFY(svg);
-                        QVERIFY(renderSvg(*svg, 3).save(QString("%1/diagram_%2_%3_x3.png").arg(dir, chain, locale)));
-                    }
-                }
+        forEachScreenshotCase([&](AppStore& store, const char* chain, bool dark, const char* locale) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(12, 12, 12, 12);
+            layout->addWidget(new ChainDiagramPanel(store, &window));
+            window.resize(900, QString(chain) == "mixed" ? 520 : 300);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.grab().save(
+                QString("%1/diagram_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale)));
+            if (!dark) {
+                const AppState& s = store.state();
+                const auto svg = renderChainDiagramSvg(s.chainRows, s.specification, s.analysis, s.locale);
+                QVERIFY(svg);
+                QVERIFY(renderSvg(*svg, 3).save(QString("%1/diagram_%2_%3_x3.png").arg(dir, chain, locale)));
             }
-        }
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
+        });
     }
 };
 

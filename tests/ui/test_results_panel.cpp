@@ -190,39 +190,27 @@ private slots:
         const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
         if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
         QDir().mkpath(dir);
-        for (const char* chain : {"seed", "gasket", "mixed"}) {
-            for (bool dark : {false, true}) {
-                for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
-                    ThemeNotifier::instance().setDark(dark);
-                    applyTheme(*qApp, currentPalette());
-                    AppStore store;
-                    store.setLocale(locale);
-                    if (QString(chain) == "gasket") makeGasketChain(store);
-                    if (QString(chain) == "mixed") makeMixedChain(store);
-                    QWidget window;
-                    window.setAutoFillBackground(true);
-                    auto* layout = new QHBoxLayout(&window);
-                    layout->setContentsMargins(0, 0, 0, 0);
-                    auto* panel = new ResultsSummaryPanel(store, &window);
-                    layout->addWidget(panel);
-                    window.resize(340, 1400);
-                    window.show();
-                    QVERIFY(QTest::qWaitForWindowExposed(&window));
-                    const QString name = QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
-                    QVERIFY(window.grab().save(name));
-                    if (QString(chain) == "seed" && !dark) {
-                        store.setPreviewOpen(false);
-                        window.resize(32, 400);
-                        QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
-                        auto* title = panel->collapsedStrip()->findChild<VerticalTitle*>();
-                        QVERIFY(title->grab().toImage().scaled(title->size() * 6).save(
-                            QString("%1/results_strip_title_%2.png").arg(dir, locale)));
-                    }
-                }
+        forEachScreenshotCase([&](AppStore& store, const char* chain, bool dark, const char* locale) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            auto* layout = new QHBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* panel = new ResultsSummaryPanel(store, &window);
+            layout->addWidget(panel);
+            window.resize(340, 1400);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QString name = QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
+            QVERIFY(window.grab().save(name));
+            if (QString(chain) == "seed" && !dark) {
+                store.setPreviewOpen(false);
+                window.resize(32, 400);
+                QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
+                auto* title = panel->collapsedStrip()->findChild<VerticalTitle*>();
+                QVERIFY(title->grab().toImage().scaled(title->size() * 6).save(
+                    QString("%1/results_strip_title_%2.png").arg(dir, locale)));
             }
-        }
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
+        });
     }
 };
 
