@@ -280,6 +280,16 @@ void SqliteKeyValueStore::wroteAgain() {
 
 sqlite3_stmt* SqliteKeyValueStore::statement(int index) { return statements_[index]; }
 
+int SqliteKeyValueStore::stepOnce(int index) {
+    const int rc = sqlite3_step(statement(index));
+    sqlite3_reset(statement(index));
+    return rc;
+}
+
+void SqliteKeyValueStore::rollback() {
+    if (db_) stepOnce(Rollback);
+}
+
 bool SqliteKeyValueStore::exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -328,8 +338,7 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
                                 const std::string* expected) {
     if (!db_) return false;
     if (readOnly_) return false;
-    int rc = sqlite3_step(statement(Begin));
-    sqlite3_reset(statement(Begin));
+    int rc = stepOnce(Begin);
     if (rc != SQLITE_DONE) {
         noteFailure(rc, "starting a write");
         return false;
@@ -338,8 +347,7 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
         const auto stored = readValue(key);
         if (!db_) return false;
         if (!stored || !*stored || **stored != *expected) {
-            sqlite3_step(statement(Rollback));
-            sqlite3_reset(statement(Rollback));
+            rollback();
             return false;
         }
     }
@@ -366,16 +374,12 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
     }
     const auto version = ok ? dataVersion() : std::nullopt;
     if (ok) {
-        rc = sqlite3_step(statement(Commit));
-        sqlite3_reset(statement(Commit));
+        rc = stepOnce(Commit);
         ok = rc == SQLITE_DONE;
     }
     if (!ok) {
         noteFailure(rc, "writing");
-        if (db_) {
-            sqlite3_step(statement(Rollback));
-            sqlite3_reset(statement(Rollback));
-        }
+        rollback();
         return false;
     }
     seen_[key] = value;
@@ -427,30 +431,26 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
                                                                const std::vector<ByteRange>& changed) {
     for (const ByteRange& r : changed)
         if (r.offset > value.size() || r.size > value.size() - r.offset) return InPlace::Refused;
-    int rc = sqlite3_step(statement(Begin));
-    sqlite3_reset(statement(Begin));
+    int rc = stepOnce(Begin);
     if (rc != SQLITE_DONE) {
         noteFailure(rc, "starting a write");
         return InPlace::Failed;
     }
-    auto rollback = [&](InPlace result) {
-        if (db_) {
-            sqlite3_step(statement(Rollback));
-            sqlite3_reset(statement(Rollback));
-        }
+    const auto rolledBack = [&](InPlace result) {
+        rollback();
         return result;
     };
     // data_version moves only with commits of other connections.
-    if (dataVersion() != writeVersion_) return rollback(InPlace::Refused);
+    if (dataVersion() != writeVersion_) return rolledBack(InPlace::Refused);
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db_, "main", "kv", "value", rowids_[key], 1, &blob) != SQLITE_OK) {
         sqlite3_blob_close(blob);
-        return rollback(InPlace::Refused);
+        return rolledBack(InPlace::Refused);
     }
     bool ok = static_cast<std::size_t>(sqlite3_blob_bytes(blob)) == value.size();
     if (!ok) {
         sqlite3_blob_close(blob);
-        return rollback(InPlace::Refused);
+        return rolledBack(InPlace::Refused);
     }
     for (const ByteRange& r : changed) {
         if (r.size == 0) continue;
@@ -463,13 +463,12 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
     }
     sqlite3_blob_close(blob);
     if (ok) {
-        rc = sqlite3_step(statement(Commit));
-        sqlite3_reset(statement(Commit));
+        rc = stepOnce(Commit);
         ok = rc == SQLITE_DONE;
     }
     if (!ok) {
         noteFailure(rc, "writing");
-        return rollback(InPlace::Failed);
+        return rolledBack(InPlace::Failed);
     }
     wroteAgain();
     return InPlace::Written;

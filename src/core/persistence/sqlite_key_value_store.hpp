@@ -67,6 +67,8 @@ private:
     void noteFailure(int rc, const char* what);
     void wroteAgain();
     sqlite3_stmt* statement(int index);
+    int stepOnce(int index);  // runs a statement without results and resets it; SQLite's code
+    void rollback();          // ends the open transaction, writing nothing
     bool exec(const char* sql);
     std::optional<std::int64_t> dataVersion();
     std::optional<std::optional<std::string>> readValue(const std::string& key);
