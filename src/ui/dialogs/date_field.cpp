@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
+#include "ui/theme/popup_frame.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/button_styles.hpp"
 #include "ui/workspace/workspace_icons.hpp"
@@ -20,23 +20,6 @@ namespace {
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
 
 bool isChinese(const std::string& locale) { return locale == "zh-CN" || locale == "zh"; }
-
-// The pop-up window of the calendar: it takes the focus and closes on Escape or a click outside.
-class CalendarPopup : public QWidget {
-public:
-    explicit CalendarPopup(QWidget* parent) : QWidget(parent, Qt::Popup) {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemePalette& pal = currentPalette();
-        QPainter p(this);
-        p.fillRect(rect(), pal.popover);
-        p.setPen(pal.border);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
 
 }  // namespace
 
@@ -231,7 +214,7 @@ void DateField::refresh() {
 
 void DateField::openPopup() {
     if (popup_) popup_->close();
-    auto* popup = new CalendarPopup(this);
+    auto* popup = new PopupFrame(this);
     popup_ = popup;
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);

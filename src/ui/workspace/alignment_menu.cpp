@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
+#include "ui/theme/popup_frame.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 
@@ -41,25 +42,6 @@ void AlignmentMenu::setAlignment(ShaftHoleAlign align, const std::string& locale
 QList<AlignmentEntry*> AlignmentMenu::entries() const {
     return menu_ ? menu_->findChildren<AlignmentEntry*>() : QList<AlignmentEntry*>{};
 }
-
-namespace {
-
-// The pop-up window: popover background, 1 px border; closes on Escape or a click outside.
-class AlignmentPopup : public QWidget {
-public:
-    explicit AlignmentPopup(QWidget* parent) : QWidget(parent, Qt::Popup) { setAttribute(Qt::WA_DeleteOnClose); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemePalette& pal = currentPalette();
-        QPainter p(this);
-        p.fillRect(rect(), pal.popover);
-        p.setPen(pal.border);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-}  // namespace
 
 AlignmentEntry::AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent)
     : QAbstractButton(parent), align_(align) {
@@ -119,7 +101,7 @@ void AlignmentEntry::paintEvent(QPaintEvent*) {
 
 void AlignmentMenu::showMenu() {
     if (menu_) menu_->close();
-    auto* popup = new AlignmentPopup(this);
+    auto* popup = new PopupFrame(this);
     menu_ = popup;
     auto* column = new QVBoxLayout(popup);
     column->setContentsMargins(4, 4, 4, 4);
