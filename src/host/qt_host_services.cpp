@@ -149,8 +149,10 @@ void QtHostServices::readText(const QString& path, std::function<void(HostResult
     QPointer<QtHostServices> self(this);
     QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
         auto r = readUtf8File(path);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // the program is ending
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            app,
             [self, done = std::move(done), r = std::move(r)] {
                 if (self) done(r);
             },

@@ -90,7 +90,7 @@ public:
             result.kind = ErrorKind::TooLarge;
             return result;
         }
-        doc_.strings_.reserve(text_.size() / 4);
+        doc_.strings_.reserve(text_.size() / 2);
         doc_.nodes_.reserve(text_.size() / 16 + 1);
         skipSpace();
         if (parseValue(0)) {
