@@ -40,12 +40,6 @@ QString notAllowed(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Where a write to the path would land (through links of its last component, dangling ones too):
-// the place the file policy must judge.
-QString finalTargetOf(const QString& path) {
-    return QString::fromStdString(files::finalTarget(QFile::encodeName(path).toStdString()));
-}
-
 // Reads and decodes a file; runs on a worker thread.
 HostResult<QString> readUtf8File(const QString& path) {
     HostResult<QString> r;
@@ -121,7 +115,7 @@ void QtHostServices::openDialog(const FileDialogOptions& options,
         const QString path = QFileDialog::getOpenFileName(
             window_, options.title, dialogStartPath(options.defaultPath), filterText(options.filters));
         if (path.isEmpty()) return done(std::nullopt);
-        policy_.grant(finalTargetOf(path));
+        policy_.grant(path);
         done(path);
     });
 }
@@ -132,13 +126,13 @@ void QtHostServices::saveDialog(const FileDialogOptions& options,
         const QString path = QFileDialog::getSaveFileName(
             window_, options.title, dialogStartPath(options.defaultPath), filterText(options.filters));
         if (path.isEmpty()) return done(std::nullopt);
-        policy_.grant(finalTargetOf(path));
+        policy_.grant(path);
         done(path);
     });
 }
 
 void QtHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
-    if (!policy_.allows(finalTargetOf(path))) {
+    if (!policy_.allows(path)) {
         HostResult<QString> r;
         r.error = notAllowed(path);
         r.failure = HostFailure::NotAllowed;
@@ -168,7 +162,7 @@ QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
 }
 
 HostResult<bool> QtHostServices::writeAtomically(const QString& path, const QByteArray& bytes) {
-    if (!policy_.allows(finalTargetOf(path))) return failure(notAllowed(path), HostFailure::NotAllowed);
+    if (!policy_.allows(path)) return failure(notAllowed(path), HostFailure::NotAllowed);
     const QString error = writeFileAtomically(path, bytes);
     return error.isEmpty() ? success() : failure(error);
 }
