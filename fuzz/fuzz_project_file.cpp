@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto first = zelkora::parseProjectFile(text);
     if (!first.ok()) {
-        if (first.error.empty()) std::abort();  // a failure must say why
+        // A failure must say why, in words and as a reason the interface can word in its language.
+        if (first.error.empty() || first.problem == zelkora::ProjectFileProblem::None) std::abort();
         return 0;
     }
     const std::string written = zelkora::serializeProject(*first.project, "2026-01-01T00:00:00.000Z");

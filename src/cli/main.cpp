@@ -1,6 +1,8 @@
 // zelkora-cli: stack-up figures of project files for scripts and build pipelines, and conversion
 // of older project files to the current model.
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,13 +30,17 @@ constexpr std::string_view HELP =
     "            \"rowMetrics\":[{\"id\",\"variance\",\"stdDeviation\",\"effectOnTotal\"}]}]}]}\n"
     "            Figures that are not available are \"NA\"; a file that cannot be read is\n"
     "            {\"path\",\"error\"}.\n"
-    "    Exit status: 2 when a file could not be read, else 1 when a chain is NOT OK, else 0.\n"
+    "    Exit status: 2 when a file could not be read or the output could not be written, else 1\n"
+    "    when a chain is NOT OK, else 0.\n"
     "\n"
     "zelkora-cli convert IN OUT\n"
     "    Reads a project file of any model version and writes it in the current model\n"
     "    (version 6) to OUT, replacing OUT in one step; OUT - writes to standard output.\n"
-    "    Exit status: 0, or 2 when IN cannot be read or OUT cannot be written.\n"
+    "    OUT must be a regular file or not exist yet (a folder, device or FIFO is refused); a\n"
+    "    replaced file keeps its permissions (less setuid/setgid) and, where allowed, its owner.\n"
+    "    Exit status: 0, or 2 when IN cannot be read or OUT (standard output too) cannot be written.\n"
     "\n"
+    "Only regular files are read, of at most 256 MiB, 100,000 chains and 1,000,000 rows.\n"
     "Errors are reported on standard error as: zelkora-cli: FILE: reason\n";
 
 int usageError(std::string_view problem) {
@@ -44,11 +50,7 @@ int usageError(std::string_view problem) {
 
 bool isOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
     for (const auto& a : args) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") {
@@ -98,4 +100,27 @@ int main(int argc, char** argv) {
 
     if (isOption(command)) return usageError("unknown option '" + command + "'");
     return usageError("unknown command '" + command + "'");
+}
+
+// Output that did not reach its destination (a full disk, a closed pipe) is a failure, not success.
+// The stream keeps no reason, so the message gives none.
+int finishOutput(int status) {
+    std::cout.flush();
+    if (std::cout && std::fclose(stdout) == 0) return status;
+    std::cerr << "zelkora-cli: cannot write to standard output\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    int status = 2;
+    try {
+        status = run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::cerr << "zelkora-cli: not enough memory\n";
+        status = 2;
+    }
+    return finishOutput(status);
 }

@@ -1,8 +1,11 @@
 #include "host/access_policy.hpp"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include "core/files/atomic_write.hpp"
 
 namespace zelkora {
 
@@ -15,7 +18,12 @@ bool isAllowedUrl(const QString& url) {
 
 QString resolvedPath(const QString& path) {
     if (path.isEmpty()) return {};
-    QString clean = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    // A link as the last component is judged by where it leads, also when that does not exist yet:
+    // a write would create the file there.
+    const QString target =
+        QFile::decodeName(files::finalTarget(QFile::encodeName(path).toStdString()).c_str());
+    QString clean =
+        QDir::cleanPath(QDir::isAbsolutePath(target) ? target : QDir::current().absoluteFilePath(target));
     // Walk up to the longest part that exists, resolve its links, then put the rest back.
     QString rest;
     QString head = clean;

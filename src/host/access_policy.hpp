@@ -19,7 +19,7 @@ public:
     // Lets the path through for the rest of the run, wherever it lies.
     void grant(const QString& path);
     // Whether the path lies in the home directory tree (after resolving "..", and symbolic links
-    // of the part that exists) or was granted.
+    // as resolvedPath does) or was granted.
     bool allows(const QString& path) const;
 
 private:
@@ -27,7 +27,8 @@ private:
     QSet<QString> granted_;
 };
 
-// The absolute, cleaned form of a path with symbolic links of its existing leading part resolved.
+// The absolute, cleaned form of a path with symbolic links resolved: links of the last component
+// followed to their final target (a dangling one too), then those of the existing leading part.
 QString resolvedPath(const QString& path);
 
 }  // namespace zelkora

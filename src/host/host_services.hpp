@@ -23,11 +23,16 @@ struct FileDialogOptions {
 
 enum class MessageKind { Info, Warning, Error };
 
+// Why a file call failed, so the interface can word it in its own language; Other carries the
+// system's reason in the error text.
+enum class HostFailure { Other, NotAllowed, NotRegularFile, TooLarge, NotUtf8, OutOfMemory };
+
 // A result of a host call: a value, or an error text.
 template <typename T>
 struct HostResult {
     std::optional<T> value;
     QString error;
+    HostFailure failure = HostFailure::Other;
     bool ok() const { return value.has_value(); }
 };
 
@@ -42,8 +47,10 @@ public:
                             std::function<void(std::optional<QString> path)> done) = 0;
     virtual void saveDialog(const FileDialogOptions& options,
                             std::function<void(std::optional<QString> path)> done) = 0;
+    // Reads a regular file of UTF-8 text (at most files::MAX_INPUT_BYTES).
     virtual void readText(const QString& path, std::function<void(HostResult<QString>)> done) = 0;
-    virtual void writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) = 0;
+    virtual void writeText(const QString& path, const QString& text,
+                           std::function<void(HostResult<bool>)> done) = 0;
     virtual void writeBytes(const QString& path, const QByteArray& bytes,
                             std::function<void(HostResult<bool>)> done) = 0;
     virtual void openUrl(const QString& url, std::function<void(HostResult<bool>)> done = {}) = 0;

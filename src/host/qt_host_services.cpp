@@ -1,23 +1,30 @@
 #include "host/qt_host_services.hpp"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <new>
+
+#include "core/files/atomic_write.hpp"
+#include "core/files/bounded_read.hpp"
 
 namespace zelkora {
 
 namespace {
 
-HostResult<bool> failure(const QString& error) {
+HostResult<bool> failure(const QString& error, HostFailure kind = HostFailure::Other) {
     HostResult<bool> r;
     r.error = error;
+    r.failure = kind;
     return r;
 }
 
@@ -28,8 +35,39 @@ HostResult<bool> success() {
 }
 
 QString notAllowed(const QString& path) {
-    return QStringLiteral("Access to %1 is not allowed: only files in the home folder or chosen in a file dialog")
+    return QStringLiteral(
+               "Access to %1 is not allowed: only files in the home folder or chosen in a file dialog")
         .arg(QDir::toNativeSeparators(path));
+}
+
+// Reads and decodes a file; runs on a worker thread.
+HostResult<QString> readUtf8File(const QString& path) {
+    HostResult<QString> r;
+    try {
+        auto read = files::readRegularFile(QFile::encodeName(path).toStdString());
+        if (!read.bytes) {
+            r.error = QString::fromStdString(read.error);
+            r.failure = read.failure == files::ReadFailure::NotRegularFile ? HostFailure::NotRegularFile
+                        : read.failure == files::ReadFailure::TooLarge     ? HostFailure::TooLarge
+                                                                           : HostFailure::Other;
+            return r;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text =
+            decoder(QByteArrayView(read.bytes->data(), static_cast<qsizetype>(read.bytes->size())));
+        // Invalid bytes would silently turn into replacement characters; refuse instead.
+        if (decoder.hasError()) {
+            r.error = QStringLiteral("The file is not UTF-8 text");
+            r.failure = HostFailure::NotUtf8;
+        } else {
+            r.value = std::move(text);
+        }
+    } catch (const std::bad_alloc&) {
+        r.value.reset();
+        r.error = QStringLiteral("Not enough memory to read the file");
+        r.failure = HostFailure::OutOfMemory;
+    }
+    return r;
 }
 
 }  // namespace
@@ -71,20 +109,22 @@ void QtHostServices::messageBox(const QString& title, const QString& text, Messa
     box->open();
 }
 
-void QtHostServices::openDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+void QtHostServices::openDialog(const FileDialogOptions& options,
+                                std::function<void(std::optional<QString>)> done) {
     later([this, options, done = std::move(done)] {
-        const QString path = QFileDialog::getOpenFileName(window_, options.title, dialogStartPath(options.defaultPath),
-                                                          filterText(options.filters));
+        const QString path = QFileDialog::getOpenFileName(
+            window_, options.title, dialogStartPath(options.defaultPath), filterText(options.filters));
         if (path.isEmpty()) return done(std::nullopt);
         policy_.grant(path);
         done(path);
     });
 }
 
-void QtHostServices::saveDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+void QtHostServices::saveDialog(const FileDialogOptions& options,
+                                std::function<void(std::optional<QString>)> done) {
     later([this, options, done = std::move(done)] {
-        const QString path = QFileDialog::getSaveFileName(window_, options.title, dialogStartPath(options.defaultPath),
-                                                          filterText(options.filters));
+        const QString path = QFileDialog::getSaveFileName(
+            window_, options.title, dialogStartPath(options.defaultPath), filterText(options.filters));
         if (path.isEmpty()) return done(std::nullopt);
         policy_.grant(path);
         done(path);
@@ -92,50 +132,43 @@ void QtHostServices::saveDialog(const FileDialogOptions& options, std::function<
 }
 
 void QtHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
-    HostResult<QString> r;
     if (!policy_.allows(path)) {
+        HostResult<QString> r;
         r.error = notAllowed(path);
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            r.error = file.errorString();
-        } else {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                r.error = file.errorString();
-            } else {
-                QStringDecoder decoder(QStringDecoder::Utf8);
-                QString text = decoder(bytes);
-                // Invalid bytes would silently turn into replacement characters; refuse instead.
-                if (decoder.hasError())
-                    r.error = QStringLiteral("The file is not UTF-8 text");
-                else
-                    r.value = std::move(text);
-            }
-        }
+        r.failure = HostFailure::NotAllowed;
+        return later([done = std::move(done), r = std::move(r)] { done(r); });
     }
-    later([done = std::move(done), r = std::move(r)] { done(r); });
+    // A large file is read and decoded off the interface thread; the answer comes back through the
+    // event loop, and is dropped when these services are gone by then.
+    QPointer<QtHostServices> self(this);
+    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
+        auto r = readUtf8File(path);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;  // the program is ending
+        QMetaObject::invokeMethod(
+            app,
+            [self, done = std::move(done), r = std::move(r)] {
+                if (self) done(r);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QString writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    const auto error = files::writeFileAtomically(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return error ? QString::fromStdString(*error) : QString();
 }
 
 HostResult<bool> QtHostServices::writeAtomically(const QString& path, const QByteArray& bytes) {
-    if (!policy_.allows(path)) return failure(notAllowed(path));
+    if (!policy_.allows(path)) return failure(notAllowed(path), HostFailure::NotAllowed);
     const QString error = writeFileAtomically(path, bytes);
     return error.isEmpty() ? success() : failure(error);
 }
 
-void QtHostServices::writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) {
+void QtHostServices::writeText(const QString& path, const QString& text,
+                               std::function<void(HostResult<bool>)> done) {
     auto r = writeAtomically(path, text.toUtf8());
     later([done = std::move(done), r] { done(r); });
 }

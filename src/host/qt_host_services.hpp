@@ -20,12 +20,17 @@ public:
     void setWindow(QWidget* window) { window_ = window; }
     FileAccessPolicy& policy() { return policy_; }
 
-    void messageBox(const QString& title, const QString& text, MessageKind kind, std::function<void()> done) override;
-    void openDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) override;
-    void saveDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) override;
+    void messageBox(const QString& title, const QString& text, MessageKind kind,
+                    std::function<void()> done) override;
+    void openDialog(const FileDialogOptions& options,
+                    std::function<void(std::optional<QString>)> done) override;
+    void saveDialog(const FileDialogOptions& options,
+                    std::function<void(std::optional<QString>)> done) override;
     void readText(const QString& path, std::function<void(HostResult<QString>)> done) override;
-    void writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) override;
-    void writeBytes(const QString& path, const QByteArray& bytes, std::function<void(HostResult<bool>)> done) override;
+    void writeText(const QString& path, const QString& text,
+                   std::function<void(HostResult<bool>)> done) override;
+    void writeBytes(const QString& path, const QByteArray& bytes,
+                    std::function<void(HostResult<bool>)> done) override;
     void openUrl(const QString& url, std::function<void(HostResult<bool>)> done) override;
     void openPath(const QString& path, std::function<void(HostResult<bool>)> done) override;
     void setWindowTitle(const QString& title, std::function<void(HostResult<bool>)> done) override;
@@ -43,8 +48,8 @@ private:
     FileAccessPolicy policy_;
 };
 
-// Writes the bytes to path through a temporary file in the same folder that is flushed and renamed
-// over the target, so a failure at any point leaves an existing file whole. Empty error on success.
+// The atomic-write routine of the core (files::writeFileAtomically) for Qt strings: a failure at
+// any point leaves an existing file whole. Empty error on success.
 QString writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 }  // namespace zelkora

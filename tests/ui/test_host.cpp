@@ -1,16 +1,21 @@
 // The Qt host services: the window's policy for URLs and files, atomic writes, UTF-8 reading, and
 // the program's exit status when no window can be created.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <csignal>
-#include <sys/resource.h>
 
+#include "core/store/app_store.hpp"
 #include "host/access_policy.hpp"
 #include "host/qt_host_services.hpp"
+#include "ui/menus/file_actions.hpp"
 
 using namespace zelkora;
 
@@ -28,6 +33,39 @@ QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The real host with its save dialog answered and its message boxes recorded.
+class AnsweringHost : public QtHostServices {
+public:
+    using QtHostServices::QtHostServices;
+    QString answer;
+    QStringList titles, texts;
+    void saveDialog(const FileDialogOptions&, std::function<void(std::optional<QString>)> done) override {
+        policy().grant(answer);
+        QTimer::singleShot(0, this, [this, done = std::move(done)] { done(answer); });
+    }
+    void messageBox(const QString& title, const QString& text, MessageKind, std::function<void()>) override {
+        titles << title;
+        texts << text;
+    }
+};
+
+// A file size limit makes writes fail part-way with EFBIG, as a full disk does (also for root).
+struct FileSizeLimit {
+    struct rlimit before {};
+    void (*previous)(int);
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+};
 
 }  // namespace
 
@@ -96,35 +134,81 @@ private slots:
         const QString text = QString::fromUtf8("{\"projectName\": \"泽柯拉 − ±\"}");
         QVERIFY((wait<bool>([&](auto done) { host.writeText(path, text, done); })).ok());
         QCOMPARE(readAll(path), text.toUtf8());
-        QVERIFY((wait<bool>([&](auto done) { host.writeBytes(path, QByteArray("\x00\x01", 2), done); })).ok());
+        QVERIFY(
+            (wait<bool>([&](auto done) { host.writeBytes(path, QByteArray("\x00\x01", 2), done); })).ok());
         QCOMPARE(readAll(path), QByteArray("\x00\x01", 2));
         // Only the file remains: the temporary file was renamed over it.
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"p.zelkora.json"});
     }
 
     void failedWriteLeavesTheOldFileWhole() {
-        // A file size limit makes the write fail part-way, as a full disk does (also for root).
         QTemporaryDir home;
         const QString path = home.filePath("p.json");
         QVERIFY(writeFileAtomically(path, "old").isEmpty());
-        struct rlimit before {};
-        getrlimit(RLIMIT_FSIZE, &before);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = before;
-        small.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const QString error = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
+        QString error;
+        {
+            FileSizeLimit limit(1024);
+            error = writeFileAtomically(path, QByteArray(64 * 1024, 'x'));
+        }
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"p.json"});
     }
 
+    // Through the program's own Save As: on a full disk the old file stays byte for byte, the store
+    // does not take the path, and the failure box is shown, titled for what failed.
+    void saveOnAFullDiskReportsTheFailure() {
+        QTemporaryDir home;
+        const QString path = home.filePath("p.zelkora.json");
+        const QByteArray before(20000, 'o');
+        QVERIFY(writeFileAtomically(path, before).isEmpty());
+        AnsweringHost host(nullptr, home.path());
+        host.answer = path;
+        AppStore store;
+        FileActions actions(store, host);
+        {
+            FileSizeLimit limit(512);
+            actions.saveAs();
+            QTRY_COMPARE(host.texts.size(), 1);
+        }
+        QCOMPARE(host.titles, QStringList{"Save As Failed"});
+        QVERIFY(host.texts[0].startsWith("Save failed."));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(store.state().projectFilePath, std::nullopt);
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"p.zelkora.json"});
+        // With room again the same save goes through.
+        actions.saveAs();
+        QTRY_VERIFY(store.state().projectFilePath.has_value());
+        QCOMPARE(host.texts.size(), 1);
+    }
+
+    // A link in the home folder that points outside is judged by where it points, also when the
+    // target does not exist yet (a write would create it there).
+    void linksAreJudgedByTheirFinalTarget() {
+        QTemporaryDir root;
+        const QString home = root.filePath("home");
+        QDir().mkpath(home);
+        QDir().mkpath(root.filePath("outside"));
+        QVERIFY(QFile::link(root.filePath("outside/new.json"), home + "/dangling.json"));
+        QVERIFY(QFile::link(root.filePath("outside"), home + "/out"));
+        QtHostServices host(nullptr, home);
+        auto r = wait<bool>([&](auto done) { host.writeText(home + "/dangling.json", "x", done); });
+        QVERIFY(!r.ok() && r.error.contains("not allowed"));
+        QVERIFY(!QFile::exists(root.filePath("outside/new.json")));
+        r = wait<bool>([&](auto done) { host.writeText(home + "/out/x.json", "x", done); });
+        QVERIFY(!r.ok());
+        // A link inside home to a file inside home writes that file.
+        QVERIFY(QFile::link(home + "/real.json", home + "/inner.json"));
+        r = wait<bool>([&](auto done) { host.writeText(home + "/inner.json", "in", done); });
+        QVERIFY(r.ok());
+        QCOMPARE(readAll(home + "/real.json"), QByteArray("in"));
+    }
+
     void writeIntoAMissingFolderFails() {
         QTemporaryDir home;
         QtHostServices host(nullptr, home.path());
-        auto r = wait<bool>([&](auto done) { host.writeText(home.filePath("no/such/dir/p.json"), "x", done); });
+        auto r =
+            wait<bool>([&](auto done) { host.writeText(home.filePath("no/such/dir/p.json"), "x", done); });
         QVERIFY(!r.ok() && !r.error.isEmpty());
     }
 
@@ -139,8 +223,14 @@ private slots:
         QCOMPARE(r.value.value_or(""), QString::fromUtf8("«泽»"));
         r = wait<QString>([&](auto done) { host.readText(bad, done); });
         QVERIFY(!r.ok() && r.error.contains("UTF-8"));
+        QCOMPARE(r.failure, HostFailure::NotUtf8);
         r = wait<QString>([&](auto done) { host.readText(home.filePath("missing.json"), done); });
         QVERIFY(!r.ok() && !r.error.isEmpty());
+        // A FIFO is refused at once rather than waited on.
+        QCOMPARE(::mkfifo(QFile::encodeName(home.filePath("fifo.json")).constData(), 0600), 0);
+        r = wait<QString>([&](auto done) { host.readText(home.filePath("fifo.json"), done); });
+        QVERIFY(!r.ok());
+        QCOMPARE(r.failure, HostFailure::NotRegularFile);
     }
 
     void callbacksComeFromTheEventLoop() {

@@ -125,7 +125,7 @@ private slots:
         settle();
         QCOMPARE(f.host.saveDialogs.size(), 2);
         QCOMPARE(f.host.saveDialogs[1].title, QString("Save As"));
-        QCOMPARE(f.host.saveDialogs[1].defaultPath, QString("Bridge.zelkora.json"));
+        QCOMPARE(f.host.saveDialogs[1].defaultPath, QString("/home/u/Bridge.zelkora.json"));
         QCOMPARE(f.store->state().projectFilePath, std::optional<std::string>("/home/u/b.zelkora.json"));
     }
 
@@ -150,44 +150,142 @@ private slots:
         QVERIFY(f.host.messages.isEmpty());
     }
 
-    void failedOpenShowsTheReason_data() {
+    // One message naming the file and the reason, in the interface's language, for every reason.
+    void failedOpenShowsTheReasonInTheInterfacesLanguage_data() {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("content");  // empty: the file cannot be read
+        QTest::addColumn<int>("hostFailure");  // -1: none
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not JSON") << "{\"chains\": [" << "";
-        QTest::newRow("no chains list") << "{\"projectName\": \"x\"}" << "无效的项目文件格式";
-        QTest::newRow("unreadable") << "" << "No such file: /home/u/p.zelkora.json";
+        const int none = -1;
+        const QString en = "Could Not Open Project";
+        const QString zh = "无法打开项目";
+        QTest::newRow("not JSON, en")
+            << "en-US"
+            << "{\n\"chains\": [ tru" << none << en
+            << "“p.zelkora.json” could not be opened: the file is not valid JSON (line 2, "
+               "column 13).";
+        QTest::newRow("not JSON, zh")
+            << "zh-CN"
+            << "text" << none << zh << "无法打开“p.zelkora.json”：文件不是有效的 JSON（第 1 行，第 1 列）。";
+        QTest::newRow("no chains list, en")
+            << "en-US"
+            << "{\"projectName\": \"x\"}" << none << en
+            << "“p.zelkora.json” could not be opened: the file is not a Zelkora project (it has no list of "
+               "tolerance chains).";
+        QTest::newRow("no chains list, zh")
+            << "zh-CN"
+            << "[]" << none << zh << "无法打开“p.zelkora.json”：文件不是 Zelkora 项目（没有公差链列表）。";
+        QTest::newRow("empty chains list, en") << "en-US"
+                                               << "{\"chains\": []}" << none << en
+                                               << "“p.zelkora.json” could not be opened: the project has no "
+                                                  "tolerance chains, so there is nothing to "
+                                                  "open.";
+        QTest::newRow("empty chains list, zh")
+            << "zh-CN"
+            << "{\"chains\": []}" << none << zh
+            << "无法打开“p.zelkora.json”：项目中没有公差链，没有可打开的内容。";
+        QTest::newRow("unreadable, en")
+            << "en-US"
+            << "" << none << en
+            << "“p.zelkora.json” could not be opened: the system reports “No such file: "
+               "/home/u/p.zelkora.json”.";
+        QTest::newRow("unreadable, zh")
+            << "zh-CN"
+            << "" << none << zh
+            << "无法打开“p.zelkora.json”：系统报告“No such file: /home/u/p.zelkora.json”。";
+        QTest::newRow("not UTF-8, zh")
+            << "zh-CN"
+            << "" << int(HostFailure::NotUtf8) << zh << "无法打开“p.zelkora.json”：文件不是 UTF-8 文本。";
+        QTest::newRow("not UTF-8, en") << "en-US"
+                                       << "" << int(HostFailure::NotUtf8) << en
+                                       << "“p.zelkora.json” could not be opened: the file is not UTF-8 text.";
+        QTest::newRow("too large, en")
+            << "en-US"
+            << "" << int(HostFailure::TooLarge) << en
+            << "“p.zelkora.json” could not be opened: the file is larger than 256 MB.";
+        QTest::newRow("too large, zh")
+            << "zh-CN"
+            << "" << int(HostFailure::TooLarge) << zh << "无法打开“p.zelkora.json”：文件大于 256 MB。";
+        QTest::newRow("not a regular file, en")
+            << "en-US"
+            << "" << int(HostFailure::NotRegularFile) << en
+            << "“p.zelkora.json” could not be opened: it is not a regular file.";
+        QTest::newRow("not a regular file, zh")
+            << "zh-CN"
+            << "" << int(HostFailure::NotRegularFile) << zh << "无法打开“p.zelkora.json”：它不是普通文件。";
     }
-    void failedOpenShowsTheReason() {
+    void failedOpenShowsTheReasonInTheInterfacesLanguage() {
+        QFETCH(QString, locale);
         QFETCH(QString, content);
+        QFETCH(int, hostFailure);
+        QFETCH(QString, title);
         QFETCH(QString, message);
         WindowFixture f;
+        f.store->setLocale(locale.toStdString());
         const std::string before = f.store->state().project.projectName;
         const std::string chain = f.store->state().activeChainId;
-        if (!content.isEmpty()) f.host.files.insert("/home/u/p.zelkora.json", content);
-        f.host.openAnswers.push_back(QString("/home/u/p.zelkora.json"));
+        const QString path = "/home/u/p.zelkora.json";
+        if (!content.isEmpty()) f.host.files.insert(path, content);
+        if (hostFailure >= 0) f.host.readFailures.insert(path, HostFailure(hostFailure));
+        f.host.openAnswers.push_back(path);
         LogCapture log;
         f.window->fileActions()->open();
         settle();
         QCOMPARE(log.count("打开项目失败: "), 1);
         QCOMPARE(f.host.messages.size(), 1);
-        QCOMPARE(f.host.messages[0].title, QString("Open Project"));
-        QVERIFY(!f.host.messages[0].text.isEmpty());
-        if (!message.isEmpty()) QCOMPARE(f.host.messages[0].text, message);
+        QCOMPARE(f.host.messages[0].title, title);
+        QCOMPARE(f.host.messages[0].text, message);
         QCOMPARE(f.store->state().project.projectName, before);
         QCOMPARE(f.store->state().activeChainId, chain);
         QCOMPARE(f.store->state().projectFilePath, std::nullopt);
     }
 
-    void emptyChainListIsReadButNotLoaded() {
+    void failureMessagesForTheReaderLimits() {
+        OpenOutcome o;
+        o.path = "/data/big.zelkora.json";
+        o.failure = OpenFailure::TooManyChains;
+        QCOMPARE(QString::fromStdString(openFailureMessage(LOCALE_EN_US, o)),
+                 QString("“big.zelkora.json” could not be opened: the project has more than 100000 tolerance "
+                         "chains."));
+        o.failure = OpenFailure::TooManyRows;
+        QCOMPARE(QString::fromStdString(openFailureMessage(LOCALE_ZH_CN, o)),
+                 QString("无法打开“big.zelkora.json”：项目的行总数超过 1000000 行。"));
+    }
+
+    // The dialogs start where the current project file lies; Save As still proposes the default name.
+    void dialogsStartInTheCurrentFilesFolder() {
         WindowFixture f;
-        const std::string chain = f.store->state().activeChainId;
-        f.host.files.insert("/home/u/empty.zelkora.json", "{\"version\": 6, \"projectName\": \"E\", \"chains\": []}");
-        f.host.openAnswers.push_back(QString("/home/u/empty.zelkora.json"));
         f.window->fileActions()->open();
         settle();
-        QVERIFY(f.host.messages.isEmpty());
-        QCOMPARE(f.store->state().activeChainId, chain);
-        QCOMPARE(f.store->state().projectFilePath, std::nullopt);
+        QCOMPARE(f.host.openDialogs[0].defaultPath, QString());
+        f.host.saveAnswers.push_back(QString("/home/u/work/a.zelkora.json"));
+        f.window->fileActions()->save();
+        settle();
+        f.window->fileActions()->open();
+        f.window->fileActions()->saveAs();
+        settle();
+        QCOMPARE(f.host.openDialogs[1].defaultPath, QString("/home/u/work"));
+        QCOMPARE(f.host.saveDialogs.last().defaultPath,
+                 QString("/home/u/work/Untitled Project.zelkora.json"));
+    }
+
+    void failedSaveAsIsTitledForWhatFailed() {
+        WindowFixture f;
+        f.store->setLocale(LOCALE_ZH_CN);
+        f.host.unwritable.insert("/root/x.zelkora.json");
+        f.host.saveAnswers.push_back(QString("/root/x.zelkora.json"));
+        f.window->fileActions()->saveAs();
+        settle();
+        QCOMPARE(f.host.messages.size(), 1);
+        QCOMPARE(f.host.messages[0].title, QString("另存为失败"));
+        f.store->setLocale(LOCALE_EN_US);
+        f.host.saveAnswers.push_back(QString("/root/x.zelkora.json"));
+        f.window->fileActions()->save();
+        settle();
+        QCOMPARE(f.host.messages.size(), 2);
+        QCOMPARE(f.host.messages[1].title, QString("Save Failed"));
+        QCOMPARE(f.host.messages[1].text, SAVE_FAILED);
     }
 
     void menuItemsRunTheWorkflows() {

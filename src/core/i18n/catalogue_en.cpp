@@ -31,6 +31,25 @@ const StringCatalogue& englishCatalogue() {
         {"menu.printProjectBusy", "Generating project report…"},
         {"menu.printProject", "Print Project Report"},
 
+        // Failed opens and saves: one message naming the file and the reason; box titles.
+        {"openError.title", "Could Not Open Project"},
+        {"openError.message", "“{file}” could not be opened: {reason}"},
+        {"openError.unreadable", "the system reports “{reason}”."},
+        {"openError.notAllowed",
+         "the program may only open files in your home folder or chosen in the Open dialog."},
+        {"openError.notRegularFile", "it is not a regular file."},
+        {"openError.tooLarge", "the file is larger than {limit} MB."},
+        {"openError.notUtf8", "the file is not UTF-8 text."},
+        {"openError.notJson", "the file is not valid JSON (line {line}, column {column})."},
+        {"openError.tooDeep", "the file is nested deeper than {depth} levels."},
+        {"openError.notProject", "the file is not a Zelkora project (it has no list of tolerance chains)."},
+        {"openError.tooManyChains", "the project has more than {limit} tolerance chains."},
+        {"openError.tooManyRows", "the project has more than {limit} rows in all."},
+        {"openError.noChains", "the project has no tolerance chains, so there is nothing to open."},
+        {"openError.outOfMemory", "there is not enough memory to read it."},
+        {"saveError.saveTitle", "Save Failed"},
+        {"saveError.saveAsTitle", "Save As Failed"},
+
         {"locale.zhCN", "Chinese"},
         {"locale.enUS", "English"},
 

@@ -31,6 +31,24 @@ const StringCatalogue& chineseCatalogue() {
         {"menu.printProjectBusy", "正在生成项目报告…"},
         {"menu.printProject", "打印项目报告"},
 
+        // Failed opens and saves: one message naming the file and the reason; box titles.
+        {"openError.title", "无法打开项目"},
+        {"openError.message", "无法打开“{file}”：{reason}"},
+        {"openError.unreadable", "系统报告“{reason}”。"},
+        {"openError.notAllowed", "程序只能打开主文件夹中的文件或在“打开”对话框中选择的文件。"},
+        {"openError.notRegularFile", "它不是普通文件。"},
+        {"openError.tooLarge", "文件大于 {limit} MB。"},
+        {"openError.notUtf8", "文件不是 UTF-8 文本。"},
+        {"openError.notJson", "文件不是有效的 JSON（第 {line} 行，第 {column} 列）。"},
+        {"openError.tooDeep", "文件的嵌套超过 {depth} 层。"},
+        {"openError.notProject", "文件不是 Zelkora 项目（没有公差链列表）。"},
+        {"openError.tooManyChains", "项目的公差链超过 {limit} 条。"},
+        {"openError.tooManyRows", "项目的行总数超过 {limit} 行。"},
+        {"openError.noChains", "项目中没有公差链，没有可打开的内容。"},
+        {"openError.outOfMemory", "内存不足，无法读取。"},
+        {"saveError.saveTitle", "保存失败"},
+        {"saveError.saveAsTitle", "另存为失败"},
+
         {"locale.zhCN", "中文"},
         {"locale.enUS", "English"},
 

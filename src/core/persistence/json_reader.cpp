@@ -69,9 +69,9 @@ double decimalValue(std::string_view literal) {
 
 std::optional<Value> Value::find(std::string_view key) const {
     const auto& n = doc_->nodes_[index_];
-    if (n.type != Type::Object) return std::nullopt;
+    if (n.type() != Type::Object) return std::nullopt;
     const std::string_view all(doc_->strings_);
-    for (std::uint32_t i = n.count; i-- > 0;) {
+    for (std::uint32_t i = n.count(); i-- > 0;) {
         const auto& m = doc_->members_[n.first + i];
         if (m.keyLength == key.size() && all.substr(m.keyOffset, m.keyLength) == key)
             return Value(doc_, m.value);
@@ -85,8 +85,9 @@ public:
 
     ParseResult run() {
         ParseResult result;
-        if (text_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        if (text_.size() > MAX_TEXT_BYTES) {
             result.error = "JSON document is too large";
+            result.kind = ErrorKind::TooLarge;
             return result;
         }
         doc_.strings_.reserve(text_.size() / 2);
@@ -94,10 +95,16 @@ public:
         skipSpace();
         if (parseValue(0)) {
             skipSpace();
-            if (pos_ != text_.size()) fail("unexpected text after the end of the document");
+            if (pos_ != text_.size())
+                fail(
+                    "unexpected text after the end of the document",
+                    peek() >= 0x80 && utf8SequenceLength() == 0 ? ErrorKind::InvalidUtf8 : ErrorKind::Syntax);
         }
         if (!error_.empty()) {
             result.error = std::move(error_);
+            result.kind = errorKind_;
+            result.line = errorLine_;
+            result.column = errorColumn_;
             return result;
         }
         result.document = std::move(doc_);
@@ -120,7 +127,7 @@ private:
     }
 
     // Records the first error with its line and column (1-based, columns counted in bytes).
-    bool fail(std::string_view what) {
+    bool fail(std::string_view what, ErrorKind kind = ErrorKind::Syntax) {
         if (!error_.empty()) return false;
         std::size_t line = 1;
         std::size_t lineStart = 0;
@@ -131,8 +138,11 @@ private:
                 lineStart = i + 1;
             }
         }
+        errorKind_ = kind;
+        errorLine_ = line;
+        errorColumn_ = end - lineStart + 1;
         error_ = "JSON syntax error at line " + std::to_string(line) + ", column " +
-                 std::to_string(end - lineStart + 1) + ": " + std::string(what);
+                 std::to_string(errorColumn_) + ": " + std::string(what);
         return false;
     }
 
@@ -143,11 +153,13 @@ private:
             return fail(std::string("unexpected character '") + static_cast<char>(c) + "'");
         char buf[8];
         std::snprintf(buf, sizeof buf, "0x%02X", c);
-        return fail(std::string("unexpected byte ") + buf);
+        // A byte that starts no UTF-8 character means the text is not UTF-8 at all.
+        return fail(std::string("unexpected byte ") + buf,
+                    c >= 0x80 && utf8SequenceLength() == 0 ? ErrorKind::InvalidUtf8 : ErrorKind::Syntax);
     }
 
     std::uint32_t addNode(Type type) {
-        doc_.nodes_.push_back(Node{type, 0, 0, 0});
+        doc_.nodes_.push_back(Node{0, static_cast<std::uint32_t>(type)});
         return static_cast<std::uint32_t>(doc_.nodes_.size() - 1);
     }
 
@@ -164,7 +176,7 @@ private:
                 std::uint32_t len = 0;
                 if (!parseString(off, len)) return false;
                 doc_.nodes_[idx].first = off;
-                doc_.nodes_[idx].count = len;
+                doc_.nodes_[idx].setCount(len);
                 return true;
             }
             case 't':
@@ -186,7 +198,8 @@ private:
     }
 
     bool parseArray(int depth) {
-        if (depth > MAX_DEPTH) return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        if (depth > MAX_DEPTH)
+            return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels", ErrorKind::TooDeep);
         const std::uint32_t idx = addNode(Type::Array);
         ++pos_;  // '['
         const std::size_t mark = scratchElements_.size();
@@ -214,7 +227,7 @@ private:
         }
         Node& n = doc_.nodes_[idx];
         n.first = static_cast<std::uint32_t>(doc_.elements_.size());
-        n.count = static_cast<std::uint32_t>(scratchElements_.size() - mark);
+        n.setCount(static_cast<std::uint32_t>(scratchElements_.size() - mark));
         doc_.elements_.insert(doc_.elements_.end(),
                               scratchElements_.begin() + static_cast<std::ptrdiff_t>(mark),
                               scratchElements_.end());
@@ -223,7 +236,8 @@ private:
     }
 
     bool parseObject(int depth) {
-        if (depth > MAX_DEPTH) return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
+        if (depth > MAX_DEPTH)
+            return fail("nested deeper than " + std::to_string(MAX_DEPTH) + " levels", ErrorKind::TooDeep);
         const std::uint32_t idx = addNode(Type::Object);
         ++pos_;  // '{'
         const std::size_t mark = scratchMembers_.size();
@@ -259,7 +273,7 @@ private:
         }
         Node& n = doc_.nodes_[idx];
         n.first = static_cast<std::uint32_t>(doc_.members_.size());
-        n.count = static_cast<std::uint32_t>(scratchMembers_.size() - mark);
+        n.setCount(static_cast<std::uint32_t>(scratchMembers_.size() - mark));
         doc_.members_.insert(doc_.members_.end(), scratchMembers_.begin() + static_cast<std::ptrdiff_t>(mark),
                              scratchMembers_.end());
         scratchMembers_.resize(mark);
@@ -326,7 +340,7 @@ private:
             if (c < 0x20) return fail("control character in a string");
             if (c >= 0x80) {
                 const std::size_t n = utf8SequenceLength();
-                if (n == 0) return fail("invalid UTF-8 in a string");
+                if (n == 0) return fail("invalid UTF-8 in a string", ErrorKind::InvalidUtf8);
                 out.append(text_.data() + pos_, n);
                 pos_ += n;
                 continue;
@@ -414,7 +428,8 @@ private:
         const char* last = text_.data() + pos_;
         const double value = decimalValue(std::string_view(first, static_cast<std::size_t>(last - first)));
         const std::uint32_t idx = addNode(Type::Number);
-        doc_.nodes_[idx].number = value;
+        doc_.nodes_[idx].first = static_cast<std::uint32_t>(doc_.numbers_.size());
+        doc_.numbers_.push_back(value);
         return true;
     }
 
@@ -422,6 +437,9 @@ private:
     std::size_t pos_ = 0;
     Document doc_;
     std::string error_;
+    ErrorKind errorKind_ = ErrorKind::None;
+    std::size_t errorLine_ = 0;
+    std::size_t errorColumn_ = 0;
     std::vector<std::uint32_t> scratchElements_;
     std::vector<Member> scratchMembers_;
 };

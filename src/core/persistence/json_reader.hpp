@@ -17,6 +17,8 @@ enum class Type : std::uint8_t { Null, False, True, Number, String, Array, Objec
 
 // Deepest nesting of arrays and objects that is accepted.
 inline constexpr int MAX_DEPTH = 512;
+// Longest text accepted: keeps every count within a node's 29 bits.
+inline constexpr std::size_t MAX_TEXT_BYTES = (std::size_t{1} << 29) - 1;
 
 class Document;
 
@@ -65,11 +67,15 @@ public:
 private:
     friend class Value;
     friend class Parser;
+    // Eight bytes a value, so a document of many small values (`[{},{},…]`) costs a few bytes of
+    // memory per byte of text rather than tens.
     struct Node {
-        Type type = Type::Null;
-        std::uint32_t first = 0;  // string: offset in strings_; array/object: first child entry
-        std::uint32_t count = 0;  // string: length; array/object: number of children
-        double number = 0;
+        // string: offset in strings_; number: index in numbers_; array/object: first child entry
+        std::uint32_t first = 0;
+        std::uint32_t typeAndCount = 0;  // type in the low 3 bits; string length or number of children above
+        Type type() const { return static_cast<Type>(typeAndCount & 7u); }
+        std::uint32_t count() const { return typeAndCount >> 3; }
+        void setCount(std::uint32_t n) { typeAndCount = (typeAndCount & 7u) | (n << 3); }
     };
     struct Member {
         std::uint32_t keyOffset;
@@ -79,22 +85,26 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> elements_;
     std::vector<Member> members_;
+    std::vector<double> numbers_;
     std::string strings_;
 };
 
-inline Type Value::type() const { return doc_->nodes_[index_].type; }
+inline Type Value::type() const { return doc_->nodes_[index_].type(); }
 
-inline double Value::number() const { return doc_->nodes_[index_].number; }
+inline double Value::number() const {
+    const auto& n = doc_->nodes_[index_];
+    return n.type() == Type::Number ? doc_->numbers_[n.first] : 0.0;
+}
 
 inline std::string_view Value::string() const {
     const auto& n = doc_->nodes_[index_];
-    if (n.type != Type::String) return {};
-    return std::string_view(doc_->strings_).substr(n.first, n.count);
+    if (n.type() != Type::String) return {};
+    return std::string_view(doc_->strings_).substr(n.first, n.count());
 }
 
 inline std::size_t Value::size() const {
     const auto& n = doc_->nodes_[index_];
-    return (n.type == Type::Array || n.type == Type::Object) ? n.count : 0;
+    return (n.type() == Type::Array || n.type() == Type::Object) ? n.count() : 0;
 }
 
 inline Value Value::at(std::size_t i) const {
@@ -110,9 +120,15 @@ inline Value Value::valueAt(std::size_t i) const {
     return Value(doc_, doc_->members_[doc_->nodes_[index_].first + i].value);
 }
 
+enum class ErrorKind : std::uint8_t { None, Syntax, InvalidUtf8, TooDeep, TooLarge };
+
 struct ParseResult {
     std::optional<Document> document;
     std::string error;  // set when document is empty
+    ErrorKind kind = ErrorKind::None;
+    // Where the error was found: 1-based, the column counted in bytes (0 for TooLarge).
+    std::size_t line = 0;
+    std::size_t column = 0;
 };
 
 // The value of a decimal literal already checked to be one (optional sign, digits with an optional

@@ -48,16 +48,36 @@ std::string serializeProjectJson(const Project& project, const std::vector<std::
 
 // ---- reading -----------------------------------------------------------------------------------
 
+// The most a project file may hold; a larger document is refused before it is built, so a small
+// file of many empty chains cannot take gigabytes of memory.
+inline constexpr std::size_t MAX_FILE_CHAINS = 100000;
+inline constexpr std::size_t MAX_FILE_ROWS = 1000000;
+
+// Why a project file could not be read, for a message in the interface's language.
+enum class ProjectFileProblem {
+    None,
+    NotUtf8,        // bytes that are not UTF-8
+    NotJson,        // a JSON syntax error at line, column
+    TooDeep,        // nested deeper than json::MAX_DEPTH
+    TooLarge,       // more text than the reader takes
+    NotProject,     // no chains list, a null chain or row, rows that are not a list
+    TooManyChains,  // more than MAX_FILE_CHAINS
+    TooManyRows,    // more than MAX_FILE_ROWS in all chains together
+};
+
 struct ParseResult {
     std::optional<Project> project;
     std::string error;  // set when project is empty
+    ProjectFileProblem problem = ProjectFileProblem::None;
+    std::size_t line = 0;  // NotJson, NotUtf8: where (1-based; the column in bytes)
+    std::size_t column = 0;
     bool ok() const { return project.has_value(); }
 };
 
 // Reads a project file's text (UTF-8; a leading byte order mark is skipped). Fails with the JSON reader's
 // message for text that is not JSON (including invalid UTF-8 and nesting deeper than json::MAX_DEPTH), with
-// INVALID_PROJECT_FILE_MESSAGE for a wrong root, and with a short message for a null chain, a
-// null row or a `chainRows` that is not an array.
+// INVALID_PROJECT_FILE_MESSAGE for a wrong root, a null chain, a null row or a `chainRows` that is not an
+// array, and with a short message for more chains or rows than the limits; `problem` tells which.
 ParseResult parseProjectFile(std::string_view text);
 
 // The same from an already parsed root value (the remembered state keeps a project inside a

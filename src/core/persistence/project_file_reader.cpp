@@ -289,6 +289,7 @@ ParseResult readProject(const V& root) {
     const auto chains = f[4];
     if (!root.isObject() || !chains || !chains->isArray()) {
         result.error = std::string(INVALID_PROJECT_FILE_MESSAGE);
+        result.problem = ProjectFileProblem::NotProject;
         return result;
     }
     Project p;
@@ -304,6 +305,7 @@ ParseResult readProject(const V& root) {
         if (!chain) {
             // A null chain or row, or rows that are not a list: the document is not a project.
             result.error = std::string(INVALID_PROJECT_FILE_MESSAGE);
+            result.problem = ProjectFileProblem::NotProject;
             return result;
         }
         p.chains.push_back(std::make_shared<const ToleranceChain>(std::move(*chain)));
@@ -341,12 +343,46 @@ ParseResult parseProjectFile(std::string_view text) {
     // A byte order mark is not part of the document (a text decoder drops it too).
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     auto parsed = json::parse(text);
+    ParseResult result;
     if (!parsed.document) {
-        ParseResult result;
         result.error = std::move(parsed.error);
+        result.line = parsed.line;
+        result.column = parsed.column;
+        switch (parsed.kind) {
+            case json::ErrorKind::InvalidUtf8:
+                result.problem = ProjectFileProblem::NotUtf8;
+                break;
+            case json::ErrorKind::TooDeep:
+                result.problem = ProjectFileProblem::TooDeep;
+                break;
+            case json::ErrorKind::TooLarge:
+                result.problem = ProjectFileProblem::TooLarge;
+                break;
+            default:
+                result.problem = ProjectFileProblem::NotJson;
+        }
         return result;
     }
-    return readProject(parsed.document->root());
+    // Count before building: each chain and row costs far more in memory than in text.
+    const json::Value root = parsed.document->root();
+    if (const auto chains = root.find("chains"); chains && chains->isArray()) {
+        const std::size_t n = chains->size();
+        if (n > MAX_FILE_CHAINS) {
+            result.error = "more than " + std::to_string(MAX_FILE_CHAINS) + " chains";
+            result.problem = ProjectFileProblem::TooManyChains;
+            return result;
+        }
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const auto r = chains->at(i).find("chainRows"); r && r->isArray()) rows += r->size();
+        }
+        if (rows > MAX_FILE_ROWS) {
+            result.error = "more than " + std::to_string(MAX_FILE_ROWS) + " rows";
+            result.problem = ProjectFileProblem::TooManyRows;
+            return result;
+        }
+    }
+    return readProject(root);
 }
 
 ParseResult projectFromJson(const json::Value& root) { return readProject(root); }

@@ -13,38 +13,43 @@ FileActions::FileActions(AppStore& store, HostServices& host, QObject* parent)
 void FileActions::open() {
     QPointer<FileActions> self(this);
     const std::string locale = store_.state().locale;
-    openProjectFile(host_, locale, [self, locale](OpenOutcome outcome) {
-        if (!self) return;
-        if (outcome.opened) {
-            self->store_.loadProject(outcome.opened->path, outcome.opened->project);
-            return;
-        }
-        // A file that cannot be read or is not a project must not fail silently: show the reader's
-        // or the file system's own message (the log line is written as well).
-        if (!outcome.error.empty())
-            self->host_.messageBox(QString::fromStdString(translate(locale, "dialog.openProject")),
-                                   QString::fromStdString(outcome.error), MessageKind::Error);
-    });
+    openProjectFile(
+        host_, locale,
+        [self](OpenOutcome outcome) {
+            if (!self) return;
+            if (outcome.opened) {
+                self->store_.loadProject(outcome.opened->path, outcome.opened->project);
+                return;
+            }
+            // A file that cannot be read or is not a project must not fail silently: one message
+            // naming the file and the reason, in the language shown now (the log line is written too).
+            if (outcome.failure == OpenFailure::None) return;
+            const std::string& now = self->store_.state().locale;
+            self->host_.messageBox(QString::fromStdString(translate(now, "openError.title")),
+                                   QString::fromStdString(openFailureMessage(now, outcome)),
+                                   MessageKind::Error);
+        },
+        store_.state().projectFilePath);
 }
 
 void FileActions::save() {
     QPointer<FileActions> self(this);
     store_.saveProject(saveOperation(host_), [self](SaveOutcome outcome) {
-        if (self) self->reportSave(outcome);
+        if (self) self->reportSave(outcome, "saveError.saveTitle");
     });
 }
 
 void FileActions::saveAs() {
     QPointer<FileActions> self(this);
     store_.saveProjectAs(saveAsOperation(host_), [self](SaveOutcome outcome) {
-        if (self) self->reportSave(outcome);
+        if (self) self->reportSave(outcome, "saveError.saveAsTitle");
     });
 }
 
-void FileActions::reportSave(const SaveOutcome& outcome) {
+void FileActions::reportSave(const SaveOutcome& outcome, const char* titleKey) {
     if (outcome.kind != SaveOutcome::Kind::Failed) return;
     const std::string& locale = store_.state().locale;
-    host_.messageBox(QString::fromStdString(translate(locale, "dialog.saveProject")),
+    host_.messageBox(QString::fromStdString(translate(locale, titleKey)),
                      QString::fromStdString(translate(locale, "topMenu.saveFailed")), MessageKind::Error);
 }
 

@@ -19,7 +19,8 @@ public:
     void saveAs();
 
 private:
-    void reportSave(const SaveOutcome& outcome);
+    // titleKey: the catalogue key of the box's title, named for what failed.
+    void reportSave(const SaveOutcome& outcome, const char* titleKey);
 
     AppStore& store_;
     HostServices& host_;

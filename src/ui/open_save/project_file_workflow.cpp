@@ -1,8 +1,11 @@
 #include "ui/open_save/project_file_workflow.hpp"
 
+#include <QFileInfo>
 #include <QtGlobal>
 #include <memory>
+#include <new>
 
+#include "core/files/bounded_read.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/persistence/project_file.hpp"
 
@@ -62,26 +65,154 @@ FileDialogOptions projectFileDialogOptions(const std::string& locale, ProjectDia
     return o;
 }
 
-void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done) {
-    host.openDialog(projectFileDialogOptions(locale, ProjectDialogKind::Open),
-                    [&host, done = std::move(done)](std::optional<QString> chosen) mutable {
-                        if (!chosen || chosen->isEmpty()) return done(OpenOutcome{});
-                        const QString path = *chosen;
-                        host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
-                            OpenOutcome out;
-                            if (!r.ok()) {
-                                out.error = r.error.toStdString();
-                            } else {
-                                ParseResult parsed = parseProjectFile(r.value->toStdString());
-                                if (parsed.ok())
-                                    out.opened = OpenedProject{path.toStdString(), std::move(*parsed.project)};
-                                else
-                                    out.error = parsed.error;
-                            }
-                            if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
-                            done(std::move(out));
-                        });
-                    });
+namespace {
+
+OpenFailure failureOf(HostFailure f) {
+    switch (f) {
+        case HostFailure::NotAllowed:
+            return OpenFailure::NotAllowed;
+        case HostFailure::NotRegularFile:
+            return OpenFailure::NotRegularFile;
+        case HostFailure::TooLarge:
+            return OpenFailure::TooLarge;
+        case HostFailure::NotUtf8:
+            return OpenFailure::NotUtf8;
+        case HostFailure::OutOfMemory:
+            return OpenFailure::OutOfMemory;
+        case HostFailure::Other:
+            break;
+    }
+    return OpenFailure::Unreadable;
+}
+
+OpenFailure failureOf(ProjectFileProblem p) {
+    switch (p) {
+        case ProjectFileProblem::NotUtf8:
+            return OpenFailure::NotUtf8;
+        case ProjectFileProblem::NotJson:
+            return OpenFailure::NotJson;
+        case ProjectFileProblem::TooDeep:
+            return OpenFailure::TooDeep;
+        case ProjectFileProblem::TooLarge:
+            return OpenFailure::TooLarge;
+        case ProjectFileProblem::TooManyChains:
+            return OpenFailure::TooManyChains;
+        case ProjectFileProblem::TooManyRows:
+            return OpenFailure::TooManyRows;
+        case ProjectFileProblem::NotProject:
+        case ProjectFileProblem::None:
+            break;
+    }
+    return OpenFailure::NotProject;
+}
+
+// Parses the text read; an allocation failure on a huge document is a failed open, not a crash.
+void parseInto(OpenOutcome& out, const QString& text) {
+    try {
+        ParseResult parsed = parseProjectFile(text.toStdString());
+        if (!parsed.ok()) {
+            out.error = parsed.error;
+            out.failure = failureOf(parsed.problem);
+            out.line = parsed.line;
+            out.column = parsed.column;
+        } else if (parsed.project->chains.empty()) {
+            out.error = "the project has no chains";
+            out.failure = OpenFailure::NoChains;
+        } else {
+            out.opened = OpenedProject{out.path, std::move(*parsed.project)};
+        }
+    } catch (const std::bad_alloc&) {
+        out.opened.reset();
+        out.error = "not enough memory";
+        out.failure = OpenFailure::OutOfMemory;
+    }
+}
+
+}  // namespace
+
+std::string openFailureMessage(const std::string& locale, const OpenOutcome& o) {
+    const char* key = "openError.unreadable";
+    TranslateParams params;
+    switch (o.failure) {
+        case OpenFailure::None:
+        case OpenFailure::Unreadable:
+            params["reason"] = o.error;
+            break;
+        case OpenFailure::NotAllowed:
+            key = "openError.notAllowed";
+            break;
+        case OpenFailure::NotRegularFile:
+            key = "openError.notRegularFile";
+            break;
+        case OpenFailure::TooLarge:
+            key = "openError.tooLarge";
+            params["limit"] = static_cast<double>(files::MAX_INPUT_BYTES >> 20);
+            break;
+        case OpenFailure::NotUtf8:
+            key = "openError.notUtf8";
+            break;
+        case OpenFailure::NotJson:
+            key = "openError.notJson";
+            params["line"] = static_cast<double>(o.line);
+            params["column"] = static_cast<double>(o.column);
+            break;
+        case OpenFailure::TooDeep:
+            key = "openError.tooDeep";
+            params["depth"] = static_cast<double>(json::MAX_DEPTH);
+            break;
+        case OpenFailure::NotProject:
+            key = "openError.notProject";
+            break;
+        case OpenFailure::TooManyChains:
+            key = "openError.tooManyChains";
+            params["limit"] = static_cast<double>(MAX_FILE_CHAINS);
+            break;
+        case OpenFailure::TooManyRows:
+            key = "openError.tooManyRows";
+            params["limit"] = static_cast<double>(MAX_FILE_ROWS);
+            break;
+        case OpenFailure::NoChains:
+            key = "openError.noChains";
+            break;
+        case OpenFailure::OutOfMemory:
+            key = "openError.outOfMemory";
+            break;
+    }
+    const std::string name = QFileInfo(QString::fromStdString(o.path)).fileName().toStdString();
+    return translate(locale, "openError.message",
+                     {{"file", name.empty() ? o.path : name}, {"reason", translate(locale, key, params)}});
+}
+
+namespace {
+
+// The folder of the current project file, where the dialogs start (empty when there is none).
+QString folderOf(const std::optional<std::string>& path) {
+    if (!path || path->empty()) return {};
+    return QFileInfo(QString::fromStdString(*path)).absolutePath();
+}
+
+}  // namespace
+
+void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done,
+                     const std::optional<std::string>& currentPath) {
+    FileDialogOptions options = projectFileDialogOptions(locale, ProjectDialogKind::Open);
+    options.defaultPath = folderOf(currentPath);
+    host.openDialog(options, [&host, done = std::move(done)](std::optional<QString> chosen) mutable {
+        if (!chosen || chosen->isEmpty()) return done(OpenOutcome{});
+        const QString path = *chosen;
+        host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
+            OpenOutcome out;
+            out.path = path.toStdString();
+            if (!r.ok()) {
+                out.error = r.error.toStdString();
+                out.failure = failureOf(r.failure);
+            } else {
+                parseInto(out, *r.value);
+            }
+            if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
+            done(std::move(out));
+        });
+    });
 }
 
 void writeProjectFile(HostServices& host, const std::optional<std::string>& path, const Project& project,
@@ -94,18 +225,23 @@ void writeProjectFile(HostServices& host, const std::optional<std::string>& path
     }
     const QString known = qs(*path);
     options.defaultPath = known;
-    host.writeText(known, text, [&host, known, text, options, done = std::move(done)](HostResult<bool> r) mutable {
-        if (r.ok()) return done(saved(known));
-        logDiagnostic(std::string(LOG_DIRECT_SAVE_FAILED) + " " + r.error.toStdString(), true);
-        saveThroughDialog(host, options, text, std::move(done));
-    });
+    host.writeText(known, text,
+                   [&host, known, text, options, done = std::move(done)](HostResult<bool> r) mutable {
+                       if (r.ok()) return done(saved(known));
+                       logDiagnostic(std::string(LOG_DIRECT_SAVE_FAILED) + " " + r.error.toStdString(), true);
+                       saveThroughDialog(host, options, text, std::move(done));
+                   });
 }
 
 void writeProjectFileAs(HostServices& host, const Project& project, const std::string& locale,
-                        std::function<void(SaveOutcome)> done) {
+                        std::function<void(SaveOutcome)> done,
+                        const std::optional<std::string>& currentPath) {
     const QString text = qs(serializeProject(project));
     FileDialogOptions options = projectFileDialogOptions(locale, ProjectDialogKind::SaveAs);
-    options.defaultPath = qs(defaultProjectFileName(project, locale));
+    // The default name, in the current file's folder when there is one.
+    const QString folder = folderOf(currentPath);
+    const QString name = qs(defaultProjectFileName(project, locale));
+    options.defaultPath = folder.isEmpty() ? name : folder + u'/' + name;
     saveThroughDialog(host, options, text, std::move(done));
 }
 
@@ -117,8 +253,10 @@ SaveOperation saveOperation(HostServices& host) {
 }
 
 SaveOperation saveAsOperation(HostServices& host) {
-    return [&host](const Project& project, const std::optional<std::string>&, const std::string& locale,
-                   std::function<void(SaveOutcome)> done) { writeProjectFileAs(host, project, locale, std::move(done)); };
+    return [&host](const Project& project, const std::optional<std::string>& path, const std::string& locale,
+                   std::function<void(SaveOutcome)> done) {
+        writeProjectFileAs(host, project, locale, std::move(done), path);
+    };
 }
 
 }  // namespace zelkora

@@ -29,18 +29,46 @@ struct OpenedProject {
     Project project;
 };
 
-// Nothing when the dialog is cancelled (error empty) or when reading or parsing fails (error holds
-// the reader's or the file system's message, already logged).
+// Why an open failed.
+enum class OpenFailure {
+    None,
+    Unreadable,  // the system's reason is in `error`
+    NotAllowed,
+    NotRegularFile,
+    TooLarge,
+    NotUtf8,
+    NotJson,  // at line, column
+    TooDeep,
+    NotProject,
+    TooManyChains,
+    TooManyRows,
+    NoChains,  // a valid project whose chains list is empty: there is nothing to open
+    OutOfMemory,
+};
+
+// Nothing when the dialog is cancelled (failure None, error empty) or when reading or parsing
+// fails (failure says why; error holds the reader's or the file system's message, already logged).
 struct OpenOutcome {
     std::optional<OpenedProject> opened;
     std::string error;
+    OpenFailure failure = OpenFailure::None;
+    std::string path;  // the chosen file
+    std::size_t line = 0;
+    std::size_t column = 0;
 };
 
-void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done);
+// One message for a failed open in the locale's language, naming the file and the reason.
+std::string openFailureMessage(const std::string& locale, const OpenOutcome& outcome);
+
+// The open dialog starts in the folder of currentPath (the project's file) when there is one.
+void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done,
+                     const std::optional<std::string>& currentPath = std::nullopt);
 void writeProjectFile(HostServices& host, const std::optional<std::string>& path, const Project& project,
                       const std::string& locale, std::function<void(SaveOutcome)> done);
+// Proposes the default file name in the folder of currentPath when there is one.
 void writeProjectFileAs(HostServices& host, const Project& project, const std::string& locale,
-                        std::function<void(SaveOutcome)> done);
+                        std::function<void(SaveOutcome)> done,
+                        const std::optional<std::string>& currentPath = std::nullopt);
 
 // The two as the store's save operations. The host must outlive every save started with them.
 SaveOperation saveOperation(HostServices& host);

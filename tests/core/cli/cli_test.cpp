@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/model/analyze_chain.hpp"
+#include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
 
 extern char** environ;
@@ -51,9 +52,10 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    // Runs the tool with stdout and stderr captured in files of the temp folder.
-    CliRun run(const std::vector<std::string>& args) {
-        const fs::path outPath = dir_ / "stdout";
+    // Runs the tool with stdout and stderr captured in files of the temp folder (stdout to `out`
+    // instead when given).
+    CliRun run(const std::vector<std::string>& args, const fs::path& out = {}) {
+        const fs::path outPath = out.empty() ? dir_ / "stdout" : out;
         const fs::path errPath = dir_ / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -73,7 +75,7 @@ protected:
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(outPath);
+        if (out.empty()) r.out = slurp(outPath);
         r.err = slurp(errPath);
         return r;
     }
@@ -240,6 +242,56 @@ TEST_F(CliTest, ConvertOfABadInputWritesNothing) {
         run({"convert", fixture("example.zelkora.json"), (dir_ / "no/such/dir/x.json").string()});
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
+}
+
+// Output that cannot be written is a failure: a full disk behind standard output gives status 2.
+TEST_F(CliTest, UnwritableStandardOutputExitsWith2) {
+    const std::string example = fixture("example.zelkora.json");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"analyze", example}, {"analyze", "--json", example}, {"convert", example, "-"}, {"--help"}}) {
+        const CliRun r = run(args, "/dev/full");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err, "zelkora-cli: cannot write to standard output\n");
+    }
+}
+
+// Only regular files are read (a FIFO would block, /dev/zero never ends), and a FIFO or a device is
+// never replaced by a file.
+TEST_F(CliTest, SpecialFilesAreRefusedOnBothSides) {
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& in : {fifo.string(), std::string("/dev/zero"), dir_.string()}) {
+        const CliRun r = run({"analyze", in});
+        EXPECT_EQ(r.status, 2) << in;
+        EXPECT_EQ(r.err, "zelkora-cli: " + in + ": not a regular file\n");
+    }
+    const CliRun c = run({"convert", fixture("example.zelkora.json"), fifo.string()});
+    EXPECT_EQ(c.status, 2);
+    EXPECT_EQ(c.err, "zelkora-cli: " + fifo.string() + ": not a regular file\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    std::string many = "{\"chains\":[{}";
+    for (std::size_t i = 0; i < MAX_FILE_CHAINS; ++i) many += ",{}";
+    const fs::path big = write("many.json", many + "]}");
+    const CliRun m = run({"analyze", big.string()});
+    EXPECT_EQ(m.status, 2);
+    EXPECT_EQ(m.err, "zelkora-cli: " + big.string() + ": more than 100000 chains\n");
+}
+
+// Names from a file cannot drive the terminal: control characters show escaped in the table.
+TEST_F(CliTest, TableEscapesControlCharacters) {
+    auto project = createProject("\x1b]0;owned\x07\x1b[2J", true, LOCALE_EN_US);
+    const fs::path p = write("ctl\x1b[1m.json", serializeProject(project));
+    const CliRun r = run({"analyze", p.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos);
+    EXPECT_NE(r.out.find("\\x1B]0;owned\\x07\\x1B[2J (" + (dir_ / "ctl\\x1B[1m.json").string() + ")"),
+              std::string::npos)
+        << r.out;
+    // The JSON output keeps the exact text, escaped as JSON.
+    const auto doc = nlohmann::json::parse(run({"analyze", "--json", p.string()}).out);
+    EXPECT_EQ(doc["files"][0]["projectName"], "\x1b]0;owned\x07\x1b[2J");
 }
 
 TEST_F(CliTest, UsageErrorsAndHelp) {

@@ -223,35 +223,68 @@ TEST(ProjectFileReader, RootDefaults) {
 
 TEST(ProjectFileReader, RejectsDocumentsThatAreNotProjects) {
     const std::string invalid(INVALID_PROJECT_FILE_MESSAGE);
+    using P = ProjectFileProblem;
     struct Case {
         std::string text;
-        bool jsonError;  // the JSON reader's own message rather than the project-file one
+        P problem;  // NotProject: the project-file message; otherwise the JSON reader's own
     };
     const Case cases[] = {
-        {"not json", true},
-        {"{\"chains\":[}", true},
-        {"{\"chains\":[{\"id\":\"\xFF\"}]}", true},
-        {"[]", false},
-        {"\"chains\"", false},
-        {"null", false},
-        {"{}", false},
-        {"{\"chains\":null}", false},
-        {"{\"chains\":{}}", false},
-        {"{\"chains\":[null]}", false},
-        {"{\"chains\":[{}, null]}", false},
-        {"{\"chains\":[{\"chainRows\":[null]}]}", false},
-        {"{\"chains\":[{\"chainRows\":\"rows\"}]}", false},
-        {"{\"chains\":[{\"chainRows\":{}}]}", false},
+        {"not json", P::NotJson},
+        {"{\"chains\":[}", P::NotJson},
+        {"{\"chains\":[{\"id\":\"\xFF\"}]}", P::NotUtf8},
+        {"{\"chains\":[]}\xC0", P::NotUtf8},
+        {"{\"chains\":[]}\xE6\xB3\xBD", P::NotJson},  // UTF-8, only not JSON
+        {"[]", P::NotProject},
+        {"\"chains\"", P::NotProject},
+        {"null", P::NotProject},
+        {"{}", P::NotProject},
+        {"{\"chains\":null}", P::NotProject},
+        {"{\"chains\":{}}", P::NotProject},
+        {"{\"chains\":[null]}", P::NotProject},
+        {"{\"chains\":[{}, null]}", P::NotProject},
+        {"{\"chains\":[{\"chainRows\":[null]}]}", P::NotProject},
+        {"{\"chains\":[{\"chainRows\":\"rows\"}]}", P::NotProject},
+        {"{\"chains\":[{\"chainRows\":{}}]}", P::NotProject},
     };
     for (const auto& c : cases) {
         const auto r = parseProjectFile(c.text);
         EXPECT_FALSE(r.ok()) << c.text;
-        if (c.jsonError) {
+        EXPECT_EQ(r.problem, c.problem) << c.text;
+        if (c.problem != P::NotProject) {
             EXPECT_NE(r.error.find("JSON syntax error"), std::string::npos) << c.text << " -> " << r.error;
         } else {
             EXPECT_EQ(r.error, invalid) << c.text;
         }
     }
+    const auto r = parseProjectFile("{\n  \"chains\": [\n    tru\n]}");
+    EXPECT_EQ(r.problem, P::NotJson);
+    EXPECT_EQ(r.line, 3u);
+    EXPECT_EQ(r.column, 5u);
+}
+
+// A few bytes a chain or row in the text are far more in memory: the counts are capped before
+// anything is built, chains and rows of all chains together.
+TEST(ProjectFileReader, RefusesMoreChainsOrRowsThanTheLimits) {
+    auto chains = [](std::size_t n, const std::string& chain) {
+        std::string text = "{\"chains\":[";
+        for (std::size_t i = 0; i < n; ++i) text += (i ? "," : "") + chain;
+        return text + "]}";
+    };
+    EXPECT_TRUE(parseProjectFile(chains(3, "{}")).ok());
+    const auto manyChains = parseProjectFile(chains(MAX_FILE_CHAINS + 1, "{}"));
+    EXPECT_EQ(manyChains.problem, ProjectFileProblem::TooManyChains);
+    EXPECT_FALSE(manyChains.ok());
+
+    // Two chains whose rows together are one more than the limit.
+    auto rows = [](std::size_t n) {
+        std::string text = "{\"chainRows\":[";
+        for (std::size_t i = 0; i < n; ++i) text += i ? ",{}" : "{}";
+        return text + "]}";
+    };
+    const auto manyRows = parseProjectFile("{\"chains\":[" + rows(MAX_FILE_ROWS / 2) + "," +
+                                           rows(MAX_FILE_ROWS / 2 + 1) + "]}");
+    EXPECT_EQ(manyRows.problem, ProjectFileProblem::TooManyRows);
+    EXPECT_FALSE(manyRows.ok());
 }
 
 TEST(ProjectFileReader, ValuesOfTheWrongTypeTakeTheFieldDefault) {
@@ -323,6 +356,7 @@ TEST(ProjectFileReader, DeepNestingInsideAProjectIsAnError) {
     const auto r = parseProjectFile(text);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("nested deeper"), std::string::npos) << r.error;
+    EXPECT_EQ(r.problem, ProjectFileProblem::TooDeep);
 }
 
 TEST(ProjectFileReader, NlohmannValuesFollowTheSameRules) {

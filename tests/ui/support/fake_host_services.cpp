@@ -17,7 +17,8 @@ void FakeHostServices::messageBox(const QString& title, const QString& text, Mes
     if (done) finish(std::move(done));
 }
 
-void FakeHostServices::openDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+void FakeHostServices::openDialog(const FileDialogOptions& options,
+                                  std::function<void(std::optional<QString>)> done) {
     openDialogs.append(options);
     std::optional<QString> answer;
     if (!openAnswers.empty()) {
@@ -27,7 +28,8 @@ void FakeHostServices::openDialog(const FileDialogOptions& options, std::functio
     finish([done = std::move(done), answer] { done(answer); });
 }
 
-void FakeHostServices::saveDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) {
+void FakeHostServices::saveDialog(const FileDialogOptions& options,
+                                  std::function<void(std::optional<QString>)> done) {
     saveDialogs.append(options);
     std::optional<QString> answer;
     if (!saveAnswers.empty()) {
@@ -40,10 +42,14 @@ void FakeHostServices::saveDialog(const FileDialogOptions& options, std::functio
 void FakeHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
     reads.append(path);
     HostResult<QString> r;
-    if (files.contains(path))
+    if (readFailures.contains(path)) {
+        r.failure = readFailures.value(path);
+        r.error = QStringLiteral("refused");
+    } else if (files.contains(path)) {
         r.value = files.value(path);
-    else
+    } else {
         r.error = QStringLiteral("No such file: ") + path;
+    }
     finish([done = std::move(done), r] { done(r); });
 }
 
@@ -59,7 +65,8 @@ HostResult<bool> FakeHostServices::write(const QString& path, const QByteArray& 
     return r;
 }
 
-void FakeHostServices::writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) {
+void FakeHostServices::writeText(const QString& path, const QString& text,
+                                 std::function<void(HostResult<bool>)> done) {
     auto r = write(path, text.toUtf8());
     finish([done = std::move(done), r] { done(r); });
 }

@@ -27,6 +27,8 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     // Files that can be read; a read of any other path fails with "No such file".
     QMap<QString, QString> files;
+    // Reads of these paths fail for that reason (as the real host reports it).
+    QMap<QString, HostFailure> readFailures;
     // Writes to these paths fail with writeError.
     QSet<QString> unwritable;
     QString writeError = QStringLiteral("Permission denied");
@@ -44,12 +46,17 @@ public:
     QStringList openedPaths;
     QStringList titles;
 
-    void messageBox(const QString& title, const QString& text, MessageKind kind, std::function<void()> done) override;
-    void openDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) override;
-    void saveDialog(const FileDialogOptions& options, std::function<void(std::optional<QString>)> done) override;
+    void messageBox(const QString& title, const QString& text, MessageKind kind,
+                    std::function<void()> done) override;
+    void openDialog(const FileDialogOptions& options,
+                    std::function<void(std::optional<QString>)> done) override;
+    void saveDialog(const FileDialogOptions& options,
+                    std::function<void(std::optional<QString>)> done) override;
     void readText(const QString& path, std::function<void(HostResult<QString>)> done) override;
-    void writeText(const QString& path, const QString& text, std::function<void(HostResult<bool>)> done) override;
-    void writeBytes(const QString& path, const QByteArray& bytes, std::function<void(HostResult<bool>)> done) override;
+    void writeText(const QString& path, const QString& text,
+                   std::function<void(HostResult<bool>)> done) override;
+    void writeBytes(const QString& path, const QByteArray& bytes,
+                    std::function<void(HostResult<bool>)> done) override;
     void openUrl(const QString& url, std::function<void(HostResult<bool>)> done) override;
     void openPath(const QString& path, std::function<void(HostResult<bool>)> done) override;
     void setWindowTitle(const QString& title, std::function<void(HostResult<bool>)> done) override;
