@@ -44,7 +44,7 @@ Specification limits(LimitValue lower, LimitValue upper, OptNum targetCpk) {
 }
 
 void expectGolden(const std::string& name, const std::string& actual) {
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "expected" / (name + ".svg");
+    const std::filesystem::path file = std::filesystem::path(ZELKORA_TESTS_DIR) / "core" / "charts" / "expected" / (name + ".svg");
     if (std::getenv("ZELKORA_UPDATE_GOLDEN")) {
         std::ofstream(file, std::ios::binary) << actual;
         return;
