@@ -14,17 +14,28 @@ void FileActions::open() {
     QPointer<FileActions> self(this);
     const std::string locale = store_.state().locale;
     openProjectFile(host_, locale, [self, locale](OpenOutcome outcome) {
-        if (!self) return;
-        if (outcome.opened) {
-            self->store_.loadProject(outcome.opened->path, outcome.opened->project);
-            return;
-        }
-        // A file that cannot be read or is not a project must not fail silently: show the reader's
-        // or the file system's own message (the log line is written as well).
-        if (!outcome.error.empty())
-            self->host_.messageBox(QString::fromStdString(translate(locale, "dialog.openProject")),
-                                   QString::fromStdString(outcome.error), MessageKind::Error);
+        if (self) self->takeOpened(outcome, locale);
     });
+}
+
+void FileActions::openPath(const QString& path) {
+    QPointer<FileActions> self(this);
+    const std::string locale = store_.state().locale;
+    openProjectPath(host_, path, [self, locale](OpenOutcome outcome) {
+        if (self) self->takeOpened(outcome, locale);
+    });
+}
+
+void FileActions::takeOpened(const OpenOutcome& outcome, const std::string& locale) {
+    if (outcome.opened) {
+        store_.loadProject(outcome.opened->path, outcome.opened->project);
+        return;
+    }
+    // A file that cannot be read or is not a project must not fail silently: show the reader's
+    // or the file system's own message (the log line is written as well).
+    if (!outcome.error.empty())
+        host_.messageBox(QString::fromStdString(translate(locale, "dialog.openProject")),
+                         QString::fromStdString(outcome.error), MessageKind::Error);
 }
 
 void FileActions::save() {

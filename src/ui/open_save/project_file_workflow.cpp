@@ -66,22 +66,25 @@ void openProjectFile(HostServices& host, const std::string& locale, std::functio
     host.openDialog(projectFileDialogOptions(locale, ProjectDialogKind::Open),
                     [&host, done = std::move(done)](std::optional<QString> chosen) mutable {
                         if (!chosen || chosen->isEmpty()) return done(OpenOutcome{});
-                        const QString path = *chosen;
-                        host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
-                            OpenOutcome out;
-                            if (!r.ok()) {
-                                out.error = r.error.toStdString();
-                            } else {
-                                ParseResult parsed = parseProjectFile(r.value->toStdString());
-                                if (parsed.ok())
-                                    out.opened = OpenedProject{path.toStdString(), std::move(*parsed.project)};
-                                else
-                                    out.error = parsed.error;
-                            }
-                            if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
-                            done(std::move(out));
-                        });
+                        openProjectPath(host, *chosen, std::move(done));
                     });
+}
+
+void openProjectPath(HostServices& host, const QString& path, std::function<void(OpenOutcome)> done) {
+    host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
+        OpenOutcome out;
+        if (!r.ok()) {
+            out.error = r.error.toStdString();
+        } else {
+            ParseResult parsed = parseProjectFile(r.value->toStdString());
+            if (parsed.ok())
+                out.opened = OpenedProject{path.toStdString(), std::move(*parsed.project)};
+            else
+                out.error = parsed.error;
+        }
+        if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
+        done(std::move(out));
+    });
 }
 
 void writeProjectFile(HostServices& host, const std::optional<std::string>& path, const Project& project,
@@ -94,11 +97,12 @@ void writeProjectFile(HostServices& host, const std::optional<std::string>& path
     }
     const QString known = qs(*path);
     options.defaultPath = known;
-    host.writeText(known, text, [&host, known, text, options, done = std::move(done)](HostResult<bool> r) mutable {
-        if (r.ok()) return done(saved(known));
-        logDiagnostic(std::string(LOG_DIRECT_SAVE_FAILED) + " " + r.error.toStdString(), true);
-        saveThroughDialog(host, options, text, std::move(done));
-    });
+    host.writeText(known, text,
+                   [&host, known, text, options, done = std::move(done)](HostResult<bool> r) mutable {
+                       if (r.ok()) return done(saved(known));
+                       logDiagnostic(std::string(LOG_DIRECT_SAVE_FAILED) + " " + r.error.toStdString(), true);
+                       saveThroughDialog(host, options, text, std::move(done));
+                   });
 }
 
 void writeProjectFileAs(HostServices& host, const Project& project, const std::string& locale,
@@ -118,7 +122,9 @@ SaveOperation saveOperation(HostServices& host) {
 
 SaveOperation saveAsOperation(HostServices& host) {
     return [&host](const Project& project, const std::optional<std::string>&, const std::string& locale,
-                   std::function<void(SaveOutcome)> done) { writeProjectFileAs(host, project, locale, std::move(done)); };
+                   std::function<void(SaveOutcome)> done) {
+        writeProjectFileAs(host, project, locale, std::move(done));
+    };
 }
 
 }  // namespace zelkora

@@ -37,6 +37,8 @@ struct OpenOutcome {
 };
 
 void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done);
+// The same for a path known without the dialog (given at start, or handed over by a second start).
+void openProjectPath(HostServices& host, const QString& path, std::function<void(OpenOutcome)> done);
 void writeProjectFile(HostServices& host, const std::optional<std::string>& path, const Project& project,
                       const std::string& locale, std::function<void(SaveOutcome)> done);
 void writeProjectFileAs(HostServices& host, const Project& project, const std::string& locale,
