@@ -84,7 +84,10 @@ AppSession::AppSession(QApplication& app, AppSessionOptions options) {
         kv_->get(THEME_KEY);  // watch the key from now on
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             kv_->poll();
+            const bool locked = kv_->isLocked();
             store_->retryRemembering();
+            // A store that was locked at start held the chosen theme as well.
+            if (locked && !kv_->isLocked()) theme_->reloadFromStore();
         });
         poll_.start(POLL_INTERVAL_MS);
     }

@@ -53,21 +53,30 @@ KeptAside EntryAsideFolder::keep(std::string_view text) {
     KeptAside out;
     std::error_code ec;
     fs::create_directories(folder_, ec);
+    // Only our own names are looked at, and touched.
+    using Order = std::pair<std::string, int>;
+    std::vector<std::pair<Order, fs::path>> kept;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
+        if (auto order = keptAsideOrder(it->path().filename().string()))
+            kept.emplace_back(*order, it->path());
+
+    // A number above every one of this second's files, also those pruned already, so that the
+    // newest file always sorts last.
     const std::string stamp = utcStamp();
-    fs::path path = folder_ / (KEPT_ASIDE_PREFIX + stamp + std::string(SUFFIX));
-    for (int n = 2; fs::exists(fs::symlink_status(path, ec)); ++n)
-        path = folder_ / (KEPT_ASIDE_PREFIX + stamp + "-" + std::to_string(n) + std::string(SUFFIX));
+    int number = 1;
+    for (const auto& [order, path] : kept)
+        if (order.first == stamp) number = std::max(number, order.second + 1);
+    const auto nameFor = [&](int n) {
+        return folder_ / (KEPT_ASIDE_PREFIX + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) +
+                          std::string(SUFFIX));
+    };
+    fs::path path = nameFor(number);
+    while (fs::exists(fs::symlink_status(path, ec))) path = nameFor(++number);
     out.error = write_ ? write_(path, text) : std::string("nowhere to write");
     if (!out.error.empty()) return out;
     out.path = path;
 
-    // Only our own names are touched; the newest stay.
-    std::vector<std::pair<std::pair<std::string, int>, fs::path>> kept;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        if (auto order = keptAsideOrder(it->path().filename().string()))
-            kept.emplace_back(*order, it->path());
-    }
+    kept.emplace_back(Order{stamp, number}, path);
     std::sort(kept.begin(), kept.end());
     for (std::size_t i = 0; i + KEPT_ASIDE_LIMIT < kept.size(); ++i)
         if (kept[i].second != path) fs::remove(kept[i].second, ec);  // (a clock set back)
