@@ -334,8 +334,10 @@ void AppStore::retryRemembering() {
         im.unread = false;
         FieldMask changed = clearNotice(StoreNotice::Kind::StoreLocked);
         if (!im.workChanged) {
-            if (text && restoreFrom(*text))
+            if (text && restoreFrom(*text)) {
+                ++im.documentGeneration;  // a save still under way must not name this project's file
                 changed |= field::All | tell(StoreNotice::Kind::RememberedRestored);
+            }
         } else if (text && !text->empty()) {
             im.pendingAside = std::move(*text);
             im.pendingKind = StoreNotice::Kind::LockedEntryKept;
