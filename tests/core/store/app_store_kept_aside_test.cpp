@@ -159,7 +159,7 @@ TEST(AppStoreKeptAside, AnotherRunningCopysEntryIsKeptBeforeThisCopyWrites) {
     EXPECT_EQ(restoreRememberedState(data.entry().value())->project.projectName, "A again");
 }
 
-// A second connection that holds the whole file (exclusive locking mode), as the issue saw it.
+// A second connection that holds the whole file (exclusive locking mode): readers wait as well.
 class ExclusiveHolder {
 public:
     explicit ExclusiveHolder(const fs::path& path) {
