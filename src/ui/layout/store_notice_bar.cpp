@@ -38,7 +38,7 @@ std::string storeNoticeText(const StoreNotice& notice, const std::string& locale
 
 StoreNoticeBar::StoreNoticeBar(AppStore& store, QWidget* parent) : QFrame(parent), store_(store) {
     setObjectName(QStringLiteral("storeNotice"));
-    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 6, 6);
     label_ = new QLabel(this);
@@ -77,10 +77,11 @@ void StoreNoticeBar::refresh() {
 
 void StoreNoticeBar::restyle() {
     const ThemePalette& p = currentPalette();
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, p.accent);
-    pal.setColor(QPalette::WindowText, p.accentForeground);
-    setPalette(pal);
+    // Set apart from the menu bar below it by its own background and a rule.
+    setStyleSheet(QStringLiteral("QFrame#storeNotice { background: %1; border-bottom: 1px solid %2; }"
+                                 "QFrame#storeNotice QLabel { color: %3; background: transparent; }")
+                      .arg(p.muted.name(QColor::HexArgb), p.border.name(QColor::HexArgb),
+                           p.foreground.name(QColor::HexArgb)));
 }
 
 }  // namespace zelkora
