@@ -81,8 +81,10 @@ SingleCopy::Start SingleCopy::start(const std::optional<QString>& file,
         while (socket.bytesAvailable() < 1 && left() > 0 && socket.state() == QLocalSocket::ConnectedState)
             if (!socket.waitForReadyRead(static_cast<int>(left()))) break;
         char answer = 0;
-        if (socket.bytesAvailable() > 0 && socket.read(&answer, 1) == 1 && answer == HANDOVER_ACCEPTED)
-            return Start::HandedOver;
+        if (socket.bytesAvailable() > 0 && socket.read(&answer, 1) == 1 && answer == HANDOVER_ACCEPTED) {
+            socket.write(&HANDOVER_CONFIRMED, 1);
+            if (socket.waitForBytesWritten(1000)) return Start::HandedOver;
+        }
         warn(QStringLiteral("the running copy did not answer within %1 ms; this copy runs on its own")
                  .arg(answerTime.count()));
         return Start::Alone;
@@ -104,12 +106,29 @@ void SingleCopy::accept() {
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(RECEIVE_TIME_MS, socket, [socket] { socket->abort(); });
-        auto received = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+        struct Exchange {
+            QByteArray received;
+            std::optional<std::optional<std::string>> taken;  // the message, once answered
+        };
+        auto exchange = std::make_shared<Exchange>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, exchange] {
+            if (exchange->taken) {
+                // Acted on only when the sender still waits for it and says so.
+                char reply = 0;
+                if (socket->read(&reply, 1) == 1 && reply == HANDOVER_CONFIRMED) {
+                    const auto path = *exchange->taken;
+                    socket->disconnectFromServer();
+                    emit handedOver(path ? QString::fromStdString(*path) : QString());
+                } else {
+                    socket->abort();
+                }
+                return;
+            }
+            QByteArray& received = exchange->received;
             // Never more than one message's bytes (and one more, to see that there are more).
-            const qint64 room = static_cast<qint64>(HANDOVER_MESSAGE_LIMIT) + 1 - received->size();
-            if (room > 0) received->append(socket->read(room));
-            const HandoverRead read = readHandover(std::string_view(received->constData(), received->size()));
+            const qint64 room = static_cast<qint64>(HANDOVER_MESSAGE_LIMIT) + 1 - received.size();
+            if (room > 0) received.append(socket->read(room));
+            const HandoverRead read = readHandover(std::string_view(received.constData(), received.size()));
             if (read.status == HandoverRead::Status::Incomplete && room > 0) return;
             if (read.status != HandoverRead::Status::Complete) {
                 warn(QStringLiteral("refused a hand-over message: %1")
@@ -117,10 +136,9 @@ void SingleCopy::accept() {
                 socket->abort();
                 return;
             }
+            exchange->taken = read.path;
             socket->write(&HANDOVER_ACCEPTED, 1);
             socket->flush();
-            socket->disconnectFromServer();
-            emit handedOver(read.path ? QString::fromStdString(*read.path) : QString());
         });
     }
 }

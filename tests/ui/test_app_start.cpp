@@ -150,8 +150,12 @@ private slots:
         QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(second->state(), QProcess::Running);
         ::kill(static_cast<pid_t>(first->processId()), SIGCONT);
-        QTest::qWait(1500);  // the first copy's timer runs: it changes nothing it did not read
+        // The first copy now reads the message the second gave up on: it must not act on it (it
+        // would open the file a second time and, writing, keep the second copy's entry aside),
+        // and its timer changes nothing it did not read.
+        QTest::qWait(2500);
         QCOMPARE(s.rememberedPath(), std::optional<std::string>(example.toStdString()));
+        QVERIFY(QDir(s.data() + "/zelkora").entryList({"zelkora-app.damaged-*"}).isEmpty());
         stop(*first);
         stop(*second);
     }

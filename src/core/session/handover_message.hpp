@@ -16,8 +16,11 @@ namespace zelkora {
 inline constexpr std::string_view HANDOVER_MAGIC = "ZELKORA-HANDOVER/1\n";
 inline constexpr std::size_t HANDOVER_PATH_LIMIT = 4096;  // PATH_MAX on Linux, with its NUL
 inline constexpr std::size_t HANDOVER_MESSAGE_LIMIT = HANDOVER_MAGIC.size() + 4 + HANDOVER_PATH_LIMIT;
-// The running copy's one-byte answer once it has taken the message.
+// The running copy's one-byte answer once it has taken the message, and the later start's one-byte
+// reply to it: only then does the running copy act, so that a message whose sender gave up
+// waiting (and opened the file itself) is dropped.
 inline constexpr char HANDOVER_ACCEPTED = 'K';
+inline constexpr char HANDOVER_CONFIRMED = 'G';
 
 // The message for a path (nothing: no file). Nothing when the path could not be read back.
 std::optional<std::string> encodeHandover(const std::optional<std::string>& path);
