@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/persistence/entry_aside.hpp"
 #include "core/persistence/local_store_path.hpp"
 #include "core/persistence/sqlite_key_value_store.hpp"
 #include "core/store/app_store.hpp"
 #include "host/qt_host_services.hpp"
 #include "ui/app_views.hpp"
 #include "ui/main_window.hpp"
+#include "ui/menus/file_actions.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/system_appearance.hpp"
 #include "ui/theme/theme_controller.hpp"
@@ -23,7 +25,8 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 [[noreturn]] void fatalStart(const QString& reason) {
-    std::fprintf(stderr, "zelkora: fatal: the main window cannot be created: %s\n", reason.toLocal8Bit().constData());
+    std::fprintf(stderr, "zelkora: fatal: the main window cannot be created: %s\n",
+                 reason.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(FATAL_START_STATUS);
 }
@@ -33,8 +36,15 @@ void startHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     if (previousHandler) previousHandler(type, context, message);
 }
 
-// How often another running copy's change of the theme is looked for.
+// How often another running copy's change of the theme is looked for, and a locked store tried again.
 constexpr int POLL_INTERVAL_MS = 1000;
+
+// Kept-aside entries go through the program's one atomic write.
+std::string writeKeptEntry(const std::filesystem::path& path, std::string_view bytes) {
+    const QString error = writeFileAtomically(QString::fromStdString(path.string()),
+                                              QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return error.toStdString();
+}
 
 }  // namespace
 
@@ -54,8 +64,12 @@ AppSession::AppSession(QApplication& app, AppSessionOptions options) {
     installInterfaceFont();
 
     kv_ = std::move(options.kv);
+    std::shared_ptr<EntryAsideFolder> aside;
     if (!kv_) {
-        if (auto path = localStorePath()) kv_ = std::make_shared<SqliteKeyValueStore>(*path);
+        if (auto path = localStorePath()) {
+            kv_ = std::make_shared<SqliteKeyValueStore>(*path, options.storeOptions);
+            aside = std::make_shared<EntryAsideFolder>(path->parent_path(), writeKeptEntry);
+        }
     }
 
     // ThemeController wraps everything: the palette is in force before the first view is made.
@@ -68,15 +82,35 @@ AppSession::AppSession(QApplication& app, AppSessionOptions options) {
             if (key == THEME_KEY) theme_->reloadFromStore();
         });
         kv_->get(THEME_KEY);  // watch the key from now on
-        QObject::connect(&poll_, &QTimer::timeout, [this] { kv_->poll(); });
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            kv_->poll();
+            const bool locked = kv_->isLocked();
+            store_->retryRemembering();
+            // A store that was locked at start held the chosen theme as well.
+            if (locked && !kv_->isLocked()) theme_->reloadFromStore();
+        });
         poll_.start(POLL_INTERVAL_MS);
     }
 
     // The store restores the remembered state synchronously, before anything is drawn.
-    store_ = std::make_unique<AppStore>(kv_);
+    store_ = std::make_unique<AppStore>(kv_, std::move(aside));
     host_ = std::make_unique<QtHostServices>();
     window_ = std::make_unique<MainWindow>(*store_, *host_, makeAppViews(*store_, *host_));
     host_->setWindow(window_.get());
+}
+
+void AppSession::openFile(const QString& path) {
+    // Named by the user at the start or handed over by a later start: as if picked in the dialog.
+    host_->policy().grant(path);
+    window_->fileActions()->openPath(path);
+}
+
+void AppSession::bringToFront() {
+    QWidget& w = *window_;
+    w.show();
+    w.setWindowState((w.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    w.raise();
+    w.activateWindow();
 }
 
 AppSession::~AppSession() {

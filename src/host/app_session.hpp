@@ -3,8 +3,11 @@
 // screenshot tool start the window the same way through this.
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <memory>
+
+#include "core/persistence/sqlite_key_value_store.hpp"
 
 class QApplication;
 
@@ -32,6 +35,8 @@ struct AppSessionOptions {
     // The key/value store to use in place of the user's local store (e.g. a copy that must not be
     // written back); nullptr opens the local store.
     std::shared_ptr<KeyValueStore> kv;
+    // For the user's local store (when kv is not given).
+    SqliteKeyValueStoreOptions storeOptions;
     bool readSystemAppearance = true;
 };
 
@@ -41,6 +46,11 @@ public:
     // window is not shown yet.
     explicit AppSession(QApplication& app, AppSessionOptions options = {});
     ~AppSession();
+
+    // Opens a project file through the window's open workflow (its messages on failure).
+    void openFile(const QString& path);
+    // Shows the window in front, also when it was minimised.
+    void bringToFront();
 
     AppStore& store() { return *store_; }
     MainWindow& window() { return *window_; }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/layout/main_layout.hpp"
+#include "ui/layout/store_notice_bar.hpp"
 #include "ui/menus/file_actions.hpp"
 #include "ui/menus/main_menu.hpp"
 #include "ui/open_save/project_file_workflow.hpp"
@@ -47,6 +48,8 @@ MainWindow::MainWindow(AppStore& store, HostServices& host, const ViewFactory& v
     layout_ = new MainLayout(store_, views, dialogs, menu_, this);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(new StoreNoticeBar(store_, this));
     root->addWidget(layout_);
 
     connect(layout_, &MainLayout::localeShown, this,
@@ -60,7 +63,8 @@ MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QWidget::eventFilter(watched, event);
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
     if (key->key() != Qt::Key_S && key->key() != Qt::Key_O) return false;

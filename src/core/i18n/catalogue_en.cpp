@@ -10,6 +10,22 @@ const StringCatalogue& englishCatalogue() {
         {"common.close", "Close"},
         {"common.unnamedProject", "Untitled Project"},
 
+        // Notices about the remembered work in the local store ({path}: a file or folder).
+        {"notice.damagedEntryKept", "The remembered work could not be restored. It was kept as {path}."},
+        {"notice.otherCopyEntryKept",
+         "Another running copy of Zelkora had remembered other work. It was kept as {path}."},
+        {"notice.storeLocked",
+         "The remembered work cannot be read or written: another program holds the local store locked. "
+         "Zelkora keeps trying."},
+        {"notice.lockedEntryKept",
+         "The local store is free again. The work remembered there was kept as {path}; this session's work "
+         "is remembered from now on."},
+        {"notice.rememberedRestored", "The local store is free again, and the remembered work was restored."},
+        {"notice.keepAsideFailed",
+         "The remembered work could not be kept aside in {path} ({detail}), so it was not replaced. This "
+         "session's work is not remembered until it can be."},
+        {"notice.dismiss", "Dismiss"},
+
         {"menu.file", "File"},
         {"menu.view", "View"},
         {"menu.help", "Help"},

@@ -10,6 +10,18 @@ const StringCatalogue& chineseCatalogue() {
         {"common.close", "关闭"},
         {"common.unnamedProject", "未命名项目"},
 
+        // Notices about the remembered work in the local store ({path}: a file or folder).
+        {"notice.damagedEntryKept", "记住的工作无法恢复，已另存为 {path}。"},
+        {"notice.otherCopyEntryKept", "另一个正在运行的 Zelkora 记住了其他工作，已另存为 {path}。"},
+        {"notice.storeLocked", "无法读取或写入记住的工作：本地存储被另一个程序锁定。Zelkora 会继续重试。"},
+        {"notice.lockedEntryKept",
+         "本地存储已解除锁定。其中记住的工作已另存为 {path}；从现在起记住本次会话的工作。"},
+        {"notice.rememberedRestored", "本地存储已解除锁定，记住的工作已恢复。"},
+        {"notice.keepAsideFailed",
+         "无法将记住的工作另存到 "
+         "{path}（{detail}），因此没有替换它。在能够另存之前，不会记住本次会话的工作。"},
+        {"notice.dismiss", "关闭提示"},
+
         {"menu.file", "文件"},
         {"menu.view", "视图"},
         {"menu.help", "帮助"},

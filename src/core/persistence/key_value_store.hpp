@@ -44,6 +44,27 @@ public:
         return now && *now == expected && set(key, value);
     }
 
+    // What a guarded write did.
+    enum class WriteResult { Written, Failed, ChangedElsewhere };
+
+    // Stores value under key (in place through changed, as setChanged does, when given) unless
+    // another program has changed the stored value since this store last read or wrote it; then
+    // nothing is written and the result is ChangedElsewhere. A get() of the key reads the other
+    // value and makes the next guarded write go through. Stores that no other program shares
+    // always write.
+    virtual WriteResult setUnlessChangedElsewhere(const std::string& key, const std::string& value,
+                                                  const std::vector<ByteRange>* changed = nullptr) {
+        const bool ok = changed ? setChanged(key, value, *changed) : set(key, value);
+        return ok ? WriteResult::Written : WriteResult::Failed;
+    }
+
+    // Whether another program holds the store locked: its values could not be read when it was
+    // opened, or its last write waited in vain.
+    virtual bool isLocked() const { return false; }
+    // A store that was locked when it was opened tries to open again, waiting only briefly; true
+    // once its values can be read.
+    virtual bool retryOpen() { return true; }
+
     // Another running copy changed a key. Implementations that can learn of such changes call the
     // listener when poll() finds one (the host polls on a timer or on a file-system notice).
     using ExternalChangeListener = std::function<void(const std::string& key)>;

@@ -53,19 +53,39 @@ std::string utcStamp() {
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, SqliteKeyValueStoreOptions options)
     : path_(std::move(path)), options_(std::move(options)) {
-    if (!openFile()) return;
-    if (prepareSchema()) return;
+    start(options_.busyTimeout);
+}
+
+// Opens the file and prepares it; false when it cannot be used (for now).
+bool SqliteKeyValueStore::start(std::chrono::milliseconds busyTimeout) {
+    if (!openFile(false, busyTimeout)) return false;
+    if (prepareSchema()) return true;
     const bool corrupt = setAside_.has_value();
     const bool readOnly = readOnly_;
     closeFile();
+    if (lockedAtOpen_) return false;
     if (corrupt) {
         // A fresh file in place of the corrupt one.
-        if (openFile() && !prepareSchema()) closeFile();
+        if (openFile(false, busyTimeout) && prepareSchema()) return true;
+        closeFile();
     } else if (readOnly) {
         // A read-only file in WAL mode cannot be read the usual way (readers write the shared
         // index); read it as an unchanging file so that the remembered work still comes back.
-        if (openFile(true) && !prepareSchema()) closeFile();
+        if (openFile(true, busyTimeout) && prepareSchema()) return true;
+        closeFile();
     }
+    return false;
+}
+
+bool SqliteKeyValueStore::retryOpen() {
+    if (db_) return true;
+    if (!lockedAtOpen_) return false;
+    // Called from a timer of the interface: wait only briefly.
+    const auto brief = std::min(options_.busyTimeout, std::chrono::milliseconds(20));
+    lockedAtOpen_ = false;
+    if (!start(brief)) return false;
+    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+    return true;
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() { closeFile(); }
@@ -98,7 +118,7 @@ std::string fileUri(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool SqliteKeyValueStore::openFile(bool immutable) {
+bool SqliteKeyValueStore::openFile(bool immutable, std::chrono::milliseconds busyTimeout) {
     immutable_ = immutable;
     std::error_code ec;
     if (!path_.parent_path().empty()) std::filesystem::create_directories(path_.parent_path(), ec);
@@ -121,7 +141,7 @@ bool SqliteKeyValueStore::openFile(bool immutable) {
         db_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
     return true;
 }
 
@@ -139,8 +159,9 @@ bool SqliteKeyValueStore::prepareSchema() {
             report(Problem::ReadOnly, path_.string() + " is read-only and cannot be read (" + reason +
                                           "); the work is not remembered");
         } else if (primary(rc) == SQLITE_BUSY || primary(rc) == SQLITE_LOCKED) {
+            lockedAtOpen_ = true;
             report(Problem::Locked, path_.string() + " stays locked by another process (" + reason +
-                                        "); the work is not remembered in this run");
+                                        "); the work is not remembered until it is free again");
         } else {
             report(Problem::Open, "cannot use " + path_.string() + " (" + reason +
                                       "); the work is not remembered between runs");
@@ -210,7 +231,7 @@ void SqliteKeyValueStore::closeFile() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     rowids_.clear();
-    writeVersion_.reset();
+    seenVersions_.clear();
 }
 
 void SqliteKeyValueStore::setCorruptFileAside() {
@@ -318,37 +339,72 @@ std::optional<std::optional<std::string>> SqliteKeyValueStore::readValue(const s
 
 std::optional<std::string> SqliteKeyValueStore::get(const std::string& key) {
     if (!db_) return std::nullopt;
+    // The version before the read: a commit in between makes it look older, never newer.
+    const auto version = dataVersion();
     auto value = readValue(key);
     if (!value) return std::nullopt;
     seen_[key] = *value;
+    told_.erase(key);
+    // The row may have moved; in place again only after a write of our own.
+    rowids_.erase(key);
+    if (version)
+        seenVersions_[key] = *version;
+    else
+        seenVersions_.erase(key);
     return *value;
 }
 
 bool SqliteKeyValueStore::set(const std::string& key, const std::string& value) {
-    return write(key, value, nullptr);
+    return write(key, value, nullptr, false) == WriteResult::Written;
 }
 
 bool SqliteKeyValueStore::compareAndSet(const std::string& key, const std::string& expected,
                                         const std::string& value) {
-    return write(key, value, &expected);
+    return write(key, value, &expected, false) == WriteResult::Written;
 }
 
-// One transaction: (when expected is given) check the stored value, then store the new one.
-bool SqliteKeyValueStore::write(const std::string& key, const std::string& value,
-                                const std::string* expected) {
-    if (!db_) return false;
-    if (readOnly_) return false;
+KeyValueStore::WriteResult SqliteKeyValueStore::setUnlessChangedElsewhere(
+    const std::string& key, const std::string& value, const std::vector<ByteRange>* changed) {
+    return changed ? writeChanged(key, value, *changed, true) : write(key, value, nullptr, true);
+}
+
+std::optional<bool> SqliteKeyValueStore::changedElsewhere(const std::string& key) {
+    const auto seen = seen_.find(key);
+    const auto seenVersion = seenVersions_.find(key);
+    if (seen != seen_.end() && seenVersion != seenVersions_.end() && dataVersion() == seenVersion->second)
+        return false;
+    // Another connection committed something since: compare the value itself.
+    const auto stored = readValue(key);
+    if (!stored) return std::nullopt;
+    if (seen == seen_.end()) return stored->has_value();  // never read here: anything stored is another's
+    return *stored != seen->second;
+}
+
+// One transaction: (when expected is given) check the stored value, (when guarded) check that it
+// is still the one last read or written here, then store the new one.
+KeyValueStore::WriteResult SqliteKeyValueStore::write(const std::string& key, const std::string& value,
+                                                      const std::string* expected, bool guarded) {
+    if (!db_) return WriteResult::Failed;
+    if (readOnly_) return WriteResult::Failed;
     int rc = stepOnce(Begin);
     if (rc != SQLITE_DONE) {
         noteFailure(rc, "starting a write");
-        return false;
+        return WriteResult::Failed;
     }
     if (expected) {
         const auto stored = readValue(key);
-        if (!db_) return false;
+        if (!db_) return WriteResult::Failed;
         if (!stored || !*stored || **stored != *expected) {
             rollback();
-            return false;
+            return WriteResult::Failed;
+        }
+    }
+    if (guarded) {
+        const auto elsewhere = changedElsewhere(key);
+        if (!db_) return WriteResult::Failed;
+        if (!elsewhere || *elsewhere) {
+            rollback();
+            return elsewhere ? WriteResult::ChangedElsewhere : WriteResult::Failed;
         }
     }
     bool ok = true;
@@ -380,13 +436,17 @@ bool SqliteKeyValueStore::write(const std::string& key, const std::string& value
     if (!ok) {
         noteFailure(rc, "writing");
         rollback();
-        return false;
+        return WriteResult::Failed;
     }
     seen_[key] = value;
+    told_.erase(key);
     if (!plainInsert_) rowids_[key] = rowid;
-    writeVersion_ = version;
+    if (version)
+        seenVersions_[key] = *version;
+    else
+        seenVersions_.erase(key);
     wroteAgain();
-    return true;
+    return WriteResult::Written;
 }
 
 bool SqliteKeyValueStore::remove(const std::string& key) {
@@ -400,28 +460,38 @@ bool SqliteKeyValueStore::remove(const std::string& key) {
         return false;
     }
     seen_[key] = std::nullopt;
+    told_.erase(key);
     rowids_.erase(key);
+    seenVersions_.erase(key);  // the removal committed on its own: its version is not known
     return true;
 }
 
 bool SqliteKeyValueStore::setChanged(const std::string& key, const std::string& value,
                                      const std::vector<ByteRange>& changed) {
-    if (!db_ || readOnly_) return false;
+    return writeChanged(key, value, changed, false) == WriteResult::Written;
+}
+
+KeyValueStore::WriteResult SqliteKeyValueStore::writeChanged(const std::string& key, const std::string& value,
+                                                             const std::vector<ByteRange>& changed,
+                                                             bool guarded) {
+    if (!db_ || readOnly_) return WriteResult::Failed;
     auto seen = seen_.find(key);
     if (!utf8_ || seen == seen_.end() || !seen->second || seen->second->size() != value.size() ||
-        !rowids_.contains(key) || !writeVersion_)
-        return set(key, value);
+        !rowids_.contains(key) || !seenVersions_.contains(key))
+        return write(key, value, nullptr, guarded);
+    // In place only while no other connection committed since our last write of the key, so it
+    // never writes over another copy's value.
     switch (writeInPlace(key, value, changed)) {
         case InPlace::Written:
             break;
         case InPlace::Refused:
-            return set(key, value);
+            return write(key, value, nullptr, guarded);
         case InPlace::Failed:
-            return false;
+            return WriteResult::Failed;
     }
     std::string& mirror = *seen->second;
     for (const ByteRange& r : changed) mirror.replace(r.offset, r.size, value, r.offset, r.size);
-    return true;
+    return WriteResult::Written;
 }
 
 // One transaction that rewrites only the changed bytes of the stored value. Refuses, writing
@@ -441,7 +511,7 @@ SqliteKeyValueStore::InPlace SqliteKeyValueStore::writeInPlace(const std::string
         return result;
     };
     // data_version moves only with commits of other connections.
-    if (dataVersion() != writeVersion_) return rolledBack(InPlace::Refused);
+    if (dataVersion() != seenVersions_[key]) return rolledBack(InPlace::Refused);
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db_, "main", "kv", "value", rowids_[key], 1, &blob) != SQLITE_OK) {
         sqlite3_blob_close(blob);
@@ -483,14 +553,17 @@ void SqliteKeyValueStore::poll() {
     const auto version = dataVersion();
     if (!version || version == pollVersion_) return;
     pollVersion_ = version;
+    // seen_ stays as it is: it is what this copy last read or wrote, which the guarded writes
+    // compare with; a listener that wants the new value reads it.
     std::vector<std::string> changedKeys;
-    for (auto& [key, last] : seen_) {
+    for (const auto& [key, last] : seen_) {
         auto now = readValue(key);
         if (!db_) return;
-        if (now && *now != last) {
-            last = std::move(*now);
-            changedKeys.push_back(key);
-        }
+        if (!now || *now == last) continue;
+        auto told = told_.find(key);
+        if (told != told_.end() && told->second == *now) continue;
+        told_[key] = std::move(*now);
+        changedKeys.push_back(key);
     }
     for (const std::string& key : changedKeys)
         if (listener_) listener_(key);

@@ -3,7 +3,8 @@
 //
 // The store never stops the program: when its file cannot be opened or created, is read-only,
 // stays locked by another process or turns out corrupt, the program works on and remembers
-// nothing, and the reason is written once to the diagnostic log. A corrupt file is renamed aside
+// nothing, and the reason is written once to the diagnostic log. A file that is locked when it is
+// opened can be opened again later (retryOpen). A corrupt file is renamed aside
 // (…sqlite3.corrupt-<UTC time>) and a fresh one is started in its place.
 #pragma once
 
@@ -46,6 +47,10 @@ public:
                     const std::vector<ByteRange>& changed) override;
     bool compareAndSet(const std::string& key, const std::string& expected,
                        const std::string& value) override;
+    WriteResult setUnlessChangedElsewhere(const std::string& key, const std::string& value,
+                                          const std::vector<ByteRange>* changed = nullptr) override;
+    bool isLocked() const override { return lockedAtOpen_ || lockedOut_; }
+    bool retryOpen() override;
     void setExternalChangeListener(ExternalChangeListener listener) override;
     void poll() override;
 
@@ -59,7 +64,8 @@ public:
 private:
     enum class Problem { Open, ReadOnly, Locked, Corrupt, Failed };
 
-    bool openFile(bool immutable = false);
+    bool start(std::chrono::milliseconds busyTimeout);
+    bool openFile(bool immutable, std::chrono::milliseconds busyTimeout);
     bool prepareSchema();
     void closeFile();
     void setCorruptFileAside();
@@ -72,7 +78,13 @@ private:
     bool exec(const char* sql);
     std::optional<std::int64_t> dataVersion();
     std::optional<std::optional<std::string>> readValue(const std::string& key);
-    bool write(const std::string& key, const std::string& value, const std::string* expected);
+    WriteResult write(const std::string& key, const std::string& value, const std::string* expected,
+                      bool guarded);
+    WriteResult writeChanged(const std::string& key, const std::string& value,
+                             const std::vector<ByteRange>& changed, bool guarded);
+    // Inside a write transaction: whether the stored value is not the one last read or written
+    // here. Nothing when it could not be read.
+    std::optional<bool> changedElsewhere(const std::string& key);
     enum class InPlace { Written, Refused, Failed };
     InPlace writeInPlace(const std::string& key, const std::string& value,
                          const std::vector<ByteRange>& changed);
@@ -83,19 +95,23 @@ private:
     sqlite3_stmt* statements_[8] = {};
     bool readOnly_ = false;
     bool immutable_ = false;
-    bool plainInsert_ = false;  // the table has no key constraint or no row ids
-    bool lockedOut_ = false;    // a write found the file locked: later ones wait only briefly
+    bool plainInsert_ = false;   // the table has no key constraint or no row ids
+    bool lockedOut_ = false;     // a write found the file locked: later ones wait only briefly
+    bool lockedAtOpen_ = false;  // opening found the file locked: nothing could be read
     bool utf8_ = true;
     std::optional<std::filesystem::path> setAside_;
     std::set<Problem> reported_;
 
-    // Last value seen (read or written) of every key asked about, to tell which keys another copy
-    // changed; and where those values stand in the table, for in-place writes.
+    // Last value read or written here of every key asked about, with the data_version at that
+    // moment (data_version moves only with other connections' commits, so while it holds, the
+    // stored value is still this one); and where our own written values stand in the table, for
+    // in-place writes.
     std::map<std::string, std::optional<std::string>, std::less<>> seen_;
+    std::map<std::string, std::int64_t, std::less<>> seenVersions_;
     std::map<std::string, std::int64_t, std::less<>> rowids_;
+    // Values of other programs that poll() has told of, so that each is told once.
+    std::map<std::string, std::optional<std::string>, std::less<>> told_;
     std::optional<std::int64_t> pollVersion_;  // data_version at the last poll
-    std::optional<std::int64_t>
-        writeVersion_;  // data_version at our last write: in place is safe while it holds
     ExternalChangeListener listener_;
 };
 

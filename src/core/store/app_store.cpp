@@ -1,11 +1,13 @@
 #include "core/store/app_store.hpp"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/model/ids.hpp"
+#include "core/persistence/entry_aside.hpp"
 #include "core/persistence/key_value_store.hpp"
 #include "core/persistence/project_file.hpp"
 #include "core/persistence/remembered_state.hpp"
@@ -122,8 +124,17 @@ struct AppStore::Impl {
     };
 
     std::shared_ptr<KeyValueStore> kv;
+    std::shared_ptr<EntryAsideFolder> aside;
     RememberedStateWriter writer;
     bool storedInSync = false;  // the key/value store holds writer.text()
+    bool unread = false;        // the store was locked at start: its entry is not read yet
+    bool workChanged = false;   // the project or its file changed since the start
+    // An entry to keep aside before the next write replaces it.
+    std::optional<std::string> pendingAside;
+    StoreNotice::Kind pendingKind = StoreNotice::Kind::DamagedEntryKept;
+    bool asideFailed = false;  // keeping it failed: tried again from the timer only
+    int asideRetryIn = 0;      // timer ticks until then
+    std::set<StoreNotice::Kind> told;
 
     std::vector<std::shared_ptr<Subscription>> subscriptions;
     int nextToken = 1;
@@ -136,15 +147,36 @@ struct AppStore::Impl {
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
-AppStore::AppStore(std::shared_ptr<KeyValueStore> kv) : impl_(std::make_unique<Impl>()) {
+AppStore::AppStore(std::shared_ptr<KeyValueStore> kv, std::shared_ptr<EntryAsideFolder> aside)
+    : impl_(std::make_unique<Impl>()) {
     impl_->kv = std::move(kv);
+    impl_->aside = std::move(aside);
     state_.project = createProject("", true, LOCALE_EN_US);
     activate(0);
     if (!impl_->kv) return;
     auto text = impl_->kv->get(REMEMBERED_STATE_KEY);
-    if (!text) return;
-    auto restored = restoreRememberedState(*text);
-    if (!restored) return;
+    if (!text) {
+        // Locked by another program: start without the work and never write over it unread.
+        if (impl_->kv->isLocked()) {
+            impl_->unread = true;
+            tell(StoreNotice::Kind::StoreLocked);
+        }
+        return;
+    }
+    restoreFrom(*text);
+}
+
+// Takes the remembered state from an entry's text; an entry that cannot be restored waits to be
+// kept aside before the first write replaces it.
+bool AppStore::restoreFrom(const std::string& text) {
+    auto restored = restoreRememberedState(text);
+    if (!restored) {
+        if (!text.empty()) {
+            impl_->pendingAside = text;
+            impl_->pendingKind = StoreNotice::Kind::DamagedEntryKept;
+        }
+        return false;
+    }
     state_.project = std::move(restored->project);
     state_.locale = std::move(restored->locale);
     state_.projectFilePath = std::move(restored->projectFilePath);
@@ -153,7 +185,9 @@ AppStore::AppStore(std::shared_ptr<KeyValueStore> kv) : impl_(std::make_unique<I
     state_.bottomPanelOpen = restored->bottomPanelOpen;
     state_.activeView = std::move(restored->activeView);
     state_.activeHelpTopic = std::move(restored->activeHelpTopic);
+    state_.layoutBeforeHelp.reset();
     activate(targetIndex(state_.project, restored->activeChainId));
+    return true;
 }
 
 AppStore::~AppStore() {
@@ -197,7 +231,8 @@ void AppStore::activate(std::size_t index) {
 
 void AppStore::finish(FieldMask changed) {
     if (changed & field::Project) ++impl_->projectRevision;
-    persist();
+    if (changed & (field::Project | field::ProjectFilePath)) impl_->workChanged = true;
+    changed |= persist();
     // Listeners may subscribe, unsubscribe or call actions: walk a copy.
     const auto subs = impl_->subscriptions;
     for (const auto& s : subs) {
@@ -206,18 +241,119 @@ void AppStore::finish(FieldMask changed) {
     }
 }
 
-void AppStore::persist() {
+// Writes the remembered entry; returns the fields it changed itself (the notice).
+FieldMask AppStore::persist() {
     Impl& im = *impl_;
-    if (!im.kv) return;
+    if (!im.kv || im.unread) return 0;
     const RememberedFields fields{state_.project,         state_.activeChainId, state_.locale,
                                   state_.projectFilePath, state_.previewOpen,   state_.sidebarVisible,
                                   state_.bottomPanelOpen, state_.activeView,    state_.activeHelpTopic};
     const RememberedStateWriter::Update update = im.writer.update(fields);
-    if (im.storedInSync && update.unchanged()) return;
-    if (!im.storedInSync || update.rebuilt)
-        im.storedInSync = im.kv->set(REMEMBERED_STATE_KEY, im.writer.text());
-    else
-        im.storedInSync = im.kv->setChanged(REMEMBERED_STATE_KEY, im.writer.text(), update.changed);
+    if (im.storedInSync && update.unchanged()) return 0;
+    FieldMask changed = 0;
+    if (im.pendingAside) {
+        // An entry that could not be kept stays in place until it can be (the timer retries).
+        if (im.asideFailed) return 0;
+        bool kept = false;
+        changed |= keepPendingAside(kept);
+        if (!kept) return changed;
+    }
+    // A second try, and a third, only when yet another entry came in between.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const bool whole = !im.storedInSync || update.rebuilt;
+        const auto result = im.kv->setUnlessChangedElsewhere(REMEMBERED_STATE_KEY, im.writer.text(),
+                                                             whole ? nullptr : &update.changed);
+        if (result != KeyValueStore::WriteResult::ChangedElsewhere) {
+            im.storedInSync = result == KeyValueStore::WriteResult::Written;
+            if (im.storedInSync)
+                changed |= clearNotice(StoreNotice::Kind::StoreLocked);
+            else if (im.kv->isLocked())
+                changed |= tell(StoreNotice::Kind::StoreLocked);
+            return changed;
+        }
+        // Another running copy wrote its entry since this one last read it: keep that entry
+        // before this one's replaces it.
+        im.storedInSync = false;
+        auto other = im.kv->get(REMEMBERED_STATE_KEY);
+        if (other && !other->empty() && *other != im.writer.text()) {
+            im.pendingAside = std::move(*other);
+            im.pendingKind = StoreNotice::Kind::OtherCopyEntryKept;
+            bool kept = false;
+            changed |= keepPendingAside(kept);
+            if (!kept) return changed;
+        }
+    }
+    return changed;
+}
+
+FieldMask AppStore::keepPendingAside(bool& kept) {
+    Impl& im = *impl_;
+    kept = true;
+    if (!im.aside) {
+        // Nowhere to keep it (tests, a copy of the store): replaced as before.
+        im.pendingAside.reset();
+        return 0;
+    }
+    const KeptAside result = im.aside->keep(*im.pendingAside);
+    if (!result.path) {
+        kept = false;
+        im.storedInSync = false;
+        im.asideFailed = true;
+        im.asideRetryIn = 10;
+        return tell(StoreNotice::Kind::KeepAsideFailed, im.aside->folder().string(), result.error);
+    }
+    im.pendingAside.reset();
+    return tell(im.pendingKind, result.path->string());
+}
+
+FieldMask AppStore::tell(StoreNotice::Kind kind, std::string path, std::string detail) {
+    if (!impl_->told.insert(kind).second) return 0;
+    state_.storeNotice = StoreNotice{kind, std::move(path), std::move(detail)};
+    return field::StoreNotice;
+}
+
+FieldMask AppStore::clearNotice(StoreNotice::Kind kind) {
+    if (!state_.storeNotice || state_.storeNotice->kind != kind) return 0;
+    state_.storeNotice.reset();
+    return field::StoreNotice;
+}
+
+void AppStore::dismissStoreNotice() {
+    if (!state_.storeNotice) return;
+    state_.storeNotice.reset();
+    finish(field::StoreNotice);
+}
+
+void AppStore::retryRemembering() {
+    Impl& im = *impl_;
+    if (!im.kv) return;
+    if (im.unread) {
+        if (!im.kv->retryOpen()) return;
+        auto text = im.kv->get(REMEMBERED_STATE_KEY);
+        if (!text && im.kv->isLocked()) return;
+        im.unread = false;
+        FieldMask changed = clearNotice(StoreNotice::Kind::StoreLocked);
+        if (!im.workChanged) {
+            if (text && restoreFrom(*text)) {
+                ++im.documentGeneration;  // a save still under way must not name this project's file
+                changed |= field::All | tell(StoreNotice::Kind::RememberedRestored);
+            }
+        } else if (text && !text->empty()) {
+            im.pendingAside = std::move(*text);
+            im.pendingKind = StoreNotice::Kind::LockedEntryKept;
+        }
+        // Written now, so that the work of this run is remembered from here on.
+        im.storedInSync = false;
+        finish(changed);
+        return;
+    }
+    if (im.asideFailed) {
+        if (--im.asideRetryIn > 0) return;
+        im.asideFailed = false;
+        finish(0);
+        return;
+    }
+    if (!im.storedInSync && im.kv->isLocked()) finish(0);
 }
 
 void AppStore::commitWorkingCopy(FieldMask edited) {

@@ -15,6 +15,7 @@
 
 namespace zelkora {
 
+class EntryAsideFolder;
 class KeyValueStore;
 
 struct LayoutSnapshot {
@@ -25,6 +26,23 @@ struct LayoutSnapshot {
 
 inline constexpr const char* VIEW_EXPLORER = "explorer";
 inline constexpr const char* VIEW_HELP = "help";
+
+// What the user is told about the remembered state, once per kind and run, without a question.
+struct StoreNotice {
+    enum class Kind {
+        DamagedEntryKept,    // the remembered entry could not be restored; kept as path
+        OtherCopyEntryKept,  // another running copy's entry was about to be replaced; kept as path
+        StoreLocked,         // the local store is locked by another program; retrying
+        LockedEntryKept,     // the store is free again; its entry was kept as path, this run's work is
+                             // remembered
+        RememberedRestored,  // the store is free again and the remembered work was restored
+        KeepAsideFailed,     // an entry could not be kept (detail); it is not replaced
+    };
+    Kind kind;
+    std::string path;
+    std::string detail;
+    friend bool operator==(const StoreNotice&, const StoreNotice&) = default;
+};
 
 struct AppState {
     Project project;
@@ -45,6 +63,7 @@ struct AppState {
     bool headerDialogOpen = false;
     bool projectSettingsOpen = false;
     std::int64_t layoutResetNonce = 0;
+    std::optional<StoreNotice> storeNotice;
 };
 
 // Bits naming the fields of AppState, for subscriptions and change reports.
@@ -67,7 +86,8 @@ enum : std::uint32_t {
     HeaderDialogOpen = 1u << 14,
     ProjectSettingsOpen = 1u << 15,
     LayoutResetNonce = 1u << 16,
-    All = (1u << 17) - 1,
+    StoreNotice = 1u << 17,
+    All = (1u << 18) - 1,
 };
 }  // namespace field
 using FieldMask = std::uint32_t;
@@ -121,8 +141,11 @@ Project writeBackChainContent(const Project& project, const std::string& chainId
 class AppStore {
 public:
     // Builds the default project and, when a key/value store is given, restores the remembered state
-    // from it; every change is written back there. Without one nothing is remembered.
-    explicit AppStore(std::shared_ptr<KeyValueStore> kv = nullptr);
+    // from it; every change is written back there. Without one nothing is remembered. An entry that
+    // cannot be restored, or that another running copy wrote since this one last read it, is kept
+    // in aside before it is replaced (without a folder for that it is replaced).
+    explicit AppStore(std::shared_ptr<KeyValueStore> kv = nullptr,
+                      std::shared_ptr<EntryAsideFolder> aside = nullptr);
     ~AppStore();
     AppStore(const AppStore&) = delete;
     AppStore& operator=(const AppStore&) = delete;
@@ -167,12 +190,22 @@ public:
     void setProjectSettingsOpen(bool v);
     void resetLayout();
 
+    // The remembered state, from a timer: a store locked at start is read once it is free (its work
+    // restored when nothing was edited meanwhile, else kept aside), and a write that failed while
+    // the store was locked, or an entry that could not be kept aside, is tried again.
+    void retryRemembering();
+    void dismissStoreNotice();
+
 private:
     struct Impl;
     void activate(std::size_t chainIndex);
     void commitWorkingCopy(FieldMask edited);
     void finish(FieldMask changed);
-    void persist();
+    FieldMask persist();
+    bool restoreFrom(const std::string& text);
+    FieldMask keepPendingAside(bool& kept);
+    FieldMask tell(StoreNotice::Kind kind, std::string path = {}, std::string detail = {});
+    FieldMask clearNotice(StoreNotice::Kind kind);
     void startSave(const SaveOperation& op, std::function<void(SaveOutcome)> done);
     void completeSave(const Project& saved, const std::string& path, std::uint64_t revision,
                       std::uint64_t generation);

@@ -12,24 +12,32 @@ FileActions::FileActions(AppStore& store, HostServices& host, QObject* parent)
 
 void FileActions::open() {
     QPointer<FileActions> self(this);
-    const std::string locale = store_.state().locale;
     openProjectFile(
-        host_, locale,
+        host_, store_.state().locale,
         [self](OpenOutcome outcome) {
-            if (!self) return;
-            if (outcome.opened) {
-                self->store_.loadProject(outcome.opened->path, outcome.opened->project);
-                return;
-            }
-            // A file that cannot be read or is not a project must not fail silently: one message
-            // naming the file and the reason, in the language shown now (the log line is written too).
-            if (outcome.failure == OpenFailure::None) return;
-            const std::string& now = self->store_.state().locale;
-            self->host_.messageBox(QString::fromStdString(translate(now, "openError.title")),
-                                   QString::fromStdString(openFailureMessage(now, outcome)),
-                                   MessageKind::Error);
+            if (self) self->takeOpened(outcome);
         },
         store_.state().projectFilePath);
+}
+
+void FileActions::openPath(const QString& path) {
+    QPointer<FileActions> self(this);
+    openProjectPath(host_, path, [self](OpenOutcome outcome) {
+        if (self) self->takeOpened(outcome);
+    });
+}
+
+void FileActions::takeOpened(const OpenOutcome& outcome) {
+    if (outcome.opened) {
+        store_.loadProject(outcome.opened->path, outcome.opened->project);
+        return;
+    }
+    // A file that cannot be read or is not a project must not fail silently: one message naming the
+    // file and the reason, in the language shown now (the log line is written too).
+    if (outcome.failure == OpenFailure::None) return;
+    const std::string& now = store_.state().locale;
+    host_.messageBox(QString::fromStdString(translate(now, "openError.title")),
+                     QString::fromStdString(openFailureMessage(now, outcome)), MessageKind::Error);
 }
 
 void FileActions::save() {

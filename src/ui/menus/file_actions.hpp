@@ -5,6 +5,7 @@
 
 #include "core/store/app_store.hpp"
 #include "host/host_services.hpp"
+#include "ui/open_save/project_file_workflow.hpp"
 
 namespace zelkora {
 
@@ -15,10 +16,13 @@ public:
 
     // Each call starts its own workflow; there is no busy state.
     void open();
+    // Opens a file named without the dialog, with the same messages.
+    void openPath(const QString& path);
     void save();
     void saveAs();
 
 private:
+    void takeOpened(const OpenOutcome& outcome);
     // titleKey: the catalogue key of the box's title, named for what failed.
     void reportSave(const SaveOutcome& outcome, const char* titleKey);
 

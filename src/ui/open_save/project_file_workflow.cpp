@@ -199,19 +199,22 @@ void openProjectFile(HostServices& host, const std::string& locale, std::functio
     options.defaultPath = folderOf(currentPath);
     host.openDialog(options, [&host, done = std::move(done)](std::optional<QString> chosen) mutable {
         if (!chosen || chosen->isEmpty()) return done(OpenOutcome{});
-        const QString path = *chosen;
-        host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
-            OpenOutcome out;
-            out.path = path.toStdString();
-            if (!r.ok()) {
-                out.error = r.error.toStdString();
-                out.failure = failureOf(r.failure);
-            } else {
-                parseInto(out, *r.value);
-            }
-            if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
-            done(std::move(out));
-        });
+        openProjectPath(host, *chosen, std::move(done));
+    });
+}
+
+void openProjectPath(HostServices& host, const QString& path, std::function<void(OpenOutcome)> done) {
+    host.readText(path, [path, done = std::move(done)](HostResult<QString> r) {
+        OpenOutcome out;
+        out.path = path.toStdString();
+        if (!r.ok()) {
+            out.error = r.error.toStdString();
+            out.failure = failureOf(r.failure);
+        } else {
+            parseInto(out, *r.value);
+        }
+        if (!out.opened) logDiagnostic(std::string(LOG_OPEN_FAILED) + " " + out.error);
+        done(std::move(out));
     });
 }
 

@@ -63,6 +63,8 @@ std::string openFailureMessage(const std::string& locale, const OpenOutcome& out
 // The open dialog starts in the folder of currentPath (the project's file) when there is one.
 void openProjectFile(HostServices& host, const std::string& locale, std::function<void(OpenOutcome)> done,
                      const std::optional<std::string>& currentPath = std::nullopt);
+// The same for a path known without the dialog (given at start, or handed over by a second start).
+void openProjectPath(HostServices& host, const QString& path, std::function<void(OpenOutcome)> done);
 void writeProjectFile(HostServices& host, const std::optional<std::string>& path, const Project& project,
                       const std::string& locale, std::function<void(SaveOutcome)> done);
 // Proposes the default file name in the folder of currentPath when there is one.

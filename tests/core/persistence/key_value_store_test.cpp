@@ -334,6 +334,66 @@ TEST(SqliteKeyValueStore, AReadOnlyFileIsLeftAsItIs) {
     EXPECT_FALSE(fs::exists(fs::path(path.string() + "-wal")));
 }
 
+TEST(SqliteKeyValueStore, AGuardedWriteNeverReplacesAValueAnotherCopyWroteSinceItWasRead) {
+    TempFolder dir;
+    const auto path = dir / "local-store.sqlite3";
+    using Result = KeyValueStore::WriteResult;
+    SqliteKeyValueStore mine(path), other(path);
+    std::string value(9000, 'a');
+    ASSERT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value), Result::Written);
+    // Another key written elsewhere is no conflict, in place or whole.
+    ASSERT_TRUE(other.set("theme", "dark"));
+    value[3] = 'b';
+    const std::vector<ByteRange> third{{3, 1}};
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value, &third), Result::Written);
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value + "x"), Result::Written);
+    value += "x";
+
+    // The other copy's entry stays, whichever way this copy writes.
+    const std::string theirs(9001, 'o');
+    ASSERT_TRUE(other.set("zelkora-app", theirs));
+    value[5] = 'c';
+    const std::vector<ByteRange> fifth{{5, 1}};
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value, &fifth), Result::ChangedElsewhere);
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value), Result::ChangedElsewhere);
+    EXPECT_EQ(RawConnection(path).text("SELECT value FROM kv WHERE key = ?1", "zelkora-app"), theirs);
+    mine.poll();  // being told of it is not reading it
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value), Result::ChangedElsewhere);
+    // Once read, this copy's write goes through.
+    EXPECT_EQ(mine.get("zelkora-app"), theirs);
+    EXPECT_EQ(mine.setUnlessChangedElsewhere("zelkora-app", value), Result::Written);
+    EXPECT_EQ(other.get("zelkora-app"), value);
+
+    // A key this copy never read counts as another's when it holds a value.
+    SqliteKeyValueStore fresh(path);
+    EXPECT_EQ(fresh.setUnlessChangedElsewhere("zelkora-app", "{}"), Result::ChangedElsewhere);
+    EXPECT_EQ(fresh.setUnlessChangedElsewhere("unused", "{}"), Result::Written);
+}
+
+// Another program holds the file locked for reading too (exclusive locking mode).
+TEST(SqliteKeyValueStore, AFileLockedAtOpeningIsOpenedOnceItIsFree) {
+    TempFolder dir;
+    const auto path = dir / "local-store.sqlite3";
+    { ASSERT_TRUE(SqliteKeyValueStore(path).set("zelkora-app", "remembered")); }
+    auto raw = std::make_unique<RawConnection>(path);
+    ASSERT_EQ(raw->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;"), SQLITE_OK);
+    Logged log;
+    SqliteKeyValueStore store(path, log.options(std::chrono::milliseconds(50)));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_TRUE(store.isLocked());
+    EXPECT_EQ(store.get("zelkora-app"), std::nullopt);
+    EXPECT_FALSE(store.retryOpen());
+    EXPECT_TRUE(store.isLocked());
+    raw.reset();
+    ASSERT_TRUE(store.retryOpen());
+    EXPECT_FALSE(store.isLocked());
+    EXPECT_EQ(store.get("zelkora-app"), "remembered");
+    EXPECT_TRUE(store.set("zelkora-app", "now"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("locked"), std::string::npos) << log.lines[0];
+    EXPECT_FALSE(store.setAsidePath());  // a locked file is not a corrupt one
+}
+
 // ---- where the file lives ------------------------------------------------------------------------
 
 class ScopedEnv {

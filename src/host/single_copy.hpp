@@ -1,0 +1,49 @@
+// One running copy of the program per user and data folder. The first start listens on a local
+// socket; a later start hands its file (if any) to it, which comes to the front and opens the file,
+// and then ends. When the running copy does not answer within the time given, the later start
+// runs on as a copy of its own (the remembered state then guards against overwriting).
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace zelkora {
+
+inline constexpr std::chrono::milliseconds HANDOVER_ANSWER_TIME{2000};
+
+class SingleCopy : public QObject {
+    Q_OBJECT
+public:
+    // The socket of this user and data folder: in $XDG_RUNTIME_DIR when there is one, else in the
+    // temporary folder with the user id in its name.
+    static QString serverPathFor(const std::optional<std::filesystem::path>& storePath);
+
+    explicit SingleCopy(QString serverPath, QObject* parent = nullptr);
+
+    enum class Start {
+        First,       // this copy runs and listens for later starts
+        HandedOver,  // the running copy took the file: this start ends
+        Alone,       // the running copy did not answer, or the socket could not be used
+    };
+    // file: an absolute path, or nothing.
+    Start start(const std::optional<QString>& file,
+                std::chrono::milliseconds answerTime = HANDOVER_ANSWER_TIME);
+
+    const QString& serverPath() const { return path_; }
+
+signals:
+    // A later start asked this copy to come to the front and open the file (empty: none).
+    void handedOver(const QString& file);
+
+private:
+    void accept();
+
+    QString path_;
+    QLocalServer server_;
+};
+
+}  // namespace zelkora

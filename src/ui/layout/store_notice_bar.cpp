@@ -1,0 +1,87 @@
+#include "ui/layout/store_notice_bar.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "core/i18n/translate.hpp"
+#include "ui/layout/store_view.hpp"
+#include "ui/theme/theme_palette.hpp"
+
+namespace zelkora {
+
+std::string storeNoticeText(const StoreNotice& notice, const std::string& locale) {
+    using Kind = StoreNotice::Kind;
+    const char* key = "notice.damagedEntryKept";
+    switch (notice.kind) {
+        case Kind::DamagedEntryKept:
+            key = "notice.damagedEntryKept";
+            break;
+        case Kind::OtherCopyEntryKept:
+            key = "notice.otherCopyEntryKept";
+            break;
+        case Kind::StoreLocked:
+            key = "notice.storeLocked";
+            break;
+        case Kind::LockedEntryKept:
+            key = "notice.lockedEntryKept";
+            break;
+        case Kind::RememberedRestored:
+            key = "notice.rememberedRestored";
+            break;
+        case Kind::KeepAsideFailed:
+            key = "notice.keepAsideFailed";
+            break;
+    }
+    return translate(locale, key, {{"path", notice.path}, {"detail", notice.detail}});
+}
+
+StoreNoticeBar::StoreNoticeBar(AppStore& store, QWidget* parent) : QFrame(parent), store_(store) {
+    setObjectName(QStringLiteral("storeNotice"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 6, 6);
+    label_ = new QLabel(this);
+    label_->setWordWrap(true);
+    // The path is there to be copied.
+    label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label_->setTextFormat(Qt::PlainText);
+    close_ = new QToolButton(this);
+    close_->setText(QStringLiteral("×"));
+    close_->setAutoRaise(true);
+    row->addWidget(label_, 1);
+    row->addWidget(close_, 0, Qt::AlignTop);
+    connect(close_, &QToolButton::clicked, this, [this] { store_.dismissStoreNotice(); });
+    new StoreSubscription(
+        store_, field::StoreNotice | field::Locale, [this](FieldMask) { refresh(); }, this);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &StoreNoticeBar::restyle);
+    restyle();
+    refresh();
+}
+
+QString StoreNoticeBar::text() const { return label_->text(); }
+
+void StoreNoticeBar::refresh() {
+    const auto& notice = store_.state().storeNotice;
+    close_->setAccessibleName(uiText(store_, "notice.dismiss"));
+    close_->setToolTip(uiText(store_, "notice.dismiss"));
+    if (!notice) {
+        label_->clear();
+        hide();
+        return;
+    }
+    label_->setText(QString::fromStdString(storeNoticeText(*notice, store_.state().locale)));
+    setAccessibleName(label_->text());
+    show();
+}
+
+void StoreNoticeBar::restyle() {
+    const ThemePalette& p = currentPalette();
+    // Set apart from the menu bar below it by its own background and a rule.
+    setStyleSheet(QStringLiteral("QFrame#storeNotice { background: %1; border-bottom: 1px solid %2; }"
+                                 "QFrame#storeNotice QLabel { color: %3; background: transparent; }")
+                      .arg(p.muted.name(QColor::HexArgb), p.border.name(QColor::HexArgb),
+                           p.foreground.name(QColor::HexArgb)));
+}
+
+}  // namespace zelkora
