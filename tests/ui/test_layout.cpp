@@ -17,6 +17,8 @@
 #include "ui/layout/layout_buttons.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/menus/main_menu.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
 using namespace zelkora::test;
@@ -320,6 +322,32 @@ private slots:
         QCOMPARE(f.window->menu()->fileMenu()->title(), QString("文件"));
         QCOMPARE(menuAction(f.window->menu()->fileMenu(), "另存为…") != nullptr, true);
         QVERIFY(findByName<QPushButton>(f.window.get(), "添加尺寸链"));
+    }
+
+    // The shortcut column ("Ctrl+S") is drawn in the muted colour, not in the items' text colour.
+    void menuShortcutsAreMuted() {
+        installInterfaceFont();
+        applyTheme(*qApp, currentPalette());
+        {
+            WindowFixture f;
+            QMenu* menu = f.window->menu()->fileMenu();
+            menu->popup(f.window->mapToGlobal(QPoint(10, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QAction* save = menuAction(menu, "Save");
+            QVERIFY(save);
+            const QImage image = menu->grab().toImage();
+            const QRect item = menu->actionGeometry(save);
+            // Right part of the item, where the shortcut stands; the darkest pixel is its text.
+            int darkest = 255;
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.right() - 80; x < item.right() - 16; ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            const int muted = qGray(currentPalette().mutedForeground.rgb());
+            QVERIFY2(darkest < 200 && darkest >= muted - 24,
+                     qPrintable(QString("darkest %1, muted %2").arg(darkest).arg(muted)));
+            menu->hide();
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void windowTitleFollowsLocale() {
