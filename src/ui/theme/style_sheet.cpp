@@ -46,7 +46,9 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QWidget { color: %1; font-size: 12px; }\n"
              "QMainWindow, QDialog, QScrollArea, QAbstractScrollArea > QWidget#qt_scrollarea_viewport,"
              " QStackedWidget { background: %2; }\n"
-             "QScrollArea { border: none; }\n")
+             "QScrollArea { border: none; }\n"
+             // The square where two scroll bars meet takes the area's own background.
+             "QAbstractScrollArea::corner { background: transparent; }\n")
              .arg(fg, bg);
     // Tooltips are drawn inverted.
     s += QStringLiteral(
