@@ -96,6 +96,7 @@ AppSession::AppSession(QApplication& app, AppSessionOptions options) {
     store_ = std::make_unique<AppStore>(kv_, std::move(aside));
     host_ = std::make_unique<QtHostServices>();
     window_ = std::make_unique<MainWindow>(*store_, *host_, makeAppViews(*store_, *host_));
+    window_->rememberPlacementIn(kv_);
     host_->setWindow(window_.get());
 }
 

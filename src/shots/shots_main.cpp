@@ -41,10 +41,11 @@ struct Options {
 };
 
 [[noreturn]] void usage(const char* problem) {
-    std::fprintf(stderr,
-                 "zelkora-shots: %s\nusage: zelkora-shots [--project FILE] [--locale L[,L]] [--theme light|dark[,...]]"
-                 " [--view explorer|help] [--size WxH] [--out DIR]\n",
-                 problem);
+    std::fprintf(
+        stderr,
+        "zelkora-shots: %s\nusage: zelkora-shots [--project FILE] [--locale L[,L]] [--theme light|dark[,...]]"
+        " [--view explorer|help] [--size WxH] [--out DIR]\n",
+        problem);
     std::exit(2);
 }
 
@@ -70,7 +71,8 @@ Options parse(const QStringList& args) {
             const QStringList wh = value().split(u'x');
             bool okW = false, okH = false;
             if (wh.size() == 2) o.size = QSize(wh[0].toInt(&okW), wh[1].toInt(&okH));
-            if (!okW || !okH || o.size.width() < 100 || o.size.height() < 100) usage("--size must be WxH, e.g. 1280x800");
+            if (!okW || !okH || o.size.width() < 100 || o.size.height() < 100)
+                usage("--size must be WxH, e.g. 1280x800");
         } else {
             usage("unknown option");
         }
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
             }
             ParseResult parsed = parseProjectFile(r.value->toStdString());
             if (!parsed.ok()) {
-                std::fprintf(stderr, "zelkora-shots: %s: %s\n", path.toLocal8Bit().constData(), parsed.error.c_str());
+                std::fprintf(stderr, "zelkora-shots: %s: %s\n", path.toLocal8Bit().constData(),
+                             parsed.error.c_str());
                 std::exit(1);
             }
             store.loadProject(path.toStdString(), *parsed.project);
@@ -142,16 +145,20 @@ int main(int argc, char** argv) {
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
 
     MainWindow& window = session.window();
+    // The size asked for, whatever placement the remembered entries hold.
+    window.setWindowState(Qt::WindowNoState);
     window.resize(options.size);
     window.show();
     settle(150);
 
     QDir().mkpath(options.out);
-    const QStringList locales = options.locales.isEmpty() ? QStringList{QString::fromStdString(store.state().locale)}
-                                                          : options.locales;
-    const QStringList themes = options.themes.isEmpty()
-                                   ? QStringList{session.theme().isDark() ? QStringLiteral("dark") : QStringLiteral("light")}
-                                   : options.themes;
+    const QStringList locales = options.locales.isEmpty()
+                                    ? QStringList{QString::fromStdString(store.state().locale)}
+                                    : options.locales;
+    const QStringList themes =
+        options.themes.isEmpty()
+            ? QStringList{session.theme().isDark() ? QStringLiteral("dark") : QStringLiteral("light")}
+            : options.themes;
     int index = 0;
     for (const QString& theme : themes) {
         session.theme().setChosen(theme);
@@ -159,10 +166,12 @@ int main(int argc, char** argv) {
             store.setLocale(locale.toStdString());
             settle(120);
             const QImage image = window.grab().toImage();
-            const QString file = QDir(options.out).absoluteFilePath(
-                QStringLiteral("shot-%1-%2-%3-%4.png")
-                    .arg(++index, 2, 10, QLatin1Char('0'))
-                    .arg(QString::fromStdString(store.state().activeView), theme, locale));
+            const QString file =
+                QDir(options.out)
+                    .absoluteFilePath(
+                        QStringLiteral("shot-%1-%2-%3-%4.png")
+                            .arg(++index, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromStdString(store.state().activeView), theme, locale));
             if (!image.save(file)) {
                 std::fprintf(stderr, "zelkora-shots: cannot write %s\n", file.toLocal8Bit().constData());
                 return 1;

@@ -1,5 +1,8 @@
 #include "ui/app_views.hpp"
 
+#include <QPointer>
+#include <memory>
+
 #include "ui/charts/chain_diagram_panel.hpp"
 // dialog_host.hpp keeps QPointers to its dialogs: their classes must be complete here.
 #include "ui/dialogs/about_dialog.hpp"
@@ -8,16 +11,30 @@
 #include "ui/dialogs/new_project_dialog.hpp"
 #include "ui/dialogs/project_settings_dialog.hpp"
 #include "ui/dialogs/project_summary_dialog.hpp"
-#include "ui/workspace/chain_table_pane.hpp"
-#include "ui/workspace/workspace_header.hpp"
 #include "ui/results/results_summary_panel.hpp"
+#include "ui/workspace/chain_table_pane.hpp"
+#include "ui/workspace/chain_toolbar.hpp"
+#include "ui/workspace/workspace_header.hpp"
 
 namespace zelkora {
 
 ViewFactory makeAppViews(AppStore& store, HostServices& host) {
     ViewFactory f;
     f.workspaceHeader = [&store, &host](QWidget* parent) { return new WorkspaceHeader(store, host, parent); };
-    f.chainTable = [&store](QWidget* parent) { return new ChainTablePane(store, parent); };
+    // The toolbar's Add Dimension Row brings the new row into the table's view.
+    auto pane = std::make_shared<QPointer<ChainTablePane>>();
+    f.chainToolbar = [&store, pane](QWidget* parent) {
+        auto* toolbar = new ChainToolbar(store, parent);
+        QObject::connect(toolbar, &ChainToolbar::rowAdded, toolbar, [pane] {
+            if (*pane) (*pane)->revealLastRow();
+        });
+        return toolbar;
+    };
+    f.chainTable = [&store, pane](QWidget* parent) {
+        auto* table = new ChainTablePane(store, parent);
+        *pane = table;
+        return table;
+    };
     f.diagram = [&store](QWidget* parent) { return new ChainDiagramPanel(store, parent); };
     f.resultsSummary = [&store](QWidget* parent) { return new ResultsSummaryPanel(store, parent); };
     f.dialogs = [&store, &host](QWidget* window) {

@@ -1,10 +1,14 @@
 #include "ui/main_window.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include "core/persistence/key_value_store.hpp"
+#include "core/persistence/window_placement.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/layout/store_notice_bar.hpp"
 #include "ui/menus/file_actions.hpp"
@@ -41,6 +45,10 @@ MainWindow::MainWindow(AppStore& store, HostServices& host, const ViewFactory& v
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QString::fromLatin1(INITIAL_WINDOW_TITLE));
     resize(INITIAL_WINDOW_WIDTH, INITIAL_WINDOW_HEIGHT);
+    setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    placementTimer_.setSingleShot(true);
+    placementTimer_.setInterval(PLACEMENT_SAVE_DELAY_MS);
+    connect(&placementTimer_, &QTimer::timeout, this, &MainWindow::savePlacement);
 
     files_ = new FileActions(store_, host_, this);
     const DialogEntryPoints dialogs = views.dialogs ? views.dialogs(this) : DialogEntryPoints{};
@@ -60,6 +68,67 @@ MainWindow::MainWindow(AppStore& store, HostServices& host, const ViewFactory& v
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::rememberPlacementIn(std::shared_ptr<KeyValueStore> kv) {
+    kv_ = std::move(kv);
+    if (!kv_) return;
+    const std::optional<std::string> stored = kv_->get(WINDOW_PLACEMENT_KEY);
+    const std::optional<WindowPlacement> placement = stored ? parseWindowPlacement(*stored) : std::nullopt;
+    if (!placement) return;  // first start, or a damaged entry: the initial 800 × 600
+    lastPlacement_ = *stored;
+    QRect r(placement->x, placement->y, placement->width, placement->height);
+    r.setSize(r.size().expandedTo(minimumSize()));
+    // A screen that was unplugged or made smaller since: the window comes back on the primary
+    // screen, no larger than it and wholly on it.
+    QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        r.setSize(r.size().boundedTo(room.size()).expandedTo(minimumSize()));
+        if (!room.contains(r.center())) r.moveCenter(room.center());
+        r.moveLeft(std::max(room.left(), std::min(r.left(), room.right() + 1 - r.width())));
+        r.moveTop(std::max(room.top(), std::min(r.top(), room.bottom() + 1 - r.height())));
+    }
+    setGeometry(r);
+    if (placement->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::savePlacement() {
+    placementTimer_.stop();
+    if (!kv_ || !isVisible()) return;
+    const bool maximized = isMaximized();
+    const QRect r = (maximized || isFullScreen()) ? normalGeometry() : geometry();
+    if (r.width() <= 0 || r.height() <= 0) return;
+    const std::string text = formatWindowPlacement({r.x(), r.y(), r.width(), r.height(), maximized});
+    if (text == lastPlacement_) return;
+    // A store that cannot write is no reason to keep the window from closing.
+    if (kv_->set(WINDOW_PLACEMENT_KEY, text)) lastPlacement_ = text;
+}
+
+void MainWindow::schedulePlacementSave() {
+    // Moving or resizing sends a stream of events: write at most once every few seconds.
+    if (kv_ && isVisible() && !placementTimer_.isActive()) placementTimer_.start();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    schedulePlacementSave();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    schedulePlacementSave();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) schedulePlacementSave();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    savePlacement();
+    QWidget::closeEvent(event);
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();

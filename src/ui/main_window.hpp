@@ -2,8 +2,10 @@
 // window title that follows the locale.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/store/app_store.hpp"
@@ -13,12 +15,18 @@
 namespace zelkora {
 
 class FileActions;
+class KeyValueStore;
 class MainLayout;
 class MainMenu;
 
 inline constexpr const char* INITIAL_WINDOW_TITLE = "Zelkora Calculator";
 inline constexpr int INITIAL_WINDOW_WIDTH = 800;
 inline constexpr int INITIAL_WINDOW_HEIGHT = 600;
+// The least size at which every control can still be reached.
+inline constexpr int MIN_WINDOW_WIDTH = 640;
+inline constexpr int MIN_WINDOW_HEIGHT = 480;
+// Moving or resizing the window writes its placement at most this often.
+inline constexpr int PLACEMENT_SAVE_DELAY_MS = 3000;
 
 // The window title of each locale with a catalogue.
 const std::map<std::string, std::string>& WINDOW_TITLES();
@@ -39,15 +47,31 @@ public:
     MainMenu* menu() const { return menu_; }
     FileActions* fileActions() const { return files_; }
 
+    // Places the window where it was when last closed (stored in kv under its own key), and keeps
+    // that place up to date: when the window closes, and at most every few seconds while it is
+    // moved or resized. Call before the window is shown; nothing is remembered without a store.
+    void rememberPlacementIn(std::shared_ptr<KeyValueStore> kv);
+    // Writes the placement now (when it changed since the last write).
+    void savePlacement();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void schedulePlacementSave();
+
     AppStore& store_;
     HostServices& host_;
     FileActions* files_;
     MainMenu* menu_;
     MainLayout* layout_;
+    std::shared_ptr<KeyValueStore> kv_;
+    QTimer placementTimer_;
+    std::string lastPlacement_;
 };
 
 }  // namespace zelkora

@@ -22,6 +22,7 @@ struct DialogEntryPoints {
 struct ViewFactory {
     using Make = std::function<QWidget*(QWidget* parent)>;
     Make workspaceHeader;  // above the table / diagram split
+    Make chainToolbar;     // under the header, directly above the split
     Make chainTable;       // the chain-input panel
     Make diagram;          // the diagram panel
     Make resultsSummary;   // the preview panel (draws its own collapsed strip)

@@ -58,7 +58,8 @@ private slots:
         QVERIFY(panel.isEmptyState());
         bool found = false;
         for (auto* l : panel.findChildren<QLabel*>())
-            found = found || (l->text() == "Add chain data to generate the diagram" && l->isVisibleTo(&panel));
+            found =
+                found || (l->text() == "Add chain data to generate the diagram" && l->isVisibleTo(&panel));
         QVERIFY(found);
         // Typing a part code brings the diagram.
         store.updateChainRow(store.state().chainRows.front().id, [] {
@@ -67,7 +68,8 @@ private slots:
             return p;
         }());
         QVERIFY(!panel.isEmptyState());
-        QVERIFY(panel.diagramView()->svgText().find("aria-label=\"Dimension chain diagram\"") != std::string::npos);
+        QVERIFY(panel.diagramView()->svgText().find("aria-label=\"Dimension chain diagram\"") !=
+                std::string::npos);
     }
 
     void zoomSteps() {
@@ -131,7 +133,7 @@ private slots:
     void fitsTheMeasuredBox() {
         AppStore store;
         ChainDiagramPanel panel(store);
-        panel.resize(700, 260);
+        panel.resize(700, 340);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QSize box = panel.measuredBox();
@@ -139,6 +141,7 @@ private slots:
         const QSizeF natural = panel.diagramView()->naturalSize();
         QCOMPARE(natural.width(), 520.0);
         const double fit = std::min(box.width() / natural.width(), box.height() / natural.height());
+        QVERIFY(fit > DIAGRAM_MIN_FIT);
         QCOMPARE(panel.fitFactor(), fit);
         QCOMPARE(panel.diagramView()->size(),
                  QSize(int(std::lround(natural.width() * fit)), int(std::lround(natural.height() * fit))));
@@ -158,6 +161,15 @@ private slots:
         // Zoomed in, the diagram grows beyond the box and scrolls.
         for (int i = 0; i < 4; ++i) panel.zoomIn();
         QCOMPARE(panel.diagramView()->width(), int(std::lround(natural.width() * panel.fitFactor() * 1.6)));
+
+        // In a box too small for readable text at 100 %, the diagram keeps its texts at 9 px or
+        // more and scrolls.
+        panel.resetZoom();
+        panel.resize(400, 220);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.fitFactor(), DIAGRAM_MIN_FIT);
+        QVERIFY(8 * panel.fitFactor() >= 9);
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
     }
 
     void textsFollowTheLocale() {

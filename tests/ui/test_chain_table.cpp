@@ -5,14 +5,17 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
+#include "core/i18n/translate.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/workspace/alignment_menu.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
+#include "ui/workspace/chain_toolbar.hpp"
 #include "ui/workspace/numeric_field.hpp"
 #include "ui/workspace/row_type_switch.hpp"
 
@@ -68,7 +71,8 @@ void typeInto(QWidget* w, const QString& text) {
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -99,6 +103,7 @@ class TestChainTable : public QObject {
     std::unique_ptr<AppStore> store;
     std::unique_ptr<QWidget> window;
     ChainTablePane* pane = nullptr;
+    ChainToolbar* toolbar = nullptr;
 
     ChainTable* table() const { return pane->table(); }
     ChainRowEditor* row(int i) const { return table()->editorAt(i); }
@@ -108,6 +113,7 @@ private slots:
         store = std::make_unique<AppStore>();
         window = std::make_unique<QWidget>();
         window->resize(1200, 700);
+        toolbar = new ChainToolbar(*store, window.get());
         pane = new ChainTablePane(*store, window.get());
         pane->setGeometry(0, 0, 1200, 700);
         window->show();
@@ -136,9 +142,9 @@ private slots:
         QVERIFY(named(row(0), "Delete row"));
         QCOMPARE(named(row(0), "Delete row")->toolTip(), QString("Delete item"));
         QVERIFY(named(row(0), "Dimension type"));
-        for (const char* n : {"Hole part", "Shaft part", "Hole description", "Shaft description", "Hole nominal",
-                              "Hole tolerance ±", "Hole Cp", "Shaft nominal", "Shaft tolerance ±", "Shaft Cp",
-                              "Swap hole/shaft order"})
+        for (const char* n : {"Hole part", "Shaft part", "Hole description", "Shaft description",
+                              "Hole nominal", "Hole tolerance ±", "Hole Cp", "Shaft nominal",
+                              "Shaft tolerance ±", "Shaft Cp", "Swap hole/shaft order"})
             QVERIFY2(named(row(1), n), n);
         QCOMPARE(named<QLineEdit>(row(1), "Hole Cp")->text(), QString("1.33"));
         // Columns fill the width: the delete column ends at the table's right edge.
@@ -146,6 +152,54 @@ private slots:
         QCOMPARE(c.left(ChainColumn::Delete) + c.w(ChainColumn::Delete), table()->width());
         QCOMPARE(c.w(ChainColumn::Drag), 28);
         QCOMPARE(c.w(ChainColumn::Cp), 56);
+    }
+
+    // Below its minimum the table keeps a usable width for every column and its area scrolls
+    // sideways; the Direction header keeps clear of the Nominal header in both languages.
+    void narrowAreaScrollsSideways_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en-US") << "en-US";
+        QTest::newRow("zh-CN") << "zh-CN";
+    }
+
+    void narrowAreaScrollsSideways() {
+        QFETCH(QString, locale);
+        store->setLocale(locale.toStdString());
+        load(*store, {linearRow("a", 1), fitRow("b", 2)});
+        pane->setGeometry(0, 0, 420, 400);
+        QApplication::processEvents();
+        QScrollArea* area = pane->scrollArea();
+        QVERIFY(table()->width() > area->viewport()->width());
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        for (ChainRowEditor* editor : table()->editors())
+            for (QLineEdit* field : editor->findChildren<QLineEdit*>())
+                if (field->isVisible())
+                    QVERIFY2(field->width() >= 40, qPrintable(QString("%1 px").arg(field->width())));
+        // Scrolled to the end, the delete buttons are in view.
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        QAbstractButton* del = named<QAbstractButton>(row(0), locale == "en-US" ? "Delete row" : "删除行");
+        QVERIFY(del);
+        const QPoint right = del->mapTo(area->viewport(), QPoint(del->width(), 0));
+        QVERIFY(right.x() <= area->viewport()->width());
+
+        QFont header = table()->font();
+        header.setPixelSize(11);
+        header.setWeight(QFont::Medium);
+        const QString direction =
+            QString::fromStdString(translate(locale.toStdString(), "chain.tableDirection"));
+        const QString description =
+            QString::fromStdString(translate(locale.toStdString(), "chain.tableDescription"));
+        const QFontMetrics fm(header);
+        const auto headersFit = [&] {
+            const ChainTableColumns c = table()->columns();
+            // Centred in its column, the label stays inside it; the description label fits its own.
+            return fm.horizontalAdvance(direction) + 4 <= c.w(ChainColumn::Direction) &&
+                   fm.horizontalAdvance(description) + 4 <= c.w(ChainColumn::Description);
+        };
+        QVERIFY(headersFit());
+        pane->setGeometry(0, 0, 1200, 400);
+        QApplication::processEvents();
+        QVERIFY(headersFit());
     }
 
     void typingReachesTheStoreAndAbcLeavesTheCalculation() {
@@ -219,12 +273,14 @@ private slots:
         };
         QCOMPARE(firstLinePart(), QString("H"));
         QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
-        QCOMPARE(store->state().chainRows[0].shaftHoleOrder, std::optional<ShaftHoleOrder>(ShaftHoleOrder::ShaftFirst));
+        QCOMPARE(store->state().chainRows[0].shaftHoleOrder,
+                 std::optional<ShaftHoleOrder>(ShaftHoleOrder::ShaftFirst));
         QCOMPARE(firstLinePart(), QString("S"));
         QVERIFY(named<QLineEdit>(row(0), "Shaft nominal")->geometry().top() < 32);
         QVERIFY(named<QLineEdit>(row(0), "Hole Cp")->geometry().top() >= 32);
         QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
-        QCOMPARE(store->state().chainRows[0].shaftHoleOrder, std::optional<ShaftHoleOrder>(ShaftHoleOrder::HoleFirst));
+        QCOMPARE(store->state().chainRows[0].shaftHoleOrder,
+                 std::optional<ShaftHoleOrder>(ShaftHoleOrder::HoleFirst));
     }
 
     void memberLabelsTurnRedWhileTheNominalIsEmpty() {
@@ -269,7 +325,8 @@ private slots:
         QVERIFY(entries[2]->isChecked() && !entries[0]->isChecked());
         QTest::mouseClick(entries[1], Qt::LeftButton);
         QTRY_VERIFY(!menuButton->openMenu());
-        QCOMPARE(store->state().chainRows[0].shaftHoleAlign, std::optional<ShaftHoleAlign>(ShaftHoleAlign::Left));
+        QCOMPARE(store->state().chainRows[0].shaftHoleAlign,
+                 std::optional<ShaftHoleAlign>(ShaftHoleAlign::Left));
         QCOMPARE(row(0)->findChild<AlignmentMenu*>()->toolTip(), QString("Left align"));
     }
 
@@ -280,9 +337,9 @@ private slots:
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3}));
         QCOMPARE(table()->editors().size(), size_t(2));
         // A new row takes the row count plus one.
-        QTest::mouseClick(pane->addRowButton(), Qt::LeftButton);
+        QTest::mouseClick(toolbar->addRowButton(), Qt::LeftButton);
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3, 3}));
-        QCOMPARE(pane->addRowButton()->text(), QString("Add Dimension Row"));
+        QCOMPARE(toolbar->addRowButton()->text(), QString("Add Dimension Row"));
     }
 
     void draggingRowThreeOntoRowOne() {
@@ -378,7 +435,7 @@ private slots:
         QCOMPARE(nominal->text(), QString("7.25"));
         store->setLocale("zh-CN");
         QVERIFY(named(row(0), QString::fromUtf8("名义尺寸")));
-        QCOMPARE(pane->addRowButton()->text(), QString::fromUtf8("添加尺寸项"));
+        QCOMPARE(toolbar->addRowButton()->text(), QString::fromUtf8("添加尺寸项"));
     }
 };
 

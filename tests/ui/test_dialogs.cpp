@@ -2,11 +2,13 @@
 // settings, new project, project summary and About, through the DialogHost.
 #include <QComboBox>
 #include <QDir>
-#include <QMenu>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "core/model/chain_factory.hpp"
@@ -27,6 +29,7 @@
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
+#include "ui/workspace/chain_toolbar.hpp"
 #include "ui/workspace/icon_button.hpp"
 #include "ui/workspace/workspace_header.hpp"
 
@@ -48,7 +51,9 @@ class TestDialogs : public QObject {
     std::unique_ptr<QWidget> window;
     DialogHost* dialogs = nullptr;
 
-    std::string label() const { return formatChainLabel(*store->state().project.chains[0], store->state().locale); }
+    std::string label() const {
+        return formatChainLabel(*store->state().project.chains[0], store->state().locale);
+    }
 
 private slots:
     void init() {
@@ -232,6 +237,38 @@ private slots:
         QVERIFY(!dialogs->projectSummaryDialog());
     }
 
+    // The summary table fits a dialog wider than its minimum, Conclusion column included, and
+    // scrolls sideways only in a narrower one.
+    void summaryTableFitsItsDialog_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("1280 px") << 1280 << true;
+        QTest::newRow("800 px") << 800 << false;
+    }
+
+    void summaryTableFitsItsDialog() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, fits);
+        window->resize(windowWidth, 800);
+        dialogs->openProjectSummary();
+        ProjectSummaryDialog* d = dialogs->projectSummaryDialog();
+        QVERIFY(d);
+        QApplication::processEvents();
+        auto* scroll = qobject_cast<QScrollArea*>(d->table()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        // The table's own scroll area is as wide as the dialog's body, less its padding.
+        QVERIFY(scroll->mapTo(d->panel(), QPoint(scroll->width(), 0)).x() <= d->panel()->width() - 24);
+        const int room = scroll->viewport()->width();
+        if (fits) {
+            QCOMPARE(d->table()->width(), room);
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        } else {
+            QCOMPARE(d->table()->width(), ProjectSummaryTable::MIN_WIDTH);
+            QVERIFY(scroll->horizontalScrollBar()->isVisible());
+            QCOMPARE(scroll->horizontalScrollBar()->maximum(), ProjectSummaryTable::MIN_WIDTH - room);
+        }
+    }
+
     void aboutListsTheFactsAndOpensTheDownloadPage() {
         dialogs->openAbout();
         AboutDialog* d = dialogs->aboutDialog();
@@ -323,6 +360,7 @@ private slots:
                 v->setContentsMargins(0, 0, 0, 0);
                 v->setSpacing(0);
                 v->addWidget(new WorkspaceHeader(s, host, &w));
+                v->addWidget(new ChainToolbar(s, &w));
                 auto* pane = new ChainTablePane(s, &w);
                 v->addWidget(pane, 1);
                 DialogHost d(s, host, &w);

@@ -1,4 +1,5 @@
 // The on-screen distribution chart: theme colours, catalogue texts, size and the not-drawable box.
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "core/model/analyze_chain.hpp"
@@ -33,9 +34,10 @@ private slots:
         const std::string light = chart.svgText();
         QVERIFY(!has(light, "width=\"320\""));  // no fixed size on screen
         QVERIFY(has(light, "font-family=\"Geist, sans-serif\""));
-        QVERIFY(has(light, "stroke=\"#e5e5e5\" stroke-width=\"1\""));                         // border
-        QVERIFY(has(light, "stroke=\"#0a0a0a\" stroke-opacity=\"0.7\" stroke-width=\"1.2\""));  // foreground 70 %
-        QVERIFY(has(light, "stroke=\"#737373\" stroke-width=\"1\"/>\n<text"));               // chart-2 mean
+        QVERIFY(has(light, "stroke=\"#e5e5e5\" stroke-width=\"1\""));  // border
+        QVERIFY(
+            has(light, "stroke=\"#0a0a0a\" stroke-opacity=\"0.7\" stroke-width=\"1.2\""));  // foreground 70 %
+        QVERIFY(has(light, "stroke=\"#737373\" stroke-width=\"1\"/>\n<text"));              // chart-2 mean
         QVERIFY(has(light, ">Target Cpk 1.50<"));
         QVERIFY(has(light, ">Cpk 1.74<"));
         QVERIFY(!has(light, "#0d9488"));  // the report's mean colour is not used on screen
@@ -64,9 +66,35 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                green += (std::abs(c.red() - 0xbb) < 12 && std::abs(c.green() - 0xf7) < 12 && std::abs(c.blue() - 0xd0) < 12);
+                green += (std::abs(c.red() - 0xbb) < 12 && std::abs(c.green() - 0xf7) < 12 &&
+                          std::abs(c.blue() - 0xd0) < 12);
             }
         QVERIFY2(green > 500, qPrintable(QString::number(green)));
+    }
+
+    // Drawn narrow, as in the results panel, the chart's texts are 9 px or more on screen and the
+    // canvas grows to hold the lowest line.
+    void narrowChartKeepsItsTextsReadable() {
+        DistributionChart chart;
+        chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        for (int width : {180, 230, 320, 480}) {
+            chart.resize(width, chart.heightForWidth(width));
+            const QString svg = QString::fromStdString(chart.svgText());
+            const QRegularExpression size("font-size=\"([0-9.]+)\"");
+            double smallest = 1e9;
+            for (auto it = size.globalMatch(svg); it.hasNext();)
+                smallest = std::min(smallest, it.next().captured(1).toDouble());
+            QVERIFY2(smallest * width / 320 >= 9 - 1e-9,
+                     qPrintable(QString("%1 px: %2").arg(width).arg(smallest)));
+            const QRegularExpression box("viewBox=\"0 0 320 ([0-9.]+)\"");
+            const double height = box.match(svg).captured(1).toDouble();
+            const QRegularExpression y("<text x=\"[0-9.e-]+\" y=\"([0-9.]+)\"");
+            for (auto it = y.globalMatch(svg); it.hasNext();)
+                QVERIFY(it.next().captured(1).toDouble() < height);
+            QCOMPARE(chart.heightForWidth(width), int(std::lround(width * height / 320)));
+        }
     }
 
     void notDrawableBox() {

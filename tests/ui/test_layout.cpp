@@ -4,16 +4,21 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QtTest>
 
+#include "core/persistence/window_placement.hpp"
 #include "support/main_window_fixture.hpp"
+#include "ui/app_views.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
 #include "ui/layout/layout_buttons.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/menus/main_menu.hpp"
+#include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
 using namespace zelkora::test;
@@ -27,16 +32,19 @@ void collect(QtMsgType, const QMessageLogContext&, const QString& text) { logLin
 void drag(SplitPanelGroup* group, int handle, int delta) {
     SplitHandle* h = group->handle(handle);
     const QPoint start = h->rect().center();
-    const QPoint end = group->orientation() == Qt::Horizontal ? start + QPoint(delta, 0) : start + QPoint(0, delta);
+    const QPoint end =
+        group->orientation() == Qt::Horizontal ? start + QPoint(delta, 0) : start + QPoint(0, delta);
     QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(h->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(h->mapToGlobal(end)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(h, &move);
     QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, end);
     settle();
 }
 
-double px(SplitPanelGroup* g, int index) { return g->panelWidget(index)->isVisible() ? g->panelWidget(index)->width() : 0; }
+double px(SplitPanelGroup* g, int index) {
+    return g->panelWidget(index)->isVisible() ? g->panelWidget(index)->width() : 0;
+}
 
 QAction* menuAction(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions()) {
@@ -75,7 +83,7 @@ private slots:
         QTest::addColumn<int>("delta");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("past halfway snaps shut") << -180 << 0 << false;        // 271 → 91 px
+        QTest::newRow("past halfway snaps shut") << -180 << 0 << false;             // 271 → 91 px
         QTest::newRow("between half and min snaps to min") << -120 << 200 << true;  // 271 → 151 px
         QTest::newRow("wider") << 100 << 371 << true;
     }
@@ -189,7 +197,8 @@ private slots:
         QVERIFY(qAbs(h[0] - 22) < 0.01 && qAbs(h[1] - 58) < 0.01 && qAbs(h[2] - 20) < 0.01);
         const auto v = layout->chainWorkspace()->group()->layoutPercent();
         QVERIFY(qAbs(v[0] - 45) < 0.01 && qAbs(v[1] - 55) < 0.01);
-        QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen && f.store->state().bottomPanelOpen);
+        QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen &&
+                f.store->state().bottomPanelOpen);
     }
 
     void diagramPanelAndFlag() {
@@ -203,6 +212,61 @@ private slots:
         settle();
         QVERIFY(f.store->state().bottomPanelOpen);
         QVERIFY(v->panelWidget(ChainWorkspace::DIAGRAM)->height() >= 180);
+    }
+
+    // The toolbar strip stands above the split, so the table's area and the diagram share the
+    // split's height 45 / 55.
+    void tableAndDiagramShareTheSplit() {
+        AppStore store;
+        FakeHostServices host;
+        MainWindow window(store, host, makeAppViews(store, host));
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        SplitPanelGroup* split = window.mainLayout()->chainWorkspace()->group();
+        QPushButton* add = nullptr;
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == "Add Dimension Row") add = b;
+        QVERIFY(add && add->isVisible());
+        QVERIFY(!split->isAncestorOf(add));
+        QVERIFY(add->mapTo(&window, QPoint(0, add->height())).y() <= split->mapTo(&window, QPoint(0, 0)).y());
+        auto* tableArea = split->panelWidget(ChainWorkspace::CHAIN_INPUT)->findChild<QScrollArea*>();
+        QVERIFY(tableArea);
+        const double diagram = split->panelWidget(ChainWorkspace::DIAGRAM)->height();
+        const double share = tableArea->height() / (tableArea->height() + diagram);
+        QVERIFY2(qAbs(share - 0.45) < 0.01, qPrintable(QString::number(share)));
+    }
+
+    // The window comes back where it was closed; a damaged entry leaves the first-start size.
+    void windowPlacementIsRemembered() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        kv->set(WINDOW_PLACEMENT_KEY, R"({"x":40,"y":30,"width":700,"height":500,"maximized":false})");
+        {
+            AppStore store;
+            FakeHostServices host;
+            MainWindow window(store, host, plainViews());
+            window.rememberPlacementIn(kv);
+            QCOMPARE(window.geometry(), QRect(40, 30, 700, 500));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.setGeometry(20, 10, 720, 520);
+            settle();
+            window.close();
+        }
+        QCOMPARE(parseWindowPlacement(kv->get(WINDOW_PLACEMENT_KEY).value_or("")),
+                 std::optional<WindowPlacement>(WindowPlacement{20, 10, 720, 520, false}));
+
+        kv->set(WINDOW_PLACEMENT_KEY, "{broken");
+        AppStore store;
+        FakeHostServices host;
+        MainWindow window(store, host, plainViews());
+        window.rememberPlacementIn(kv);
+        QCOMPARE(window.size(), QSize(800, 600));
+        // Too small a stored size is raised to the window's minimum.
+        kv->set(WINDOW_PLACEMENT_KEY, R"({"x":0,"y":0,"width":100,"height":100})");
+        window.rememberPlacementIn(kv);
+        QCOMPARE(window.size(), QSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT));
     }
 
     void restoredFlagsStartCollapsed() {
@@ -229,7 +293,8 @@ private slots:
         settle();
         QCOMPARE(f.store->state().project.chains.size(), size_t(2));
         QCOMPARE(f.store->state().activeChainId, f.store->state().project.chains[1]->id);
-        QVERIFY(findByName<QToolButton>(w, "Delete Chain", 0) && findByName<QToolButton>(w, "Delete Chain", 1));
+        QVERIFY(findByName<QToolButton>(w, "Delete Chain", 0) &&
+                findByName<QToolButton>(w, "Delete Chain", 1));
         // Selecting the first chain through its line.
         auto& lines = f.window->mainLayout()->explorer()->lines();
         QCOMPARE(lines.size(), size_t(2));
@@ -247,14 +312,42 @@ private slots:
     void menuItemsAndTexts() {
         WindowFixture f;
         QStringList texts;
-        for (QAction* a : f.window->menu()->fileMenu()->actions()) texts << (a->isSeparator() ? "----" : a->text());
-        QCOMPARE(texts, (QStringList{"New Tolerance Chain", "----", "Open…\tCtrl+O", "----", "Save\tCtrl+S", "Save As…"}));
+        for (QAction* a : f.window->menu()->fileMenu()->actions())
+            texts << (a->isSeparator() ? "----" : a->text());
+        QCOMPARE(texts, (QStringList{"New Tolerance Chain", "----", "Open…\tCtrl+O", "----", "Save\tCtrl+S",
+                                     "Save As…"}));
         QCOMPARE(f.window->menu()->helpMenu(), nullptr);  // no dialog host in this window: no About
         menuAction(f.window->menu()->viewMenu(), "Chinese")->trigger();
         settle();
         QCOMPARE(f.window->menu()->fileMenu()->title(), QString("文件"));
         QCOMPARE(menuAction(f.window->menu()->fileMenu(), "另存为…") != nullptr, true);
         QVERIFY(findByName<QPushButton>(f.window.get(), "添加尺寸链"));
+    }
+
+    // The shortcut column ("Ctrl+S") is drawn in the muted colour, not in the items' text colour.
+    void menuShortcutsAreMuted() {
+        installInterfaceFont();
+        applyTheme(*qApp, currentPalette());
+        {
+            WindowFixture f;
+            QMenu* menu = f.window->menu()->fileMenu();
+            menu->popup(f.window->mapToGlobal(QPoint(10, 30)));
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QAction* save = menuAction(menu, "Save");
+            QVERIFY(save);
+            const QImage image = menu->grab().toImage();
+            const QRect item = menu->actionGeometry(save);
+            // Right part of the item, where the shortcut stands; the darkest pixel is its text.
+            int darkest = 255;
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.right() - 80; x < item.right() - 16; ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            const int muted = qGray(currentPalette().mutedForeground.rgb());
+            QVERIFY2(darkest < 200 && darkest >= muted - 24,
+                     qPrintable(QString("darkest %1, muted %2").arg(darkest).arg(muted)));
+            menu->hide();
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void windowTitleFollowsLocale() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "core/store/app_store.hpp"
@@ -11,8 +12,8 @@
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
-#include "ui/results/results_summary_panel.hpp"
 #include "ui/results/results_style.hpp"
+#include "ui/results/results_summary_panel.hpp"
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
 #include "ui/theme/style_sheet.hpp"
@@ -120,10 +121,11 @@ private slots:
     void chainItemRules() {
         AppStore store;
         ResultsSummaryPanel panel(store);
-        setRows(store, {linear(std::nullopt, std::nullopt, 1, "", "only a description"),
-                        linear(std::nullopt, std::nullopt, 1, "K", "spacer"), linear(4.0, 0.1, -1),
-                        fit(10.0, std::nullopt, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H7", "g6"),
-                        fit(6.0, 5.9, ShaftHoleAlign::Center)});
+        setRows(store,
+                {linear(std::nullopt, std::nullopt, 1, "", "only a description"),
+                 linear(std::nullopt, std::nullopt, 1, "K", "spacer"), linear(4.0, 0.1, -1),
+                 fit(10.0, std::nullopt, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H7", "g6"),
+                 fit(6.0, 5.9, ShaftHoleAlign::Center)});
         const ChainItemsList* items = panel.chainItems();
         QCOMPARE(items->count(), 4);
         QCOMPARE(items->item(0)->titleText(), QString("K · spacer"));
@@ -132,9 +134,10 @@ private slots:
         QCOMPARE(items->item(1)->titleText(), QString("— · Unnamed"));
         // The hole comes first even for a shaft-first row; an empty shaft nominal marks it unpaired.
         QCOMPARE(items->item(2)->titleText(), QString("Hole：H7 · Shaft：g6"));
-        QCOMPARE(items->item(2)->detailsText(),
-                 QString("Hole=10.0000 ±0.0200 Cp=1.0000 · Shaft=NA ±0.0200 Cp=1.0000 · Unpaired, excluded from "
-                         "calculation"));
+        QCOMPARE(
+            items->item(2)->detailsText(),
+            QString("Hole=10.0000 ±0.0200 Cp=1.0000 · Shaft=NA ±0.0200 Cp=1.0000 · Unpaired, excluded from "
+                    "calculation"));
         QCOMPARE(items->item(3)->titleText(), QString("Hole：Hole · Shaft：Shaft"));
         QVERIFY(!items->item(3)->detailsText().contains("Unpaired"));
 
@@ -180,8 +183,89 @@ private slots:
         ResultsSummaryPanel panel(store);
         setRows(store, {linear(4.0, std::nullopt, 1, "A")});
         QVERIFY(!panel.chart()->isDrawable());
-        QCOMPARE(panel.chart()->emptyText(), QString("Valid mu and sigma are required to draw the distribution"));
+        QCOMPARE(panel.chart()->emptyText(),
+                 QString("Valid mu and sigma are required to draw the distribution"));
         QVERIFY(panel.chart()->heightForWidth(300) >= 120);
+    }
+
+    // A figure is never cut: at the panel's minimum and default widths every value label stands
+    // wholly inside the visible area, and nothing reaches past its right edge.
+    void figuresKeepTheirWholeText_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("limits");
+        // 220 px is the panel's minimum; 246 px its default at 1280 px (20 % of 1230 px).
+        for (int width : {220, 246}) {
+            QTest::newRow(qPrintable(QString("%1 px, long values").arg(width))) << width << true;
+            QTest::newRow(qPrintable(QString("%1 px, NA").arg(width))) << width << false;
+        }
+    }
+
+    void figuresKeepTheirWholeText() {
+        QFETCH(int, width);
+        QFETCH(bool, limits);
+        AppStore store;
+        // A nominal result of −1234.5678, far outside the limits: Cpk is large and negative.
+        setRows(store, {linear(1234.5678, 0.0001, -1, "A")});
+        if (!limits) {
+            SpecificationPatch none;
+            none.lowerLimit = LimitValue::na();
+            none.upperLimit = LimitValue::na();
+            store.setSpecification(none);
+        }
+        ResultsSummaryPanel panel(store);
+        panel.resize(width, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QApplication::processEvents();
+        auto* scroll = panel.findChild<QScrollArea*>("resultsScroll");
+        QVERIFY(scroll);
+        QWidget* viewport = scroll->viewport();
+        QVERIFY(scroll->widget()->width() <= viewport->width());
+        const auto rows = panel.figureRows();
+        QCOMPARE(rows[0]->valueText(), QString("-1234.5678"));
+        if (limits)
+            QVERIFY(rows[4]->valueText().startsWith('-'));
+        else
+            QCOMPARE(rows[4]->valueText(), QString("NA"));
+        for (const FigureRow* row : rows) {
+            const QLabel* value = nullptr;
+            for (const QLabel* l : row->findChildren<QLabel*>())
+                if (l->text() == row->valueText()) value = l;
+            QVERIFY(value);
+            const QRect r(value->mapTo(viewport, QPoint(0, 0)), value->size());
+            const int textWidth = value->fontMetrics().horizontalAdvance(value->text());
+            QVERIFY2(value->width() >= textWidth && r.left() >= 0 && r.right() < viewport->width(),
+                     qPrintable(QString("%1: %2 px of %3 at x %4 in %5 px")
+                                    .arg(row->valueText())
+                                    .arg(value->width())
+                                    .arg(textWidth)
+                                    .arg(r.left())
+                                    .arg(viewport->width())));
+        }
+    }
+
+    // The 1 px line between two sections is painted in the border colour.
+    void sectionDividersArePainted() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        panel.resize(300, 900);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const QImage image = panel.grab().toImage();
+        const QColor border = currentPalette().border;
+        int lines = 0;
+        for (QWidget* w : panel.findChildren<QWidget*>("resultsSeparator")) {
+            if (!w->isVisible()) continue;
+            const QPoint at = w->mapTo(&panel, QPoint(w->width() / 2, 0));
+            const QColor c = image.pixelColor(at);
+            QVERIFY2(
+                qAbs(c.red() - border.red()) <= 3 && qAbs(c.green() - border.green()) <= 3 &&
+                    qAbs(c.blue() - border.blue()) <= 3,
+                qPrintable(
+                    QString("%1 at y %2, border %3").arg(c.name(), QString::number(at.y()), border.name())));
+            ++lines;
+        }
+        QCOMPARE(lines, 4);
     }
 
     // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both
@@ -200,15 +284,18 @@ private slots:
             window.resize(340, 1400);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            const QString name = QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
+            const QString name =
+                QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
             QVERIFY(window.grab().save(name));
             if (QString(chain) == "seed" && !dark) {
                 store.setPreviewOpen(false);
                 window.resize(32, 400);
                 QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
                 auto* title = panel->collapsedStrip()->findChild<VerticalTitle*>();
-                QVERIFY(title->grab().toImage().scaled(title->size() * 6).save(
-                    QString("%1/results_strip_title_%2.png").arg(dir, locale)));
+                QVERIFY(title->grab()
+                            .toImage()
+                            .scaled(title->size() * 6)
+                            .save(QString("%1/results_strip_title_%2.png").arg(dir, locale)));
             }
         });
     }

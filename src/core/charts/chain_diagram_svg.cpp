@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/charts/diagram_layout.hpp"
+#include "core/charts/label_nudge.hpp"
 #include "core/charts/svg_text.hpp"
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
@@ -23,10 +24,10 @@ class Writer {
 public:
     std::string out;
 
-    void line(double x1, double y1, double x2, double y2, const char* stroke, double width, const char* dash = nullptr,
-              const char* opacity = nullptr) {
-        out += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) + "\" stroke=\"" +
-               stroke + "\" stroke-width=\"" + n(width) + "\"";
+    void line(double x1, double y1, double x2, double y2, const char* stroke, double width,
+              const char* dash = nullptr, const char* opacity = nullptr) {
+        out += "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
+               "\" stroke=\"" + stroke + "\" stroke-width=\"" + n(width) + "\"";
         if (dash) out += std::string(" stroke-dasharray=\"") + dash + "\"";
         // On a single line stroke opacity looks the same as group opacity and spares an offscreen layer.
         if (opacity) out += std::string(" stroke-opacity=\"") + opacity + "\"";
@@ -54,8 +55,8 @@ public:
 
     // The geometry of a dimension line at least 8 units long with ticks at both ends, added to the
     // stroke path and the arrowhead path; a terminal arrowhead points the way of travel (dir).
-    static void dimensionGeometry(PathData& lines, PathData& heads, double x1, double x2, double y, Arrows arrows,
-                                  int dir) {
+    static void dimensionGeometry(PathData& lines, PathData& heads, double x1, double x2, double y,
+                                  Arrows arrows, int dir) {
         const double a = std::min(x1, x2);
         const double b = std::max(std::max(x1, x2), a + 8);
         lines.moveTo(a, y - 5);
@@ -77,7 +78,8 @@ public:
     // Ticks and lines share one stroke, the arrowheads one fill: fewer elements draw faster.
     void dimensionPaths(const PathData& lines, const PathData& heads) {
         if (lines.str().empty()) return;
-        out += "<path d=\"" + lines.str() + "\" fill=\"none\" stroke=\"" + P::fg + "\" stroke-width=\"1\"/>\n";
+        out +=
+            "<path d=\"" + lines.str() + "\" fill=\"none\" stroke=\"" + P::fg + "\" stroke-width=\"1\"/>\n";
         filled(heads);
     }
 
@@ -94,7 +96,8 @@ public:
                "\" text-anchor=\"middle\" font-size=\"8\" font-weight=\"500\" fill=\"" + P::fg + "\">" +
                escapeXml(label);
         if (!subLabel.empty())
-            out += std::string("<tspan dx=\"3\" fill=\"") + P::muted + "\">" + escapeXml(subLabel) + "</tspan>";
+            out +=
+                std::string("<tspan dx=\"3\" fill=\"") + P::muted + "\">" + escapeXml(subLabel) + "</tspan>";
         out += "</text>\n";
     }
 };
@@ -107,21 +110,33 @@ void drawLinear(Writer& w, const DiagramSegment& s, double x1, double x2, const 
     const bool positive = s.signedValue >= 0;
     const double left = std::min(x1, x2);
     const double length = std::fabs(x2 - x1);
-    w.out += "<rect x=\"" + n(left) + "\" y=\"" + n(band.blockTop) + "\" width=\"" + n(std::max(length, 2.0)) +
-             "\" height=\"" + n(band.blockHeight) + "\" rx=\"2\" fill=\"" + (positive ? P::posFill : P::negFill) +
-             "\" stroke=\"" + (positive ? P::posStroke : P::negStroke) + "\" stroke-width=\"1\"/>\n";
+    w.out += "<rect x=\"" + n(left) + "\" y=\"" + n(band.blockTop) + "\" width=\"" +
+             n(std::max(length, 2.0)) + "\" height=\"" + n(band.blockHeight) + "\" rx=\"2\" fill=\"" +
+             (positive ? P::posFill : P::negFill) + "\" stroke=\"" +
+             (positive ? P::posStroke : P::negStroke) + "\" stroke-width=\"1\"/>\n";
     w.out += "<text x=\"" + n(left + length / 2) + "\" y=\"" + n(band.blockTop + band.blockHeight / 2) +
-             "\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"8\" font-weight=\"600\" fill=\"" +
+             "\" text-anchor=\"middle\" dominant-baseline=\"central\" font-size=\"8\" font-weight=\"600\" "
+             "fill=\"" +
              P::fg + "\">" + escapeXml(blockText(s)) + "</text>\n";
 }
 
+// The label beside a hole/shaft picture, left-aligned after its right end.
+constexpr double FIT_LABEL_SIZE = 8;
+
+std::string fitLabel(const DiagramSegment& s) {
+    return (s.holeNominal && s.shaftNominal) ? s.label + "= " + DIAMETER + formatChartNumber(*s.holeNominal) +
+                                                   "/" + DIAMETER + formatChartNumber(*s.shaftNominal)
+                                             : blockText(s);
+}
+
 double shaftShare(const DiagramSegment& s) {
-    if (!s.holeNominal || !s.shaftNominal || *s.holeNominal == 0 || *s.shaftNominal == 0) return D::defaultShaftShare;
+    if (!s.holeNominal || !s.shaftNominal || *s.holeNominal == 0 || *s.shaftNominal == 0)
+        return D::defaultShaftShare;
     return std::clamp(std::fabs(*s.shaftNominal / *s.holeNominal), D::minShaftShare, D::maxShaftShare);
 }
 
-void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment& s, const ShaftHoleGeometry& g,
-                   double x1, double x2, const BandLayout& band, bool lastBand) {
+void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment& s,
+                   const ShaftHoleGeometry& g, double x1, double x2, const BandLayout& band, bool lastBand) {
     const double cy = band.blockTop + band.blockHeight / 2;
     for (const PathArrow& arrow : g.pathArrows) {
         const double ax1 = layout.scale(arrow.fromMm);
@@ -168,45 +183,57 @@ void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment&
     sides.lineTo(shaftLeft + shaftW, top + D::shaftHoleHeight);
     w.out += "<path d=\"" + sides.str() + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1\"/>\n";
     w.out += "<rect x=\"" + n(boxLeft) + "\" y=\"" + n(top) + "\" width=\"" + n(holeW) + "\" height=\"" +
-             n(D::shaftHoleHeight) + "\" rx=\"1\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.25\"/>\n";
+             n(D::shaftHoleHeight) + "\" rx=\"1\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"1.25\"/>\n";
 
-    const std::string text = (s.holeNominal && s.shaftNominal)
-                                 ? s.label + "= " + DIAMETER + formatChartNumber(*s.holeNominal) + "/" + DIAMETER +
-                                       formatChartNumber(*s.shaftNominal)
-                                 : blockText(s);
     w.out += "<text x=\"" + n(std::max(x1, x2) + D::labelGap) + "\" y=\"" + n(cy) +
-             "\" text-anchor=\"start\" dominant-baseline=\"central\" font-size=\"7\" font-weight=\"600\" fill=\"" +
-             P::fg + "\">" + escapeXml(text) + "</text>\n";
+             "\" text-anchor=\"start\" dominant-baseline=\"central\" font-size=\"" + n(FIT_LABEL_SIZE) +
+             "\" font-weight=\"600\" fill=\"" + P::fg + "\">" + escapeXml(fitLabel(s)) + "</text>\n";
 }
 
 }  // namespace
 
 std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
-                                                    const Specification& specification, const ChainAnalysis& analysis,
-                                                    std::string_view locale, std::optional<double> displayWidth,
+                                                    const Specification& specification,
+                                                    const ChainAnalysis& analysis, std::string_view locale,
+                                                    std::optional<double> displayWidth,
                                                     std::optional<double> displayHeight) {
     const ChainDiagramModel model = buildChainDiagramModel(chainRows, specification, analysis.nominalGap);
     const std::optional<DiagramLayout> layoutOpt = computeDiagramLayout(model);
     if (!layoutOpt) return std::nullopt;
     const DiagramLayout& layout = *layoutOpt;
 
+    // The drawing widens to hold the labels beside hole/shaft pictures at its right end.
+    double width = layout.width;
+    for (std::size_t i = 0; i < model.segments.size(); ++i) {
+        if (!layout.shaftHole[i]) continue;
+        const double right =
+            std::max(layout.scale(layout.extents[i].visualStart), layout.scale(layout.extents[i].visualEnd)) +
+            D::labelGap + estimateTextWidth(fitLabel(model.segments[i]), FIT_LABEL_SIZE, true);
+        width = std::max(width, std::ceil(right + D::labelGap));
+    }
+
     Writer w;
     w.out.reserve(4096 + model.segments.size() * 900);
-    w.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + n(layout.width) + " " + n(layout.height) +
-             "\" width=\"" + n(displayWidth.value_or(layout.width)) + "\" height=\"" +
+    w.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + n(width) + " " + n(layout.height) +
+             "\" width=\"" + n(displayWidth.value_or(width)) + "\" height=\"" +
              n(displayHeight.value_or(layout.height)) + "\" role=\"img\" aria-label=\"" +
-             escapeXml(translate(locale, "chain.diagramAriaLabel")) + "\" font-family=\"ui-monospace, monospace\">\n";
+             escapeXml(translate(locale, "chain.diagramAriaLabel")) +
+             "\" font-family=\"ui-monospace, monospace\">\n";
     w.out += "<defs>\n";
     for (const auto& [id, colour] : {std::pair{"diagHatchPos", P::red}, std::pair{"diagHatchNeg", P::blue}}) {
-        w.out += std::string("<pattern id=\"") + id +
-                 "\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
-                 "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"" +
-                 colour + "\" stroke-width=\"0.7\"/></pattern>\n";
+        w.out +=
+            std::string("<pattern id=\"") + id +
+            "\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+            "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"" +
+            colour + "\" stroke-width=\"0.7\"/></pattern>\n";
     }
     w.out += "</defs>\n";
 
     const std::size_t bandCount = layout.rows.size();
-    const auto indexOf = [&](const DiagramSegment* s) { return static_cast<std::size_t>(s - model.segments.data()); };
+    const auto indexOf = [&](const DiagramSegment* s) {
+        return static_cast<std::size_t>(s - model.segments.data());
+    };
     for (std::size_t k = 0; k < bandCount; ++k) {
         const DiagramRow& row = layout.rows[k];
         const BandLayout band = layout.band(row.rowIndex);
@@ -241,8 +268,8 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
         const DiagramSegment* last = row.segments.back();
         if (layout.shaftHole[indexOf(last)]) continue;
         const double x = layout.scale(last->end);
-        w.line(x, layout.band(row.rowIndex).dimLineY + 5, x, layout.band(layout.rows[k + 1].rowIndex).blockTop,
-               P::muted, 1, "3 3");
+        w.line(x, layout.band(row.rowIndex).dimLineY + 5, x,
+               layout.band(layout.rows[k + 1].rowIndex).blockTop, P::muted, 1, "3 3");
     }
 
     const double bottomY = layout.summaryY + 18;
@@ -264,28 +291,40 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
         const double lx = hasLower ? layout.scale(model.specLower.number()) : D::paddingLeft;
         const double ux = hasUpper ? layout.scale(model.specUpper.number()) : D::width - D::paddingRight;
         w.line(lx, y, ux, y, P::red, 1.5, (hasLower && hasUpper) ? nullptr : "4 2");
-        const auto limit = [&](double x, const char* key, double value) {
+        const std::string lowerText = hasLower ? translate(locale, "chain.diagramLowerLimit") + " " +
+                                                     formatChartNumber(model.specLower.number())
+                                               : std::string();
+        const std::string upperText = hasUpper ? translate(locale, "chain.diagramUpperLimit") + " " +
+                                                     formatChartNumber(model.specUpper.number())
+                                               : std::string();
+        // Close limits would print their labels on top of each other: they are kept apart.
+        std::vector<LabelSpan> spans;
+        if (hasLower) spans.push_back({lx, estimateTextWidth(lowerText, 8, true)});
+        if (hasUpper) spans.push_back({ux, estimateTextWidth(upperText, 8, true)});
+        const std::vector<double> labelX = nudgeLabels(spans, 8, 0, width);
+        const auto limit = [&](double x, double textX, const std::string& text) {
             w.line(x, y - 4, x, y + 4, P::red, 1.5);
-            w.out += "<text x=\"" + n(x) + "\" y=\"" + n(y + 12) + "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" +
-                     P::spec + "\">" + escapeXml(translate(locale, key) + " " + formatChartNumber(value)) +
+            w.out += "<text x=\"" + n(textX) + "\" y=\"" + n(y + 12) +
+                     "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" + P::spec + "\">" + escapeXml(text) +
                      "</text>\n";
         };
-        if (hasLower) limit(lx, "chain.diagramLowerLimit", model.specLower.number());
-        if (hasUpper) limit(ux, "chain.diagramUpperLimit", model.specUpper.number());
+        if (hasLower) limit(lx, labelX[0], lowerText);
+        if (hasUpper) limit(ux, labelX[hasLower ? 1 : 0], upperText);
     }
 
     const std::string bottom = translate(locale, "chain.diagramWorstCase") + " " +
-                               formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 3) + " \u00b7 RSS " +
-                               formatPlusMinus(FormatInput::of(analysis.rssTolerance), 3);
-    w.out += "<text x=\"260\" y=\"" + n(layout.summaryY + 46) + "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" +
-             P::muted + "\">" + escapeXml(bottom) + "</text>\n";
+                               formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 3) +
+                               " \u00b7 RSS " + formatPlusMinus(FormatInput::of(analysis.rssTolerance), 3);
+    w.out += "<text x=\"260\" y=\"" + n(layout.summaryY + 46) +
+             "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" + P::muted + "\">" + escapeXml(bottom) +
+             "</text>\n";
     w.out += "</svg>\n";
-    return ChainDiagramSvg{std::move(w.out), layout.width, layout.height};
+    return ChainDiagramSvg{std::move(w.out), width, layout.height};
 }
 
 std::optional<std::string> renderChainDiagramSvg(const std::vector<ChainRow>& chainRows,
-                                                 const Specification& specification, const ChainAnalysis& analysis,
-                                                 std::string_view locale) {
+                                                 const Specification& specification,
+                                                 const ChainAnalysis& analysis, std::string_view locale) {
     std::optional<ChainDiagramSvg> built = buildChainDiagramSvg(chainRows, specification, analysis, locale);
     if (!built) return std::nullopt;
     return std::move(built->svg);

@@ -28,16 +28,24 @@ struct DistributionChartStyle {
     // Label texts, given the value already formatted with 2 decimals.
     std::function<std::string(const std::string&)> targetCpkLabel;
     std::function<std::string(const std::string&)> cpkLabel;
+    // Texts and their distances from the axis grow by this factor (at least 1), for a chart drawn
+    // so small that its texts would be unreadable; the canvas grows downwards to hold them.
+    double textScale = 1;
 };
+
+// The canvas height for a text scale: 168 unless the larger texts need more.
+double distributionChartHeight(double textScale);
 
 // The fixed style of the reports for a locale.
 DistributionChartStyle reportChartStyle(std::string_view locale);
 
 // The drawing of a computed geometry.
-std::string buildDistributionChartSvg(const DistributionChartGeometry& geometry, const DistributionChartStyle& style);
+std::string buildDistributionChartSvg(const DistributionChartGeometry& geometry,
+                                      const DistributionChartStyle& style);
 
 // The report variant: nothing when the chart cannot be drawn.
-std::optional<std::string> renderDistributionChartSvg(const ChainAnalysis& analysis, const LimitValue& lowerLimit,
+std::optional<std::string> renderDistributionChartSvg(const ChainAnalysis& analysis,
+                                                      const LimitValue& lowerLimit,
                                                       const LimitValue& upperLimit,
                                                       std::string_view locale = LOCALE_EN_US);
 

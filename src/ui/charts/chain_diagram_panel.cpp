@@ -188,8 +188,9 @@ void ChainDiagramPanel::retranslate() {
     title_->setText(title);
     emptyTitle_->setText(title);
     emptyBox_->setText(catalogueText(store_, "chain.diagramEmpty"));
-    const std::pair<QToolButton*, const char*> buttons[] = {
-        {zoomOutButton_, "chain.zoomOut"}, {zoomInButton_, "chain.zoomIn"}, {resetButton_, "chain.resetZoom"}};
+    const std::pair<QToolButton*, const char*> buttons[] = {{zoomOutButton_, "chain.zoomOut"},
+                                                            {zoomInButton_, "chain.zoomIn"},
+                                                            {resetButton_, "chain.resetZoom"}};
     for (const auto& [button, key] : buttons) {
         button->setToolTip(catalogueText(store_, key));
         button->setAccessibleName(catalogueText(store_, key));
@@ -202,14 +203,23 @@ void ChainDiagramPanel::applyTheme() {
     zoomInButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/zoom-in.svg"), p.foreground, 16));
     resetButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/rotate-ccw.svg"), p.foreground, 16));
     percent_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(p.mutedForeground)));
-    emptyBox_->setStyleSheet(QStringLiteral("QLabel#diagramEmptyBox { border: 1px dashed %1; border-radius: 6px;"
-                                            " background: %2; color: %3; font-size: 12px; padding: 8px; }")
-                                 .arg(rgba(p.border), rgba(p.background, 0.5), rgba(p.mutedForeground)));
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea#diagramScroll { border: 1px solid %1; border-radius: 6px;"
-                                          " background: %2; }"
-                                          " QWidget#diagramHolder { background: %2; }")
-                               .arg(rgba(p.border), rgba(p.background)));
-    scroll_->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(p.background)));
+    emptyBox_->setStyleSheet(
+        QStringLiteral("QLabel#diagramEmptyBox { border: 1px dashed %1; border-radius: 6px;"
+                       " background: %2; color: %3; font-size: 12px; padding: 8px; }")
+            .arg(rgba(p.border), rgba(p.background, 0.5), rgba(p.mutedForeground)));
+    // The diagram's colours are fixed and dark: it stands on a white card of its own in both
+    // themes, as in the reports, framed by the theme's border.
+    const QString card = QStringLiteral("#ffffff");
+    scroll_->setStyleSheet(
+        QStringLiteral("QScrollArea#diagramScroll { border: 1px solid %1; border-radius: 6px;"
+                       " background: %2; }"
+                       " QWidget#diagramHolder, QAbstractScrollArea::corner { background: %2; }"
+                       // The window's scroll bars are coloured for its own background, not the card.
+                       " QScrollBar::handle { background: #d4d4d4; }"
+                       " QScrollBar::handle:hover { background: #a3a3a3; }")
+            .arg(rgba(p.border), card));
+    scroll_->viewport()->setStyleSheet(
+        QStringLiteral("#qt_scrollarea_viewport { background: %1; }").arg(card));
 }
 
 void ChainDiagramPanel::rebuild() {
@@ -245,7 +255,10 @@ void ChainDiagramPanel::measureBox() {
 double ChainDiagramPanel::fitFactor() const {
     const QSizeF natural = view_->naturalSize();
     if (isEmptyState() || natural.isEmpty() || box_.isEmpty()) return 1.0;
-    return std::min(box_.width() / natural.width(), box_.height() / natural.height());
+    // The whole diagram in view, unless that would draw its smallest text under 9 px: then it
+    // stays readable and the area scrolls.
+    return std::max(DIAGRAM_MIN_FIT,
+                    std::min(box_.width() / natural.width(), box_.height() / natural.height()));
 }
 
 void ChainDiagramPanel::updateDisplaySize() {

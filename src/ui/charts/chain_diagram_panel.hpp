@@ -21,6 +21,8 @@ inline constexpr double DIAGRAM_ZOOM_MIN = 0.5;
 inline constexpr double DIAGRAM_ZOOM_MAX = 3.0;
 inline constexpr double DIAGRAM_ZOOM_STEP = 0.15;
 inline constexpr int DIAGRAM_RESIZE_THRESHOLD = 2;
+// The least fit at 100 %: the diagram's smallest text (8 units) stays at 9 px or more.
+inline constexpr double DIAGRAM_MIN_FIT = 9.0 / 8.0;
 
 // The next zoom factor one step in or out: rounded to two decimals and kept within range.
 double nextDiagramZoom(double zoom, int steps);

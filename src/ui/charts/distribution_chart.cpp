@@ -14,6 +14,9 @@ namespace zelkora {
 namespace {
 
 constexpr int EMPTY_MIN_HEIGHT = 120;
+// The chart's smallest text is 7 units of its 320-unit canvas; on screen no text is under 9 px.
+constexpr double MIN_TEXT_PX = 9;
+constexpr double SMALLEST_TEXT_UNITS = 7;
 
 // Qt keeps alpha in 16 bits: three decimals say all there is, and keep the text short.
 SvgPaint paintOf(const QColor& c, double opacity = 1.0) {
@@ -65,7 +68,10 @@ void DistributionChart::rebuildSvg() {
     style.targetCpkLabel = [locale](const std::string& v) {
         return translate(locale, "chart.targetCpk", {{"value", v}});
     };
-    style.cpkLabel = [locale](const std::string& v) { return translate(locale, "chart.cpk", {{"value", v}}); };
+    style.cpkLabel = [locale](const std::string& v) {
+        return translate(locale, "chart.cpk", {{"value", v}});
+    };
+    style.textScale = textScale_;
     std::string svg = buildDistributionChartSvg(*geometry_, style);
     // An edit that leaves the drawing as it was keeps the pixels.
     if (svg == svg_) return;
@@ -73,9 +79,15 @@ void DistributionChart::rebuildSvg() {
     image_ = QImage();
 }
 
+double distributionChartTextScale(int width) {
+    if (width <= 0) return 1.0;
+    return std::max(1.0, MIN_TEXT_PX / (SMALLEST_TEXT_UNITS * width / ChartCanvas::width));
+}
+
 int DistributionChart::heightForWidth(int width) const {
     if (!geometry_) return EMPTY_MIN_HEIGHT;
-    return static_cast<int>(std::lround(width * ChartCanvas::height / ChartCanvas::width));
+    const double height = distributionChartHeight(distributionChartTextScale(width));
+    return static_cast<int>(std::lround(width * height / ChartCanvas::width));
 }
 
 QSize DistributionChart::sizeHint() const { return {320, heightForWidth(320)}; }
@@ -85,6 +97,13 @@ QSize DistributionChart::minimumSizeHint() const { return {80, geometry_ ? 42 : 
 void DistributionChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     image_ = QImage();
+    // A narrower chart draws its texts larger, to keep them readable.
+    const double scale = distributionChartTextScale(width());
+    if (scale != textScale_) {
+        textScale_ = scale;
+        rebuildSvg();
+        updateGeometry();
+    }
 }
 
 void DistributionChart::paintEvent(QPaintEvent*) {

@@ -12,6 +12,10 @@
 
 namespace zelkora {
 
+// How much larger than the canvas says the chart draws its texts at this width, so that none is
+// under 9 px on screen (1 at 411 px and wider).
+double distributionChartTextScale(int width);
+
 class DistributionChart : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ private:
     std::string svg_;
     QString emptyText_;
     QImage image_;  // svg_ at the current size and pixel ratio; null when stale
+    double textScale_ = 1;
 };
 
 }  // namespace zelkora

@@ -27,6 +27,8 @@ AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
     nf.setWeight(QFont::DemiBold);
     nf.setLetterSpacing(QFont::PercentageSpacing, 97.5);
     name->setFont(nf);
+    // The window's style sheet gives every widget 12 px; a rule of the label's own wins over it.
+    name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600;"));
     bodyLayout()->addWidget(name);
 
     auto* facts = new QWidget(body());
@@ -68,11 +70,16 @@ AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
     bodyLayout()->addWidget(download_, 0, Qt::AlignLeft);
     followPalette(this, [labels, this] {
         const ThemePalette& p = currentPalette();
-        for (QLabel* l : labels) l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
-        download_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                                " padding: 0px; text-decoration: underline; font-size: 12px; }"
-                                                "QPushButton:hover { color: %2; }")
-                                     .arg(cssColour(p.primary), cssColour(withAlpha(p.primary, 0.8))));
+        for (QLabel* l : labels)
+            l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
+        // A link: no boxed focus frame; keyboard focus shows in the text colour instead.
+        download_->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                           " padding: 0px; text-decoration: underline; font-size: 12px;"
+                           " outline: none; }"
+                           "QPushButton:hover { color: %2; }"
+                           "QPushButton:focus { color: %3; }")
+                .arg(cssColour(p.primary), cssColour(withAlpha(p.primary, 0.8)), cssColour(p.foreground)));
     });
     // A failure to open the page is ignored.
     connect(download_, &QPushButton::clicked, this,

@@ -1,5 +1,6 @@
 #include "ui/dialogs/project_summary_dialog.hpp"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -20,7 +21,8 @@ namespace zelkora {
 namespace {
 
 constexpr int PAD = 8;
-constexpr int WRAP_CAP = 240;  // long labels and descriptions wrap at this column width
+constexpr int WRAP_CAP = 240;    // long labels and descriptions wrap at this column width
+constexpr int WRAP_FLOOR = 120;  // and are not made narrower than this to fit the dialog
 
 struct BadgeColours {
     QColor text, background;
@@ -63,7 +65,8 @@ QFont ProjectSummaryTable::cellFont(const ProjectSummaryColumn& c) const {
     return f;
 }
 
-void ProjectSummaryTable::setRows(std::vector<ProjectSummaryColumn> columns, std::vector<ProjectSummaryRow> rows) {
+void ProjectSummaryTable::setRows(std::vector<ProjectSummaryColumn> columns,
+                                  std::vector<ProjectSummaryRow> rows) {
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     natural_.assign(columns_.size(), 0);
@@ -88,20 +91,36 @@ void ProjectSummaryTable::setRows(std::vector<ProjectSummaryColumn> columns, std
 ProjectSummaryTable::Layout ProjectSummaryTable::layoutFor(int width) const {
     Layout l;
     const size_t n = columns_.size();
+    std::vector<int> w = natural_;
     int total = 0;
-    for (int w : natural_) total += w;
-    const int target = std::max({width, MIN_WIDTH, total});
-    // Extra width is shared in proportion to the natural widths.
+    for (int v : w) total += v;
+    // The table fills its room and is never narrower than its minimum.
+    const int target = std::max(width, MIN_WIDTH);
+    if (total > target) {
+        // Too wide: the wrapping columns give way first (their texts take more lines), down to a
+        // usable width; then every column in proportion.
+        int deficit = total - target;
+        for (size_t c = 0; c < n && deficit > 0; ++c) {
+            if (!wraps(columns_[c].key)) continue;
+            const int give = std::min(deficit, std::max(0, w[c] - WRAP_FLOOR));
+            w[c] -= give;
+            deficit -= give;
+        }
+        if (deficit > 0) {
+            const int now = target + deficit;
+            for (size_t c = 0; c < n; ++c) w[c] = w[c] * target / now;
+        }
+    } else if (total > 0) {
+        // Extra width is shared in proportion to the natural widths.
+        const int extra = target - total;
+        for (size_t c = 0; c < n; ++c) w[c] += extra * natural_[c] / total;
+    }
     int x = 0;
-    int given = 0;
     for (size_t c = 0; c < n; ++c) {
-        int w = natural_[c];
-        if (total > 0) w += (target - total) * natural_[c] / total;
-        if (c + 1 == n) w = target - given;
+        if (c + 1 == n) w[c] = target - x;  // rounding: the last column ends at the edge
         l.x.push_back(x);
-        l.w.push_back(w);
-        x += w;
-        given += w;
+        l.w.push_back(w[c]);
+        x += w[c];
     }
     QFont headerFont = font();
     headerFont.setWeight(QFont::DemiBold);
@@ -112,9 +131,10 @@ ProjectSummaryTable::Layout ProjectSummaryTable::layoutFor(int width) const {
         for (size_t c = 0; c < n; ++c) {
             const QFontMetrics fm(cellFont(columns_[c]));
             const QString t = QString::fromStdString(projectSummaryCell(r, columns_[c].key));
-            const int th = wraps(columns_[c].key)
-                               ? fm.boundingRect(QRect(0, 0, l.w[c] - 2 * PAD, 10000), Qt::TextWordWrap, t).height()
-                               : fm.height();
+            const int th =
+                wraps(columns_[c].key)
+                    ? fm.boundingRect(QRect(0, 0, l.w[c] - 2 * PAD, 10000), Qt::TextWordWrap, t).height()
+                    : fm.height();
             h = std::max(h, th);
         }
         l.rowTop.push_back(y);
@@ -128,9 +148,13 @@ ProjectSummaryTable::Layout ProjectSummaryTable::layoutFor(int width) const {
 QSize ProjectSummaryTable::sizeHint() const {
     int total = 0;
     for (int w : natural_) total += w;
-    const Layout l = layoutFor(0);
-    return {std::max(total, MIN_WIDTH), l.height};
+    const int width = std::max(total, MIN_WIDTH);
+    return {width, layoutFor(width).height};
 }
+
+QSize ProjectSummaryTable::minimumSizeHint() const { return {MIN_WIDTH, layoutFor(MIN_WIDTH).height}; }
+
+int ProjectSummaryTable::heightForWidth(int width) const { return layoutFor(width).height; }
 
 QStringList ProjectSummaryTable::lineTexts() const {
     QStringList lines;
@@ -163,12 +187,14 @@ void ProjectSummaryTable::paintEvent(QPaintEvent*) {
     p.setPen(pal.mutedForeground);
     for (size_t c = 0; c < columns_.size(); ++c) {
         const QRect cell(l.x[c] + PAD, PAD, l.w[c] - 2 * PAD, l.headerHeight - 2 * PAD - 1);
-        const Qt::Alignment a = columns_[c].align == SummaryColumnAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
+        const Qt::Alignment a =
+            columns_[c].align == SummaryColumnAlign::Left ? Qt::AlignLeft : Qt::AlignHCenter;
         p.drawText(cell, a | Qt::AlignVCenter, QString::fromStdString(columns_[c].label));
     }
     for (size_t r = 0; r < rows_.size(); ++r) {
         const int top = l.rowTop[r];
-        if (r + 1 < rows_.size()) p.fillRect(QRect(0, top + l.rowHeight[r] - 1, width(), 1), withAlpha(pal.border, 0.6));
+        if (r + 1 < rows_.size())
+            p.fillRect(QRect(0, top + l.rowHeight[r] - 1, width(), 1), withAlpha(pal.border, 0.6));
         for (size_t c = 0; c < columns_.size(); ++c) {
             const ProjectSummaryColumn& col = columns_[c];
             const QString t = QString::fromStdString(projectSummaryCell(rows_[r], col.key));
@@ -218,6 +244,7 @@ ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
     tableScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table_ = new ProjectSummaryTable(tableScroll_);
     tableScroll_->setWidget(table_);
+    table_->installEventFilter(this);
     bodyLayout()->addWidget(tableScroll_);
     bodyLayout()->addStretch(1);
 
@@ -251,8 +278,8 @@ void ProjectSummaryDialog::rebuild() {
     setDescription(text(locale, "projectSummary.description"));
     close_->setText(text(locale, "common.close"));
     // Edits of the active chain that are not saved to a file are included.
-    rows_ = projectSummaryRows(st.project, st.activeChainId, ChainContent{st.header, st.specification, st.chainRows},
-                               locale);
+    rows_ = projectSummaryRows(st.project, st.activeChainId,
+                               ChainContent{st.header, st.specification, st.chainRows}, locale);
     const ProjectSummaryCounts c = countOutcomes(rows_);
     counts_->setText(QString::fromStdString(translate(locale, "projectSummary.counts",
                                                       {{"total", std::to_string(c.total)},
@@ -263,8 +290,20 @@ void ProjectSummaryDialog::rebuild() {
     empty_->setVisible(rows_.empty());
     tableScroll_->setVisible(!rows_.empty());
     table_->setRows(projectSummaryColumns(locale), rows_);
+    fitTableHeight();
+}
+
+void ProjectSummaryDialog::fitTableHeight() {
+    // Rows grow when the table is squeezed and their texts wrap: the area takes the table's height
+    // at its present width, and room for the scroll bar.
+    const int width = std::max(table_->width(), tableScroll_->viewport()->width());
     const int scrollBar = tableScroll_->horizontalScrollBar()->sizeHint().height();
-    tableScroll_->setFixedHeight(table_->sizeHint().height() + scrollBar);
+    tableScroll_->setFixedHeight(table_->heightForWidth(width) + scrollBar);
+}
+
+bool ProjectSummaryDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::Resize) fitTableHeight();
+    return ModalDialog::eventFilter(watched, event);
 }
 
 }  // namespace zelkora

@@ -29,8 +29,12 @@ public:
 signals:
     void finished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
+    void fitTableHeight();
 
     AppStore& store_;
     int token_ = -1;
@@ -42,14 +46,17 @@ private:
     QPushButton* close_ = nullptr;
 };
 
-// The table of the summary: at least 960 px wide, drawn with the palette in force.
+// The table of the summary: as wide as its room but at least 960 px, drawn with the palette in
+// force. Where the columns' texts need more, the wrapping columns (label, description) give way.
 class ProjectSummaryTable : public QWidget {
     Q_OBJECT
 public:
     explicit ProjectSummaryTable(QWidget* parent = nullptr);
     void setRows(std::vector<ProjectSummaryColumn> columns, std::vector<ProjectSummaryRow> rows);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The table is never narrower than MIN_WIDTH: its area scrolls sideways below that.
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
     // The cells' texts line by line, the header first (for tests and accessibility).
     QStringList lineTexts() const;
 

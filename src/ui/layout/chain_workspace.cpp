@@ -37,6 +37,8 @@ ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (views.workspaceHeader) layout->addWidget(views.workspaceHeader(this));
+    // The toolbar strip stands above the split, so that table and diagram share its whole height.
+    if (views.chainToolbar) layout->addWidget(views.chainToolbar(this));
 
     group_ = new SplitPanelGroup(Qt::Vertical, verticalPanels(), this);
     group_->setObjectName(QStringLiteral("ChainWorkspaceSplit"));
@@ -54,8 +56,8 @@ ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidge
     const bool open = store_.state().bottomPanelOpen;
     group_->setInitialLayout({45, 55}, {false, !open});
     connect(group_, &SplitPanelGroup::panelResized, this, &ChainWorkspace::onPanelResized);
-    new StoreSubscription(store_, field::BottomPanelOpen | field::LayoutResetNonce, [this](FieldMask) { syncPanels(); },
-                          this);
+    new StoreSubscription(
+        store_, field::BottomPanelOpen | field::LayoutResetNonce, [this](FieldMask) { syncPanels(); }, this);
 }
 
 void ChainWorkspace::showEvent(QShowEvent* event) {

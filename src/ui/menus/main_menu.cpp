@@ -5,6 +5,7 @@
 
 #include "ui/layout/store_view.hpp"
 #include "ui/menus/file_actions.hpp"
+#include "ui/menus/shortcut_menu.hpp"
 
 namespace zelkora {
 
@@ -14,17 +15,21 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
     // The menu bar belongs to the window's own top bar on every system.
     setNativeMenuBar(false);
 
-    file_ = addMenu(QString());
+    file_ = new ShortcutMenu(this);
+    addMenu(file_);
     if (dialogs_.newProject) add(file_, "menu.newProject", dialogs_.newProject);
     add(file_, "menu.newChain", [this] { store_.addToleranceChain(); });
     file_->addSeparator();
-    add(file_, "menu.open", [&files] { files.open(); }, "Ctrl+O");
+    add(
+        file_, "menu.open", [&files] { files.open(); }, "Ctrl+O");
     file_->addSeparator();
-    add(file_, "menu.save", [&files] { files.save(); }, "Ctrl+S");
+    add(
+        file_, "menu.save", [&files] { files.save(); }, "Ctrl+S");
     add(file_, "menu.saveAs", [&files] { files.saveAs(); });
     if (dialogs_.projectSettings || dialogs_.projectSummary) {
         file_->addSeparator();
-        if (dialogs_.projectSettings) add(file_, "menu.projectSettings", [this] { store_.setProjectSettingsOpen(true); });
+        if (dialogs_.projectSettings)
+            add(file_, "menu.projectSettings", [this] { store_.setProjectSettingsOpen(true); });
         if (dialogs_.projectSummary) add(file_, "menu.projectSummary", dialogs_.projectSummary);
     }
 
@@ -44,7 +49,8 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         add(help_, "menu.about", dialogs_.about);
     }
 
-    new StoreSubscription(store_, field::Locale, [this](FieldMask) { retranslate(); }, this);
+    new StoreSubscription(
+        store_, field::Locale, [this](FieldMask) { retranslate(); }, this);
     retranslate();
 }
 

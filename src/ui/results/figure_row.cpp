@@ -3,11 +3,33 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include "ui/results/results_style.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
+namespace {
+
+// The formula hint gives way first when the row is narrow: it is elided and shows its whole text
+// as a tooltip, so the label and the value keep their room.
+class HintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+        setToolTip(shown == text() ? QString() : text());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+};
+
+}  // namespace
 
 FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
@@ -15,7 +37,9 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     label_ = new QLabel(this);
     label_->setWordWrap(true);
-    hint_ = new QLabel(this);
+    label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    hint_ = new HintLabel(this);
+    hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont hintFont = hint_->font();
     hintFont.setPixelSize(10);
     hintFont.setWeight(QFont::Normal);
@@ -27,10 +51,11 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     mono.setPixelSize(12);
     mono.setWeight(QFont::Medium);
     value_->setFont(mono);
+    // A figure is never cut: the value keeps the width of its whole text.
+    value_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
-    layout->addWidget(hint_, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    layout->addWidget(hint_, 1, Qt::AlignVCenter);
     layout->addSpacing(8);  // label and value stand at least 8 px apart
     layout->addWidget(value_, 0, Qt::AlignVCenter);
     hint_->hide();

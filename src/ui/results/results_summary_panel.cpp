@@ -139,7 +139,8 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
 
     connect(collapseButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
     connect(expandButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ResultsSummaryPanel::applyTheme);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this,
+            &ResultsSummaryPanel::applyTheme);
 
     token_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
         if (changed & field::Locale) retranslate();
@@ -167,6 +168,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
         content->addSpacing(16);
     }
     title = new QLabel(content_);
+    title->setWordWrap(true);
     QFont f = title->font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
@@ -223,25 +225,32 @@ void ResultsSummaryPanel::refresh() {
 void ResultsSummaryPanel::applyTheme() {
     const ThemePalette& p = currentPalette();
     const QString border = rgbaCss(p.border);
-    expanded_->setStyleSheet(QStringLiteral("QWidget#resultsExpanded { background: %1; border-left: 1px solid %2; }"
-                                            " QWidget#resultsHeader { background: transparent;"
-                                            " border-bottom: 1px solid %2; }"
-                                            " QScrollArea#resultsScroll, QWidget#resultsContent,"
-                                            " QScrollArea#resultsScroll > QWidget > QWidget { background: transparent; }"
-                                            " QWidget#resultsSeparator { background: %2; }")
-                                 .arg(rgbaCss(p.muted, 0.1), border));
+    expanded_->setStyleSheet(
+        QStringLiteral("QWidget#resultsExpanded { background: %1; border-left: 1px solid %2; }"
+                       " QWidget#resultsHeader { background: transparent;"
+                       " border-bottom: 1px solid %2; }"
+                       " QScrollArea#resultsScroll, QWidget#resultsContent,"
+                       " QScrollArea#resultsScroll > QWidget > QWidget { background: transparent; }"
+                       " QWidget#resultsSeparator { background: %2; }")
+            .arg(rgbaCss(p.muted, 0.1), border));
     scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
-    strip_->setStyleSheet(QStringLiteral("QWidget#resultsStrip { background: %1; border-left: 1px solid %2; }")
-                              .arg(rgbaCss(p.muted, 0.2), border));
+    // Scoped to the viewport itself: an unscoped rule here would reach every widget inside and
+    // take the colour of the section dividers.
+    scroll_->viewport()->setStyleSheet(
+        QStringLiteral("#qt_scrollarea_viewport { background: transparent; }"));
+    strip_->setStyleSheet(
+        QStringLiteral("QWidget#resultsStrip { background: %1; border-left: 1px solid %2; }")
+            .arg(rgbaCss(p.muted, 0.2), border));
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.mutedForeground)));
     stripTitle_->setColour(p.mutedForeground);
     for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, itemsTitle_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(rgbaCss(p.foreground)));
-    collapseButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
+    collapseButton_->setIcon(
+        iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
     expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
     verdict_->applyTheme();
-    for (FigureRow* row : {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
+    for (FigureRow* row :
+         {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
         row->applyTheme();
     items_->applyTheme();
 }
@@ -254,7 +263,8 @@ void ResultsSummaryPanel::followPreviewOpen() {
 
 std::vector<const FigureRow*> ResultsSummaryPanel::figureRows() const {
     std::vector<const FigureRow*> out;
-    for (const FigureRow* row : {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
+    for (const FigureRow* row :
+         {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_})
         if (!row->isHidden()) out.push_back(row);
     return out;
 }

@@ -46,16 +46,20 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QWidget { color: %1; font-size: 12px; }\n"
              "QMainWindow, QDialog, QScrollArea, QAbstractScrollArea > QWidget#qt_scrollarea_viewport,"
              " QStackedWidget { background: %2; }\n"
-             "QScrollArea { border: none; }\n")
+             "QScrollArea { border: none; }\n"
+             // The square where two scroll bars meet takes the area's own background.
+             "QAbstractScrollArea::corner { background: transparent; }\n")
              .arg(fg, bg);
     // Tooltips are drawn inverted.
-    s += QStringLiteral("QToolTip { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
-                        " padding: 3px 6px; font-size: 12px; }\n")
+    s += QStringLiteral(
+             "QToolTip { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
+             " padding: 3px 6px; font-size: 12px; }\n")
              .arg(fg, bg);
     // Menus.
     s += QStringLiteral(
              "QMenuBar { background: transparent; border: none; spacing: 0px; }\n"
-             "QMenuBar::item { background: transparent; padding: 4px 8px; font-size: 12px; font-weight: 500; }\n"
+             "QMenuBar::item { background: transparent; padding: 4px 8px; font-size: 12px; font-weight: 500; "
+             "}\n"
              "QMenuBar::item:selected, QMenuBar::item:pressed { background: %1; color: %2; }\n"
              "QMenu { background: %3; color: %4; border: 1px solid %5; border-radius: 0px; padding: 4px; }\n"
              "QMenu::item { padding: 5px 24px 5px 8px; background: transparent; border-radius: 0px; }\n"
@@ -76,15 +80,18 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QToolButton:hover { background: %4; }\n")
              .arg(bg, fg, input, accent, accentFg, mutedFg, primary, primaryFg);
     // Inputs.
-    s += QStringLiteral(
-             "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox, QDateEdit {"
-             " background: transparent; color: %1; border: 1px solid %2; border-radius: 0px; padding: 3px 6px;"
-             " selection-background-color: %3; selection-color: %4; }\n"
-             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {"
-             " border-color: %5; }\n"
-             "QComboBox QAbstractItemView { background: %6; color: %1; border: 1px solid %7;"
-             " selection-background-color: %8; selection-color: %9; }\n")
-             .arg(fg, input, primary, primaryFg, ring, popover, border, accent, accentFg);
+    s +=
+        QStringLiteral(
+            "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox, QDateEdit {"
+            " background: transparent; color: %1; border: 1px solid %2; border-radius: 0px; padding: 3px 6px;"
+            " selection-background-color: %3; selection-color: %4; }\n"
+            // The focus ring: 2 px in the ring colour, the padding 1 px less so the text stays put.
+            "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus "
+            "{"
+            " border: 2px solid %5; padding: 2px 5px; }\n"
+            "QComboBox QAbstractItemView { background: %6; color: %1; border: 1px solid %7;"
+            " selection-background-color: %8; selection-color: %9; }\n")
+            .arg(fg, input, primary, primaryFg, ring, popover, border, accent, accentFg);
     s += QStringLiteral(
              "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1; border-radius: 0px;"
              " background: transparent; }\n"
@@ -108,18 +115,22 @@ QString buildStyleSheet(const ThemePalette& p) {
     s += QStringLiteral("QLabel { background: transparent; }\n");
 
     // The main layout's own parts.
-    const QString mutedOver = [&](double opacity) { return cssColor(blend(p.muted, p.background, opacity)); }(0.4);
+    const QString mutedOver = [&](double opacity) {
+        return cssColor(blend(p.muted, p.background, opacity));
+    }(0.4);
     s += QStringLiteral(
              "#TopBar { background: %1; border-bottom: 1px solid %2; }\n"
              "#ActivityBar { background: %3; border-right: 1px solid %2; }\n"
-             "QToolButton#ActivityButton { border: none; border-left: 2px solid transparent; background: transparent; }\n"
+             "QToolButton#ActivityButton { border: none; border-left: 2px solid transparent; background: "
+             "transparent; }\n"
              "QToolButton#ActivityButton[current=\"true\"] { border-left: 2px solid %4; }\n"
              "QToolButton#ActivityButton:hover { background: %5; }\n"
              "QToolButton#LayoutButton { border: none; background: transparent; }\n"
              "QToolButton#LayoutButton:hover { background: %5; }\n"
              "#ExplorerSidebar, #ExplorerContent { background: %6; border: none; }\n"
              "#ChainCount { color: %7; font-size: 10px; }\n"
-             "QPushButton#ChainButton { text-align: left; border: none; background: transparent; padding: 5px 8px; }\n"
+             "QPushButton#ChainButton { text-align: left; border: none; background: transparent; padding: "
+             "5px 8px; }\n"
              "QPushButton#ChainButton:hover { background: %8; }\n"
              "QPushButton#ChainButton[active=\"true\"] { background: %5; font-weight: 500; }\n"
              "QToolButton#ExplorerIconButton { border: none; background: transparent; }\n"
@@ -195,7 +206,8 @@ bool installInterfaceFont() {
     const QStringList already = QFontDatabase::styles(QStringLiteral("Geist"));
     for (const std::string& path : extracted) {
         const QString file = QString::fromStdString(path);
-        const QString style = file.section(u'/', -1).section(u'-', 1).section(u'.', 0, 0);  // "Geist-Medium.ttf"
+        const QString style =
+            file.section(u'/', -1).section(u'-', 1).section(u'.', 0, 0);  // "Geist-Medium.ttf"
         if (file.section(u'/', -1).startsWith(QStringLiteral("Geist-")) && !already.contains(style))
             QFontDatabase::addApplicationFont(file);
     }

@@ -46,10 +46,16 @@ private:
 
 namespace {
 
-const char* const HEADER_KEYS[CHAIN_COLUMN_COUNT] = {
-    nullptr,           "chain.tableNo",          "chain.tableType",          "chain.tablePart",
-    "chain.tableDescription", "chain.tableDirection", "chain.tableNominal", "chain.tableToleranceDetail",
-    "chain.tableCp",   nullptr};
+const char* const HEADER_KEYS[CHAIN_COLUMN_COUNT] = {nullptr,
+                                                     "chain.tableNo",
+                                                     "chain.tableType",
+                                                     "chain.tablePart",
+                                                     "chain.tableDescription",
+                                                     "chain.tableDirection",
+                                                     "chain.tableNominal",
+                                                     "chain.tableToleranceDetail",
+                                                     "chain.tableCp",
+                                                     nullptr};
 
 QColor withAlpha(QColor c, qreal alpha) {
     c.setAlphaF(c.alphaF() * alpha);
@@ -82,7 +88,10 @@ void ChainTable::updateStyleSheet() {
     // Paddings only; colours come from the window's style sheet.
     setStyleSheet(QStringLiteral(
         "QLineEdit[chainCell=\"number\"], QLineEdit[chainCell=\"code\"] { padding: 0px 4px; }"
-        "QLineEdit[chainCell=\"description\"] { padding: 0px 6px; }"));
+        "QLineEdit[chainCell=\"description\"] { padding: 0px 6px; }"
+        // The window's 2 px focus ring, with the padding 1 px less.
+        "QLineEdit[chainCell=\"number\"]:focus, QLineEdit[chainCell=\"code\"]:focus { padding: 0px 3px; }"
+        "QLineEdit[chainCell=\"description\"]:focus { padding: 0px 5px; }"));
 }
 
 ChainRowEditor* ChainTable::editorAt(int index) const {
@@ -96,16 +105,41 @@ int ChainTable::rowTop(int index) const {
 }
 
 QSize ChainTable::sizeHint() const {
-    return {600, rowTop(static_cast<int>(editors_.size()))};
+    return {std::max(600, chainTableMinimumWidth(directionWidth_)),
+            rowTop(static_cast<int>(editors_.size()))};
 }
 
-QSize ChainTable::minimumSizeHint() const { return {300, sizeHint().height()}; }
+// Below this width a column would be too narrow to use: the table's area scrolls sideways instead.
+QSize ChainTable::minimumSizeHint() const {
+    return {chainTableMinimumWidth(directionWidth_), sizeHint().height()};
+}
+
+QFont ChainTable::headerFont() const {
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+void ChainTable::measureHeader() {
+    // The direction column is as wide as its header, so that the label never runs into its
+    // neighbours' ("Direction" next to "Nominal Size").
+    const QString text = QString::fromStdString(translate(locale_, "chain.tableDirection"));
+    const int width = std::max(CHAIN_DIRECTION_WIDTH, QFontMetrics(headerFont()).horizontalAdvance(text) + 8);
+    if (width == directionWidth_) return;
+    directionWidth_ = width;
+    columns_ = chainTableColumns(this->width(), directionWidth_);
+    for (ChainRowEditor* e : editors_) e->setColumns(columns_);
+    updateGeometry();
+    layoutRows();
+}
 
 void ChainTable::refresh(bool localeChanged) {
     const AppState& st = store_.state();
     const auto& rows = st.chainRows;
     if (localeChanged) {
         locale_ = st.locale;
+        measureHeader();
         update();
     }
     bool same = rows.size() == editors_.size();
@@ -191,9 +225,9 @@ void ChainTable::layoutRows() {
         const QRect target(0, y, width(), e->rowHeight());
         if (isDragging() && idx == dragIndex_) {
             if (keyboardDrag_) dragTop_ = y;
-            ghost_->setGeometry(QRect(0, dragTop_, width(), e->rowHeight())
-                                    .adjusted(-DragGhost::SHADOW, -DragGhost::SHADOW, DragGhost::SHADOW,
-                                              DragGhost::SHADOW));
+            ghost_->setGeometry(
+                QRect(0, dragTop_, width(), e->rowHeight())
+                    .adjusted(-DragGhost::SHADOW, -DragGhost::SHADOW, DragGhost::SHADOW, DragGhost::SHADOW));
             e->setGeometry(target);
         } else if (isDragging() && e->geometry().size() == target.size() && e->pos() != target.topLeft()) {
             // The other rows slide out of the way.
@@ -220,7 +254,7 @@ void ChainTable::rebuildTabOrder() {
 }
 
 void ChainTable::resizeEvent(QResizeEvent*) {
-    columns_ = chainTableColumns(width());
+    columns_ = chainTableColumns(width(), directionWidth_);
     for (ChainRowEditor* e : editors_) e->setColumns(columns_);
     layoutRows();
 }
@@ -236,32 +270,20 @@ void ChainTable::paintEvent(QPaintEvent*) {
     const QRect header(0, 0, width(), CHAIN_HEADER_HEIGHT);
     p.fillRect(header, withAlpha(pal.muted, 0.5));
     p.fillRect(QRect(0, CHAIN_HEADER_HEIGHT - 1, width(), 1), pal.border);
-    QFont f = font();
-    f.setPixelSize(11);
-    f.setWeight(QFont::Medium);
-    p.setFont(f);
+    p.setFont(headerFont());
     p.setPen(pal.mutedForeground);
-    const QFontMetrics fm(f);
     for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) {
         if (!HEADER_KEYS[i]) continue;
         const auto col = static_cast<ChainColumn>(i);
         const QRect cell(columns_.left(col), 0, columns_.w(col) - ChainTableColumns::rightPadding(col),
                          CHAIN_HEADER_HEIGHT - 1);
         const QString text = QString::fromStdString(translate(locale_, HEADER_KEYS[i]));
-        const Qt::Alignment align = (col == ChainColumn::Direction ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment align =
+            (col == ChainColumn::Direction ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
         // Unwrapped: a label too long for a narrow column is cut, as the cell clips it.
         p.save();
         p.setClipRect(QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
-        if (col == ChainColumn::Direction && fm.horizontalAdvance(text) > cell.width()) {
-            // A label wider than its narrow column ends at the column's right edge and takes the
-            // free end of the description header, rather than running into "Nominal".
-            const int w = fm.horizontalAdvance(text);
-            const int right = columns_.left(col) + columns_.w(col);
-            p.setClipRect(QRect(right - w - 2, 0, w + 2, CHAIN_HEADER_HEIGHT));
-            p.drawText(QRect(right - w, 0, w, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        } else {
-            p.drawText(cell, align | Qt::TextSingleLine, text);
-        }
+        p.drawText(cell, align | Qt::TextSingleLine, text);
         p.restore();
     }
 }
@@ -332,7 +354,8 @@ bool ChainTable::handleKey(QWidget* rowEditor, int key) {
                 return true;
             }
             return key != Qt::Key_Tab && key != Qt::Key_Backtab;
-        default: return false;
+        default:
+            return false;
     }
 }
 

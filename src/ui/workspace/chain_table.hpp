@@ -3,6 +3,7 @@
 // the rows that are still there, so typing never loses its field.
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -28,6 +29,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    const ChainTableColumns& columns() const { return columns_; }
 
     // Reordering (the drag handles call these).
     void handlePressed(QWidget* rowEditor, QPoint globalPos) override;
@@ -49,6 +51,8 @@ private:
     void layoutRows();
     void rebuildTabOrder();
     int indexOf(QWidget* rowEditor) const;
+    QFont headerFont() const;
+    void measureHeader();
     void startDrag(int index, bool keyboard);
     void updateTarget();
     void finishDrag(bool drop);
@@ -59,6 +63,7 @@ private:
     std::string locale_;
     std::vector<ChainRowEditor*> editors_;
     ChainTableColumns columns_;
+    int directionWidth_ = CHAIN_DIRECTION_WIDTH;
 
     // Drag state. dragIndex_ is the row picked up, targetIndex_ the place it would go to.
     int pressIndex_ = -1;
@@ -66,7 +71,7 @@ private:
     int dragIndex_ = -1;
     int targetIndex_ = -1;
     bool keyboardDrag_ = false;
-    int dragTop_ = 0;       // where the dragged row is drawn
+    int dragTop_ = 0;  // where the dragged row is drawn
     int dragStartTop_ = 0;
     DragGhost* ghost_ = nullptr;
 };

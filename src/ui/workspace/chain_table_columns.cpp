@@ -6,38 +6,78 @@ namespace zelkora {
 
 int ChainTableColumns::rightPadding(ChainColumn c) {
     switch (c) {
-        case ChainColumn::Drag: return 2;
+        case ChainColumn::Drag:
+            return 2;
         case ChainColumn::Direction:
-        case ChainColumn::Delete: return 0;
-        default: return 4;
+        case ChainColumn::Delete:
+            return 0;
+        default:
+            return 4;
     }
 }
 
-ChainTableColumns chainTableColumns(int tableWidth) {
-    // Fixed widths; 0 marks a proportional column with its share in percent below.
-    static constexpr std::array<int, CHAIN_COLUMN_COUNT> fixed = {28, 44, 56, 0, 0, 28, 0, 0, 56, 32};
-    static constexpr std::array<int, CHAIN_COLUMN_COUNT> share = {0, 0, 0, 16, 27, 0, 11, 16, 0, 0};
+namespace {
+
+// Fixed widths; 0 marks a proportional column with its share in percent below, and the least
+// width at which it can still be used.
+constexpr std::array<int, CHAIN_COLUMN_COUNT> FIXED = {28, 44, 56, 0, 0, 0, 0, 0, 56, 32};
+constexpr std::array<int, CHAIN_COLUMN_COUNT> SHARE = {0, 0, 0, 16, 27, 0, 11, 16, 0, 0};
+constexpr std::array<int, CHAIN_COLUMN_COUNT> USABLE = {0, 0, 0, 110, 80, 0, 72, 96, 0, 0};
+constexpr int DIRECTION = static_cast<int>(ChainColumn::Direction);
+
+int fixedWidth(int i, int directionWidth) {
+    return i == DIRECTION ? std::max(CHAIN_DIRECTION_WIDTH, directionWidth) : FIXED[i];
+}
+
+}  // namespace
+
+int chainTableMinimumWidth(int directionWidth) {
+    int sum = 0;
+    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) sum += SHARE[i] ? USABLE[i] : fixedWidth(i, directionWidth);
+    return sum;
+}
+
+ChainTableColumns chainTableColumns(int tableWidth, int directionWidth) {
     int fixedSum = 0;
-    int shareSum = 0;
-    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) {
-        fixedSum += fixed[i];
-        shareSum += share[i];
-    }
+    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i)
+        if (!SHARE[i]) fixedSum += fixedWidth(i, directionWidth);
     // The table fills its area: the proportional columns take what the fixed ones leave, in
-    // their proportions, so the relation between them holds at every width.
-    const int rest = std::max(0, tableWidth - fixedSum);
+    // their proportions, so the relation between them holds at every width; a column that would
+    // fall under its usable width keeps that width and the others share the rest.
+    int rest = std::max(0, tableWidth - fixedSum);
+    std::array<bool, CHAIN_COLUMN_COUNT> pinned{};
+    std::array<int, CHAIN_COLUMN_COUNT> width{};
+    for (bool changed = true; changed;) {
+        changed = false;
+        int shareSum = 0;
+        for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i)
+            if (SHARE[i] && !pinned[i]) shareSum += SHARE[i];
+        for (int i = 0; i < CHAIN_COLUMN_COUNT && shareSum > 0; ++i) {
+            if (!SHARE[i] || pinned[i] || rest * SHARE[i] / shareSum >= USABLE[i]) continue;
+            pinned[i] = true;
+            width[i] = USABLE[i];
+            rest -= USABLE[i];
+            changed = true;
+            break;  // the others' shares change with it: look again
+        }
+    }
+    int shareSum = 0;
+    int lastFree = -1;
+    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i)
+        if (SHARE[i] && !pinned[i]) {
+            shareSum += SHARE[i];
+            lastFree = i;
+        }
+    int given = 0;
+    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) {
+        if (!SHARE[i] || pinned[i]) continue;
+        width[i] = (i == lastFree) ? std::max(0, rest - given) : rest * SHARE[i] / shareSum;
+        given += width[i];
+    }
     ChainTableColumns cols;
     int x = 0;
-    int given = 0;
-    int lastShare = -1;
-    for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i)
-        if (share[i]) lastShare = i;
     for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) {
-        int w = fixed[i];
-        if (share[i]) {
-            w = (i == lastShare) ? rest - given : rest * share[i] / shareSum;
-            given += w;
-        }
+        const int w = SHARE[i] ? width[i] : fixedWidth(i, directionWidth);
         cols.x[i] = x;
         cols.width[i] = w;
         x += w;

@@ -1,5 +1,5 @@
 // Column geometry of the chain table: fixed pixel columns, and four columns that share the rest
-// of the width in the proportions 16 : 27 : 11 : 16.
+// of the width in the proportions 16 : 27 : 11 : 16, none under the width at which it can be used.
 #pragma once
 
 #include <array>
@@ -9,9 +9,10 @@ namespace zelkora {
 enum class ChainColumn { Drag, No, Type, Part, Description, Direction, Nominal, Tolerance, Cp, Delete };
 inline constexpr int CHAIN_COLUMN_COUNT = 10;
 
-inline constexpr int CHAIN_LINE_HEIGHT = 32;    // a 28 px input and 2 px padding above and below
+inline constexpr int CHAIN_LINE_HEIGHT = 32;  // a 28 px input and 2 px padding above and below
 inline constexpr int CHAIN_INPUT_HEIGHT = 28;
 inline constexpr int CHAIN_HEADER_HEIGHT = 28;
+inline constexpr int CHAIN_DIRECTION_WIDTH = 28;  // at least; wider when its header needs it
 
 struct ChainTableColumns {
     std::array<int, CHAIN_COLUMN_COUNT> x{};
@@ -22,6 +23,8 @@ struct ChainTableColumns {
     static int rightPadding(ChainColumn c);
 };
 
-ChainTableColumns chainTableColumns(int tableWidth);
+ChainTableColumns chainTableColumns(int tableWidth, int directionWidth = CHAIN_DIRECTION_WIDTH);
+// The width under which the table's area scrolls sideways.
+int chainTableMinimumWidth(int directionWidth = CHAIN_DIRECTION_WIDTH);
 
 }  // namespace zelkora

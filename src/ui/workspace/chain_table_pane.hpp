@@ -1,11 +1,10 @@
-// ChainTablePane: the upper panel of the workspace split: the toolbar strip with Add Dimension
-// Row, and the chain table in a vertically scrolling area.
+// ChainTablePane: the upper panel of the workspace split: the chain table in a scrolling area,
+// which scrolls sideways when it is narrower than the table's minimum.
 #pragma once
 
 #include <QWidget>
 #include <string>
 
-class QPushButton;
 class QScrollArea;
 
 namespace zelkora {
@@ -21,14 +20,13 @@ public:
 
     ChainTable* table() const { return table_; }
     QScrollArea* scrollArea() const { return scroll_; }
-    QPushButton* addRowButton() const { return addRow_; }
+    // Brings the last row into view once the table has taken its new height.
+    void revealLastRow();
 
 private:
     AppStore& store_;
-    int token_ = -1;
     ChainTable* table_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QPushButton* addRow_ = nullptr;
 };
 
 }  // namespace zelkora

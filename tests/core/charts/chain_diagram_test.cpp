@@ -19,11 +19,14 @@ using charttest::linearRow;
 
 std::string diagramOf(const std::vector<ChainRow>& rows, const Specification& spec,
                       std::string_view locale = LOCALE_EN_US) {
-    const std::optional<std::string> svg = renderChainDiagramSvg(rows, spec, analyzeChain(spec, rows), locale);
+    const std::optional<std::string> svg =
+        renderChainDiagramSvg(rows, spec, analyzeChain(spec, rows), locale);
     return svg.value_or("");
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(ChainDiagramSvg, PinnedTexts) {
     struct Case {
@@ -33,14 +36,18 @@ TEST(ChainDiagramSvg, PinnedTexts) {
     };
     const std::vector<Case> cases = {
         {"diagram_seed", createSeedRows(LOCALE_EN_US), defaultSpecification()},
-        {"diagram_center_fit", {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "P7")},
+        {"diagram_center_fit",
+         {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "P7")},
          defaultSpecification()},
         {"diagram_plus10_plus5_minus3",
          {linearRow(1, 10.0, 0.1), linearRow(2, 5.0, 0.1), linearRow(3, 3.0, 0.1, -1)},
          defaultSpecification()},
         {"diagram_fit_then_linear",
-         {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::HoleFirst, "H1"), linearRow(2, 5.0, 0.1)},
+         {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::HoleFirst, "H1"),
+          linearRow(2, 5.0, 0.1)},
          defaultSpecification()},
+        // Limits 0.1 apart: their labels are moved apart instead of printed over each other.
+        {"diagram_close_limits", {linearRow(1, 10.0, 0.02), linearRow(2, 9.15, 0.02, -1)}, limits(0.8, 0.9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +63,8 @@ TEST(ChainDiagramModel, WhichRowsAreDrawn) {
     described.description = "spacer";
     ChainRow coded = linearRow(3, std::nullopt, std::nullopt, 1, "K");
     ChainRow halfFit = fitRow(4, 10.0, std::nullopt, ShaftHoleAlign::Left);
-    ChainRow namedHalfFit = fitRow(5, std::nullopt, 9.0, ShaftHoleAlign::Left, ShaftHoleOrder::HoleFirst, "F");
+    ChainRow namedHalfFit =
+        fitRow(5, std::nullopt, 9.0, ShaftHoleAlign::Left, ShaftHoleOrder::HoleFirst, "F");
     ChainRow fullFit = fitRow(6, 10.0, 9.0, ShaftHoleAlign::Left);
     ChainRow numberless = linearRow(7, 2.0, 0.1);
     numberless.no.reset();
@@ -84,7 +92,8 @@ TEST(ChainDiagramModel, WhichRowsAreDrawn) {
 
 TEST(ChainDiagramModel, RightAlignedFitNominalSumIsSigned) {
     const std::vector<ChainRow> rows = {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Right), linearRow(2, 5.0, 0.1)};
-    const ChainDiagramModel m = buildChainDiagramModel(rows, defaultSpecification(), analyzeChain({}, rows).nominalGap);
+    const ChainDiagramModel m =
+        buildChainDiagramModel(rows, defaultSpecification(), analyzeChain({}, rows).nominalGap);
     EXPECT_NEAR(m.segments[0].signedValue, 0.1, 1e-12);
     EXPECT_NEAR(m.totalSigned, 5.1, 1e-12);
     EXPECT_NEAR(m.nominalTotalSigned, 4.9, 1e-12);
@@ -136,7 +145,8 @@ TEST(ShaftHoleGeometry, CentresForEveryAlignmentAndOrder) {
 }
 
 TEST(DiagramLayout, StaircaseOfPlusTenPlusFiveMinusThree) {
-    const std::vector<ChainRow> rows = {linearRow(1, 10.0, 0.1), linearRow(2, 5.0, 0.1), linearRow(3, 3.0, 0.1, -1)};
+    const std::vector<ChainRow> rows = {linearRow(1, 10.0, 0.1), linearRow(2, 5.0, 0.1),
+                                        linearRow(3, 3.0, 0.1, -1)};
     const ChainDiagramModel m = buildChainDiagramModel(rows, defaultSpecification(), 12.0);
     const auto l = computeDiagramLayout(m);
     ASSERT_TRUE(l);
@@ -149,14 +159,20 @@ TEST(DiagramLayout, StaircaseOfPlusTenPlusFiveMinusThree) {
     EXPECT_DOUBLE_EQ(l->height, 88 + 28 * 2);
     EXPECT_DOUBLE_EQ(l->summaryY, l->height - 60);
     const std::string svg = diagramOf(rows, defaultSpecification());
-    // Blocks of the first band end to end in the positive colours, the third walking back in the negative ones.
-    EXPECT_TRUE(contains(svg, "<rect x=\"50\" y=\"16\" width=\"300\" height=\"12\" rx=\"2\" fill=\"#fecaca\""));
-    EXPECT_TRUE(contains(svg, "<rect x=\"350\" y=\"16\" width=\"150\" height=\"12\" rx=\"2\" fill=\"#fecaca\""));
-    EXPECT_TRUE(contains(svg, "<rect x=\"410\" y=\"44\" width=\"90\" height=\"12\" rx=\"2\" fill=\"#bfdbfe\""));
+    // Blocks of the first band end to end in the positive colours, the third walking back in the negative
+    // ones.
+    EXPECT_TRUE(
+        contains(svg, "<rect x=\"50\" y=\"16\" width=\"300\" height=\"12\" rx=\"2\" fill=\"#fecaca\""));
+    EXPECT_TRUE(
+        contains(svg, "<rect x=\"350\" y=\"16\" width=\"150\" height=\"12\" rx=\"2\" fill=\"#fecaca\""));
+    EXPECT_TRUE(
+        contains(svg, "<rect x=\"410\" y=\"44\" width=\"90\" height=\"12\" rx=\"2\" fill=\"#bfdbfe\""));
     EXPECT_TRUE(contains(svg, ">L3=\u22123<"));
     // The link line at x = scale(15), from under the first band's dimension line to the next band.
-    EXPECT_TRUE(contains(svg, "<line x1=\"500\" y1=\"41\" x2=\"500\" y2=\"44\" stroke=\"#737373\" stroke-width=\"1\" "
-                              "stroke-dasharray=\"3 3\"/>"));
+    EXPECT_TRUE(
+        contains(svg,
+                 "<line x1=\"500\" y1=\"41\" x2=\"500\" y2=\"44\" stroke=\"#737373\" stroke-width=\"1\" "
+                 "stroke-dasharray=\"3 3\"/>"));
     EXPECT_TRUE(contains(svg, ">Σ = 12<tspan dx=\"3\" fill=\"#737373\">Accumulated sum</tspan>"));
     EXPECT_TRUE(contains(svg, ">Worst-case ±0.300 · RSS ±0.058<"));
 }
@@ -176,8 +192,8 @@ TEST(DiagramLayout, LinearRowAfterAFitStartsANewBandAtTheSecondRowCentre) {
 }
 
 TEST(DiagramLayout, LinearRowBeforeAFitEndsAtTheFitsFirstCentre) {
-    const std::vector<ChainRow> rows = {linearRow(1, 3.0, 0.1),
-                                        fitRow(2, 10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst)};
+    const std::vector<ChainRow> rows = {
+        linearRow(1, 3.0, 0.1), fitRow(2, 10.0, 9.8, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst)};
     const ChainDiagramModel m = buildChainDiagramModel(rows, defaultSpecification(), 0);
     const auto l = computeDiagramLayout(m);
     ASSERT_TRUE(l);
@@ -187,8 +203,8 @@ TEST(DiagramLayout, LinearRowBeforeAFitEndsAtTheFitsFirstCentre) {
 }
 
 TEST(ChainDiagramSvg, CentredFitDrawsOneSolidCentreLineAndTheShaftInTheMiddle) {
-    const std::string svg =
-        diagramOf({fitRow(1, 10.0, 9.8, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "P7")}, limits(-1.0, 1.0));
+    const std::string svg = diagramOf(
+        {fitRow(1, 10.0, 9.8, ShaftHoleAlign::Center, ShaftHoleOrder::HoleFirst, "P7")}, limits(-1.0, 1.0));
     EXPECT_TRUE(contains(svg, "stroke-opacity=\"0.8\""));
     EXPECT_FALSE(contains(svg, "8 3 2 3"));
     EXPECT_FALSE(contains(svg, "<circle"));
@@ -209,14 +225,17 @@ TEST(ChainDiagramSvg, OffsetFitDrawsArrowDotAndDashDotAxis) {
 TEST(ChainDiagramSvg, OnlyUpperLimitDrawsADashedLineFromTheLeftEdge) {
     const std::string svg = diagramOf({linearRow(1, 4.0, 0.1)}, limits(LimitValue::na(), 5.0));
     // Range 0 … 5: x = 20 + 96 mm; the USL tick at 500.
-    EXPECT_TRUE(contains(svg, "<line x1=\"20\" y1=\"74\" x2=\"500\" y2=\"74\" stroke=\"#ef4444\" stroke-width=\"1.5\" "
-                              "stroke-dasharray=\"4 2\"/>"));
+    EXPECT_TRUE(
+        contains(svg,
+                 "<line x1=\"20\" y1=\"74\" x2=\"500\" y2=\"74\" stroke=\"#ef4444\" stroke-width=\"1.5\" "
+                 "stroke-dasharray=\"4 2\"/>"));
     EXPECT_TRUE(contains(svg, ">UL 5<"));
     EXPECT_FALSE(contains(svg, ">LL "));
 }
 
 TEST(ChainDiagramSvg, NarrowSegmentStillGetsATwoUnitBlock) {
-    const std::string svg = diagramOf({linearRow(1, 1000.0, 0.1), linearRow(2, 0.001, 0.1)}, limits(-1.0, 1.0));
+    const std::string svg =
+        diagramOf({linearRow(1, 1000.0, 0.1), linearRow(2, 0.001, 0.1)}, limits(-1.0, 1.0));
     EXPECT_TRUE(contains(svg, "width=\"2\" height=\"12\""));
 }
 

@@ -7,6 +7,7 @@
 
 #include "chart_fixtures.hpp"
 #include "core/charts/distribution_chart_svg.hpp"
+#include "core/charts/label_nudge.hpp"
 #include "core/charts/svg_text.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
@@ -45,14 +46,17 @@ struct GoldenCase {
 TEST(DistributionChartSvg, PinnedTexts) {
     const std::vector<GoldenCase> cases = {
         {"chart_seed", createSeedRows(LOCALE_EN_US), defaultSpecification()},
-        {"chart_only_usl", {linearRow(1, 10.0, 0.1), linearRow(2, 4.0, 0.05, -1)}, limits(LimitValue::na(), 6.5)},
+        {"chart_only_usl",
+         {linearRow(1, 10.0, 0.1), linearRow(2, 4.0, 0.05, -1)},
+         limits(LimitValue::na(), 6.5)},
         {"chart_target_cpk_1", createSeedRows(LOCALE_EN_US), limits(-1.0, 1.0, 1.0)},
         {"chart_mean_beyond_usl", {linearRow(1, 12.0, 0.3)}, limits(9.0, 11.0)},
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ChainAnalysis a = analyzeChain(c.spec, c.rows);
-        const std::optional<std::string> svg = renderDistributionChartSvg(a, c.spec.lowerLimit, c.spec.upperLimit);
+        const std::optional<std::string> svg =
+            renderDistributionChartSvg(a, c.spec.lowerLimit, c.spec.upperLimit);
         ASSERT_TRUE(svg);
         charttest::expectGolden(c.name, *svg);
     }
@@ -67,7 +71,7 @@ TEST(DistributionChart, SeedChainGeometryByHand) {
     const double sigma = 0.13443547159605138;
     const double xMin = -1 - sigma / 2;
     const double span = 2 + sigma;
-    EXPECT_NEAR(*g->lowerX, 14 + (-1 - xMin) / span * 292, 1e-9);  // 23.1957
+    EXPECT_NEAR(*g->lowerX, 14 + (-1 - xMin) / span * 292, 1e-9);   // 23.1957
     EXPECT_NEAR(*g->upperX, 306 - (-1 - xMin) / span * 292, 1e-9);  // 296.8043
     EXPECT_NEAR(g->meanX, 118.958703, 1e-6);
     ASSERT_TRUE(g->capabilityMarkers);
@@ -88,7 +92,8 @@ TEST(DistributionChart, SeedChainGeometryByHand) {
 TEST(DistributionChart, NotDrawableWithoutSpread) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const auto& [mean, sigma] : {std::pair{0.0, 0.0}, {0.0, -1.0}, {0.0, nan}, {0.0, inf}, {inf, 1.0}, {1e308, 1e308}}) {
+    for (const auto& [mean, sigma] :
+         {std::pair{0.0, 0.0}, {0.0, -1.0}, {0.0, nan}, {0.0, inf}, {inf, 1.0}, {1e308, 1e308}}) {
         SCOPED_TRACE(::testing::PrintToString(mean) + " " + ::testing::PrintToString(sigma));
         const ChainAnalysis a = stats(mean, sigma, NumberOrNA::na());
         EXPECT_FALSE(computeDistributionChart(a, -1.0, 1.0));
@@ -100,7 +105,8 @@ TEST(DistributionChart, NotDrawableWithoutSpread) {
 }
 
 TEST(DistributionChart, WithoutLimitsTheWholeCurveIsGreen) {
-    const auto g = computeDistributionChart(stats(2, 0.5, NumberOrNA::na()), LimitValue::na(), LimitValue::na());
+    const auto g =
+        computeDistributionChart(stats(2, 0.5, NumberOrNA::na()), LimitValue::na(), LimitValue::na());
     ASSERT_TRUE(g);
     EXPECT_FALSE(g->capabilityMarkers);
     EXPECT_FALSE(g->lowerX);
@@ -126,9 +132,12 @@ TEST(DistributionChart, OnlyUpperLimit) {
     EXPECT_FALSE(m.targetLowerX);
     ASSERT_TRUE(m.targetUpperX);
     const std::string svg = *renderDistributionChartSvg(a, spec.lowerLimit, spec.upperLimit);
-    // Cpk stands under the upper target line, the target Cpk under the −3σ line.
+    // Cpk stands under the upper target line, the target Cpk under the −3σ line, moved just far
+    // enough right to stand wholly inside the canvas.
     EXPECT_NE(svg.find("<text x=\"" + svgNum(*m.targetUpperX) + "\" y=\"146\""), std::string::npos);
-    EXPECT_NE(svg.find("<text x=\"" + svgNum(m.minus3SigmaX) + "\" y=\"146\""), std::string::npos);
+    const double targetHalf = estimateTextWidth("Target Cpk 1.50", 7, false) / 2;
+    ASSERT_GT(targetHalf, m.minus3SigmaX);
+    EXPECT_NE(svg.find("<text x=\"" + svgNum(targetHalf) + "\" y=\"146\""), std::string::npos);
     EXPECT_EQ(svg.find("LSL"), std::string::npos);
 }
 
@@ -152,7 +161,7 @@ TEST(DistributionChart, MeanBeyondUpperLimitPutsThePeakInTheRedZone) {
     const auto g = computeDistributionChart(a, spec.lowerLimit, spec.upperLimit);
     ASSERT_TRUE(g && g->rightArea);
     EXPECT_LT(*g->capabilityMarkers->targetUpperX, g->meanX);  // K_U lies left of μ
-    EXPECT_NEAR(highestPoint(*g->rightArea), 16, 1.0);  // the sample nearest the peak
+    EXPECT_NEAR(highestPoint(*g->rightArea), 16, 1.0);         // the sample nearest the peak
     EXPECT_EQ(g->capabilityMarkers->limitingSide, LimitingSide::Upper);
 }
 
