@@ -14,7 +14,8 @@ void BM_ChartSvg(benchmark::State& state) {
     const ToleranceChain chain = bench::makeChain(0, 50);
     const ChainAnalysis analysis = analyzeChain(chain);
     for (auto _ : state) {
-        auto svg = renderDistributionChartSvg(analysis, chain.specification.lowerLimit, chain.specification.upperLimit);
+        auto svg = renderDistributionChartSvg(analysis, chain.specification.lowerLimit,
+                                              chain.specification.upperLimit);
         benchmark::DoNotOptimize(svg);
     }
 }

@@ -58,8 +58,8 @@ void BM_RenderChart(benchmark::State& state) {
     const double dpr = static_cast<double>(state.range(0));
     const QSize pixels(static_cast<int>(300 * dpr), static_cast<int>(158 * dpr));
     for (auto _ : state) {
-        const auto svg =
-            renderDistributionChartSvg(analysis, chain.specification.lowerLimit, chain.specification.upperLimit);
+        const auto svg = renderDistributionChartSvg(analysis, chain.specification.lowerLimit,
+                                                    chain.specification.upperLimit);
         QImage image = renderSvgToSize(*svg, pixels);
         benchmark::DoNotOptimize(image);
     }

@@ -3,20 +3,20 @@
 // window exactly as zelkora's main() does (offscreen, nothing remembered) and reports the moment its
 // window finished painting for the first time, against the moment the parent started it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "host/app_session.hpp"
 #include "ui/main_window.hpp"

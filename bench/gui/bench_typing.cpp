@@ -8,8 +8,8 @@
 #include <QScrollArea>
 
 #include "bench_application.hpp"
-#include "core/store/app_store.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/store/app_store.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
@@ -18,7 +18,6 @@
 namespace {
 
 using namespace zelkora;
-
 
 // A chain of mixed rows: every third a hole/shaft fit, the others linear with both directions.
 ToleranceChain mixedChain(int rows) {

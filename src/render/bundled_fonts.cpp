@@ -35,7 +35,8 @@ bool writeIfChanged(const QString& path, QFile& in) {
 // The family name fontconfig reads from a font file.
 QString familyOf(const QByteArray& file) {
     int count = 0;
-    FcPattern* pattern = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), 0, nullptr, &count);
+    FcPattern* pattern =
+        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.constData()), 0, nullptr, &count);
     if (!pattern) return {};
     FcChar8* family = nullptr;
     QString name;
@@ -58,8 +59,8 @@ void offerToQt(const QByteArray& file) {
 std::vector<std::string> registerAll() {
     std::vector<std::string> registered;
     QDir resources(QStringLiteral(":/fonts"));
-    const QStringList names = resources.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                                                  QDir::Name);
+    const QStringList names =
+        resources.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
     if (names.isEmpty()) return registered;
     const QString dir = QString::fromStdString(bundledFontCacheDir());
     if (!QDir().mkpath(dir)) {
@@ -96,7 +97,8 @@ void repairResourceFontPaths() {
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* pattern = set->fonts[i];
         FcChar8* file = nullptr;
-        if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file || file[0] != ':') continue;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file || file[0] != ':')
+            continue;
         const QString name = QFileInfo(QString::fromUtf8(reinterpret_cast<const char*>(file))).fileName();
         const QString target = dir + QLatin1Char('/') + name;
         if (!QFileInfo::exists(target)) continue;

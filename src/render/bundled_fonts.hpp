@@ -9,8 +9,8 @@ namespace zelkora {
 
 // Copies every font of the resource folder /fonts/ into the cache folder (once per content) and
 // registers it with fontconfig's current configuration; with a GUI application running, a family
-// Qt does not know yet is added to Qt's font database from the same file. Safe to call often: the work is done on
-// the first call only. Returns the registered file paths (empty when the program carries no fonts).
+// Qt does not know yet is added to Qt's font database from the same file. Safe to call often: the work is
+// done on the first call only. Returns the registered file paths (empty when the program carries no fonts).
 const std::vector<std::string>& registerBundledFonts();
 
 // Qt registers application fonts read from resources with fontconfig under their resource path

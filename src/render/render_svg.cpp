@@ -1,8 +1,8 @@
 // glib's headers use the word "signals", which Qt defines as a macro: they come first.
+#include "render/render_svg.hpp"
+
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-
-#include "render/render_svg.hpp"
 
 #include <cmath>
 #include <memory>
@@ -56,13 +56,14 @@ template <typename Draw>
 RenderedSvg drawInto(int width, int height, Draw&& draw) {
     if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
         double(width) * double(height) > MAX_PIXELS) {
-        return {QImage(), "SVG image size out of range: " + std::to_string(width) + "x" + std::to_string(height)};
+        return {QImage(),
+                "SVG image size out of range: " + std::to_string(width) + "x" + std::to_string(height)};
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {QImage(), "out of memory for the SVG image"};
     image.fill(Qt::transparent);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, width, height,
-                                                                   static_cast<int>(image.bytesPerLine()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        image.bits(), CAIRO_FORMAT_ARGB32, width, height, static_cast<int>(image.bytesPerLine()));
     cairo_t* cr = cairo_create(surface);
     std::string error = draw(cr);
     if (error.empty() && cairo_status(cr) != CAIRO_STATUS_SUCCESS)

@@ -16,8 +16,8 @@ QString resourceFilePath(const QString& path) {
 
 std::string colourText(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb).toStdString();
-    return "rgba(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) + "," +
-           std::to_string(c.alphaF()) + ")";
+    return "rgba(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
+           std::to_string(c.blue()) + "," + std::to_string(c.alphaF()) + ")";
 }
 
 }  // namespace

@@ -2,11 +2,10 @@
 // store's own; these build a gasket chain and a twelve-row mixed chain through the store's actions.
 #pragma once
 
+#include <QApplication>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QApplication>
 
 #include "core/model/gasket.hpp"
 #include "core/store/app_store.hpp"
@@ -24,7 +23,8 @@ inline void setRows(AppStore& store, const std::vector<ChainRowPatch>& patches) 
     }
 }
 
-inline ChainRowPatch linear(OptNum nominal, OptNum tol, double dir, std::string code = {}, std::string desc = {}) {
+inline ChainRowPatch linear(OptNum nominal, OptNum tol, double dir, std::string code = {},
+                            std::string desc = {}) {
     ChainRowPatch p;
     p.itemType = ItemType::Linear;
     p.nominalDim = nominal;
@@ -35,8 +35,9 @@ inline ChainRowPatch linear(OptNum nominal, OptNum tol, double dir, std::string 
     return p;
 }
 
-inline ChainRowPatch fit(OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order = ShaftHoleOrder::HoleFirst,
-                  std::string code = {}, std::string shaftCode = {}) {
+inline ChainRowPatch fit(OptNum hole, OptNum shaft, ShaftHoleAlign align,
+                         ShaftHoleOrder order = ShaftHoleOrder::HoleFirst, std::string code = {},
+                         std::string shaftCode = {}) {
     ChainRowPatch p;
     p.itemType = ItemType::ShaftHole;
     p.holeNominal = hole;

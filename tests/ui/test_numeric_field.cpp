@@ -45,18 +45,30 @@ private slots:
         QTest::addColumn<std::optional<double>>("stored");
         QTest::addColumn<QString>("shownAfterLeaving");
         const std::optional<double> none;
-        QTest::newRow("minus into a tolerance") << false << "-" << "" << none << "";
-        QTest::newRow("-2 into a tolerance") << false << "-2" << "2" << std::optional<double>(2) << "2";
-        QTest::newRow("typographic minus stripped") << false << "\u22123" << "3" << std::optional<double>(3) << "3";
-        QTest::newRow("negative nominal") << true << "-2.5" << "-2.5" << std::optional<double>(-2.5) << "-2.5";
-        QTest::newRow("abc") << true << "abc" << "abc" << none << "";
-        QTest::newRow("decimal comma") << true << "1,5" << "1,5" << none << "";
-        QTest::newRow("1.5") << true << "1.5" << "1.5" << std::optional<double>(1.5) << "1.5";
-        QTest::newRow("hex") << true << "0x10" << "0x10" << std::optional<double>(16) << "16";
-        QTest::newRow("exponent") << true << "2e3" << "2e3" << std::optional<double>(2000) << "2000";
-        QTest::newRow("trailing point") << true << "3." << "3." << std::optional<double>(3) << "3";
-        QTest::newRow("trailing zeros") << true << "1.50" << "1.50" << std::optional<double>(1.5) << "1.5";
-        QTest::newRow("blanks") << true << " 4 " << " 4 " << std::optional<double>(4) << "4";
+        QTest::newRow("minus into a tolerance") << false << "-"
+                                                << "" << none << "";
+        QTest::newRow("-2 into a tolerance") << false << "-2"
+                                             << "2" << std::optional<double>(2) << "2";
+        QTest::newRow("typographic minus stripped") << false << "\u22123"
+                                                    << "3" << std::optional<double>(3) << "3";
+        QTest::newRow("negative nominal") << true << "-2.5"
+                                          << "-2.5" << std::optional<double>(-2.5) << "-2.5";
+        QTest::newRow("abc") << true << "abc"
+                             << "abc" << none << "";
+        QTest::newRow("decimal comma") << true << "1,5"
+                                       << "1,5" << none << "";
+        QTest::newRow("1.5") << true << "1.5"
+                             << "1.5" << std::optional<double>(1.5) << "1.5";
+        QTest::newRow("hex") << true << "0x10"
+                             << "0x10" << std::optional<double>(16) << "16";
+        QTest::newRow("exponent") << true << "2e3"
+                                  << "2e3" << std::optional<double>(2000) << "2000";
+        QTest::newRow("trailing point") << true << "3."
+                                        << "3." << std::optional<double>(3) << "3";
+        QTest::newRow("trailing zeros") << true << "1.50"
+                                        << "1.50" << std::optional<double>(1.5) << "1.5";
+        QTest::newRow("blanks") << true << " 4 "
+                                << " 4 " << std::optional<double>(4) << "4";
     }
 
     void typing() {

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QtTest>
 
 #include "render/bundled_fonts.hpp"
@@ -55,17 +55,20 @@ const char* const KITCHEN_SINK =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"-10 -5 200 100\" width=\"200\" height=\"100\"\n"
     "     font-family=\"Geist, sans-serif\" role=\"img\" aria-label=\"a &amp; b\">\n"
     "<!-- comment -->\n"
-    "<defs><pattern id=\"h\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+    "<defs><pattern id=\"h\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" "
+    "patternTransform=\"rotate(45)\">"
     "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"#3b82f6\" stroke-width=\"0.7\"/></pattern></defs>\n"
     "<g stroke=\"#171717\">\n"
     "<rect x=\"0\" y=\"0\" width=\"60\" height=\"20\" rx=\"4\" fill=\"#fecaca\" stroke-width=\"1.5\"/>\n"
-    "<rect x=\"70\" y=\"0\" width=\"40\" height=\"20\" fill=\"url(#h)\" fill-opacity=\"0.5\" stroke=\"none\"/>\n"
+    "<rect x=\"70\" y=\"0\" width=\"40\" height=\"20\" fill=\"url(#h)\" fill-opacity=\"0.5\" "
+    "stroke=\"none\"/>\n"
     "<circle cx=\"130\" cy=\"10\" r=\"6\" fill=\"#0a0\" stroke-opacity=\"0.4\" stroke-width=\"3\"/>\n"
     "<path d=\"M150 2h20v16H150z m5 4 l10 0 0 8 V6\" fill=\"none\" stroke-dasharray=\"3\"/>\n"
     "<line x1=\"0\" y1=\"28\" x2=\"180\" y2=\"28\" stroke=\"#ea580c\" stroke-dasharray=\"8 3 2 3\"/>\n"
     "</g>\n"
     "<text x=\"0\" y=\"45\" font-size=\"10\" fill=\"#171717\">  start   &lt;spaced&gt;\n text </text>\n"
-    "<text x=\"180\" y=\"45\" text-anchor=\"end\" font-size=\"9\" font-weight=\"bold\" fill=\"#ef4444\">end &#931;&#x3a3;</text>\n"
+    "<text x=\"180\" y=\"45\" text-anchor=\"end\" font-size=\"9\" font-weight=\"bold\" fill=\"#ef4444\">end "
+    "&#931;&#x3a3;</text>\n"
     "<text x=\"90\" y=\"62\" text-anchor=\"middle\" font-size=\"8\" font-weight=\"600\" fill=\"#171717\">"
     "Σ = 1.5<tspan dx=\"3\" fill=\"#737373\">累计和</tspan></text>\n"
     "<text x=\"90\" y=\"80\" text-anchor=\"middle\" font-size=\"8\" fill=\"#171717\" fill-opacity=\"0.6\""
@@ -88,11 +91,12 @@ private slots:
         QCOMPARE(r.image.pixelColor(5, 12).alpha(), 0);
         // Without width and height the view box gives the size; to a size the aspect is kept.
         const std::string boxOnly =
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"20\" height=\"10\"/></svg>";
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"20\" "
+            "height=\"10\"/></svg>";
         QCOMPARE(renderSvg(boxOnly, 1).size(), QSize(20, 10));
         const QImage fitted = renderSvgToSize(boxOnly, QSize(40, 40));
         QCOMPARE(fitted.size(), QSize(40, 40));
-        QCOMPARE(fitted.pixelColor(20, 2).alpha(), 0);   // letterboxed above
+        QCOMPARE(fitted.pixelColor(20, 2).alpha(), 0);  // letterboxed above
         QCOMPARE(fitted.pixelColor(20, 20).alpha(), 255);
         QCOMPARE(svgIntrinsicSize(svg), QSizeF(20, 10));
     }
@@ -100,15 +104,19 @@ private slots:
     void patternsAndDashesAreDrawn() {
         // The hatch of the chain diagram: a rotated pattern of thin lines.
         const std::string svg =
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\" width=\"40\" height=\"40\"><defs>"
-            "<pattern id=\"h\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
-            "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"#ef4444\" stroke-width=\"0.7\"/></pattern></defs>"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 40\" width=\"40\" "
+            "height=\"40\"><defs>"
+            "<pattern id=\"h\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" "
+            "patternTransform=\"rotate(45)\">"
+            "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"4\" stroke=\"#ef4444\" "
+            "stroke-width=\"0.7\"/></pattern></defs>"
             "<rect width=\"40\" height=\"40\" fill=\"url(#h)\"/></svg>";
         const QImage image = renderSvg(svg, 4);
         QVERIFY(!image.isNull());
         const int inked = countPixels(image, [](QColor c) { return c.alpha() > 128 && c.red() > 200; });
         const int clear = countPixels(image, [](QColor c) { return c.alpha() == 0; });
-        QVERIFY2(inked > 1000 && clear > 1000, qPrintable(QString("%1 inked, %2 clear").arg(inked).arg(clear)));
+        QVERIFY2(inked > 1000 && clear > 1000,
+                 qPrintable(QString("%1 inked, %2 clear").arg(inked).arg(clear)));
     }
 
     void failuresComeBackAsErrors_data() {
@@ -121,9 +129,11 @@ private slots:
         QTest::newRow("zero scale")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << 0.0;
         QTest::newRow("nan scale")
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << qQNaN();
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>")
+            << qQNaN();
         QTest::newRow("too large")
-            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>") << 1.0;
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\"/>")
+            << 1.0;
     }
     void failuresComeBackAsErrors() {
         QFETCH(QByteArray, svg);
@@ -137,7 +147,8 @@ private slots:
     void bundledFontsReachFontconfigAndQt() {
         // Qt's own registration from resources first, as the program does at start.
         installInterfaceFont();
-        QVERIFY(renderSvgChecked("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", 1).ok());
+        QVERIFY(
+            renderSvgChecked("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", 1).ok());
         const std::vector<std::string>& files = registerBundledFonts();
         QVERIFY(!files.empty());
         bool chinese = false;
@@ -209,7 +220,8 @@ private slots:
         const QStringList files = expected.entryList({QStringLiteral("*.svg")});
         QVERIFY(files.size() >= 8);
         for (const QString& file : files) {
-            const QByteArray svg = readFile(expected.filePath(file)).replace(" dominant-baseline=\"central\"", "");
+            const QByteArray svg =
+                readFile(expected.filePath(file)).replace(" dominant-baseline=\"central\"", "");
             QTest::newRow(qPrintable(file + " x1")) << svg << 1.0;
             QTest::newRow(qPrintable(file + " x2")) << svg << 2.0;
         }
@@ -248,14 +260,16 @@ private slots:
 
     void centralBaselineCentresTheText() {
         const auto svgAt = [](const char* baseline) {
-            return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 40\" width=\"100\""
-                               " height=\"40\" font-family=\"ui-monospace, monospace\"><text x=\"50\" y=\"20\""
-                               " text-anchor=\"middle\"") +
+            return std::string(
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 40\" width=\"100\""
+                       " height=\"40\" font-family=\"ui-monospace, monospace\"><text x=\"50\" y=\"20\""
+                       " text-anchor=\"middle\"") +
                    baseline + " font-size=\"16\" fill=\"#000\">8080</text></svg>";
         };
         const auto [top, bottom] = inkRows(onWhite(renderSvg(svgAt(" dominant-baseline=\"central\""), 2)));
         QVERIFY(top >= 0);
-        QVERIFY2(std::abs((top + bottom) / 2.0 - 40) <= 2, qPrintable(QString("ink %1..%2").arg(top).arg(bottom)));
+        QVERIFY2(std::abs((top + bottom) / 2.0 - 40) <= 2,
+                 qPrintable(QString("ink %1..%2").arg(top).arg(bottom)));
         // Without it the text stands on the line.
         const auto [top2, bottom2] = inkRows(onWhite(renderSvg(svgAt(""), 2)));
         QVERIFY2(std::abs(bottom2 - 40) <= 1, qPrintable(QString("ink %1..%2").arg(top2).arg(bottom2)));
@@ -264,29 +278,39 @@ private slots:
     // Anything beyond the part of SVG the program writes goes to librsvg and is still drawn.
     void otherDocumentsGoToLibrsvg_data() {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("transform") << QByteArray("<rect width=\"10\" height=\"10\" transform=\"translate(5 5)\"/>");
+        QTest::newRow("transform") << QByteArray(
+            "<rect width=\"10\" height=\"10\" transform=\"translate(5 5)\"/>");
         QTest::newRow("curve") << QByteArray("<path d=\"M5 5C10 10 15 15 15 5Z\"/>");
         QTest::newRow("arc") << QByteArray("<path d=\"M5 5A5 5 0 0 1 15 15Z\"/>");
-        QTest::newRow("style attribute") << QByteArray("<rect width=\"10\" height=\"10\" style=\"fill:red\"/>");
-        QTest::newRow("style element") << QByteArray("<style>rect{fill:red}</style><rect width=\"10\" height=\"10\"/>");
+        QTest::newRow("style attribute")
+            << QByteArray("<rect width=\"10\" height=\"10\" style=\"fill:red\"/>");
+        QTest::newRow("style element")
+            << QByteArray("<style>rect{fill:red}</style><rect width=\"10\" height=\"10\"/>");
         QTest::newRow("class") << QByteArray("<rect class=\"a\" width=\"10\" height=\"10\"/>");
         QTest::newRow("percentage") << QByteArray("<rect width=\"50%\" height=\"10\"/>");
         QTest::newRow("named colour") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"red\"/>");
-        QTest::newRow("currentColor") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"currentColor\"/>");
-        QTest::newRow("unknown pattern") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"url(#nope)\"/>");
-        QTest::newRow("group opacity") << QByteArray("<g opacity=\"0.5\"><rect width=\"10\" height=\"10\"/></g>");
+        QTest::newRow("currentColor")
+            << QByteArray("<rect width=\"10\" height=\"10\" fill=\"currentColor\"/>");
+        QTest::newRow("unknown pattern")
+            << QByteArray("<rect width=\"10\" height=\"10\" fill=\"url(#nope)\"/>");
+        QTest::newRow("group opacity")
+            << QByteArray("<g opacity=\"0.5\"><rect width=\"10\" height=\"10\"/></g>");
         QTest::newRow("use") << QByteArray("<use href=\"#a\"/>");
-        QTest::newRow("nested svg") << QByteArray("<svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>");
+        QTest::newRow("nested svg") << QByteArray(
+            "<svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>");
         QTest::newRow("text without font") << QByteArray("<text x=\"1\" y=\"10\">a</text>");
-        QTest::newRow("text position list") << QByteArray("<text x=\"1 2\" y=\"10\" font-size=\"8\">ab</text>");
+        QTest::newRow("text position list")
+            << QByteArray("<text x=\"1 2\" y=\"10\" font-size=\"8\">ab</text>");
         QTest::newRow("cdata") << QByteArray("<text x=\"1\" y=\"10\" font-size=\"8\"><![CDATA[a]]></text>");
-        QTest::newRow("xml:space") << QByteArray("<text xml:space=\"preserve\" x=\"1\" y=\"10\" font-size=\"8\">a</text>");
+        QTest::newRow("xml:space") << QByteArray(
+            "<text xml:space=\"preserve\" x=\"1\" y=\"10\" font-size=\"8\">a</text>");
     }
     void otherDocumentsGoToLibrsvg() {
         QFETCH(QByteArray, body);
-        const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\" width=\"20\""
-                                " height=\"20\" font-family=\"sans-serif\">" +
-                                body.toStdString() + "</svg>";
+        const std::string svg =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\" width=\"20\""
+            " height=\"20\" font-family=\"sans-serif\">" +
+            body.toStdString() + "</svg>";
         QVERIFY(!simple_svg::parse(svg));
         const RenderedSvg r = renderSvgChecked(svg, 1);
         QVERIFY2(r.ok(), r.error.c_str());
@@ -306,9 +330,12 @@ private slots:
         QTest::newRow("bad colour") << open + "<rect width=\"1\" height=\"1\" fill=\"#12345\"/></svg>";
         QTest::newRow("unknown entity") << open + "<text x=\"1\" y=\"9\" font-size=\"8\">&nbsp;</text></svg>";
         QTest::newRow("trailing element") << open + "</svg><svg/>";
-        QTest::newRow("no view box") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>");
-        QTest::newRow("zero view box") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 9\"/>");
-        QTest::newRow("deep nesting") << open + QByteArray("<g>").repeated(100) + QByteArray("</g>").repeated(100) + "</svg>";
+        QTest::newRow("no view box") << QByteArray(
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"9\" height=\"9\"/>");
+        QTest::newRow("zero view box")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 9\"/>");
+        QTest::newRow("deep nesting")
+            << open + QByteArray("<g>").repeated(100) + QByteArray("</g>").repeated(100) + "</svg>";
     }
     void brokenDocumentsAreNotRead() {
         QFETCH(QByteArray, svg);
@@ -324,7 +351,9 @@ private slots:
         const QImage image = icon.pixmap(QSize(16, 16)).toImage();
         QCOMPARE(image.size(), QSize(16, 16));
         QVERIFY(countPixels(image, [](QColor c) { return c.alpha() > 100; }) > 10);
-        QCOMPARE(countPixels(image, [](QColor c) { return c.alpha() > 100 && (c.green() > 40 || c.blue() > 40); }), 0);
+        QCOMPARE(
+            countPixels(image, [](QColor c) { return c.alpha() > 100 && (c.green() > 40 || c.blue() > 40); }),
+            0);
         QVERIFY(iconFromSvgResource("/icons/no-such-icon.svg", Qt::black, 16).isNull());
         QVERIFY(iconFromSvgResource("/icons/plus.svg", Qt::black, 0).isNull());
     }

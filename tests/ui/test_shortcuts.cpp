@@ -20,7 +20,8 @@ private slots:
         QTest::addColumn<int>("opens");
         QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << 1 << 0;
         QTest::newRow("Meta+S") << int(Qt::Key_S) << int(Qt::MetaModifier) << 1 << 0;
-        QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1 << 0;
+        QTest::newRow("Ctrl+Shift+S")
+            << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1 << 0;
         QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << 0 << 1;
         QTest::newRow("Meta+O") << int(Qt::Key_O) << int(Qt::MetaModifier) << 0 << 1;
         QTest::newRow("plain S types") << int(Qt::Key_S) << int(Qt::NoModifier) << 0 << 0;

@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(header->targetCpkField()->text(), QString(""));
         QVERIFY(!spec().targetCpk.has_value());
         QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
-        for (const char* n : {"Gasket Nominal Thickness", "Gasket Tolerance (±)", "Min Compression %", "Max Compression %"}) {
+        for (const char* n :
+             {"Gasket Nominal Thickness", "Gasket Tolerance (±)", "Min Compression %", "Max Compression %"}) {
             NumericField* f = field(n);
             QVERIFY2(f, n);
             QVERIFY(f->isVisibleTo(header.get()));

@@ -1,15 +1,14 @@
 // The palette's conversion from OKLCH and the theme notifier.
-#include <QFile>
-#include <QSignalSpy>
-#include <QtTest>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QtTest>
 
 #include "core/persistence/memory_key_value_store.hpp"
 #include "ui/theme/oklch.hpp"
@@ -68,8 +67,9 @@ private slots:
     }
 
     void packagedFontsAndIcons() {
-        for (const char* path : {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/NotoSansSC-Regular.ttf",
-                                 ":/icons/plus.svg", ":/icons/trash-2.svg", ":/icons/link.svg"})
+        for (const char* path :
+             {":/fonts/Geist-Regular.ttf", ":/fonts/Geist-Medium.ttf", ":/fonts/NotoSansSC-Regular.ttf",
+              ":/icons/plus.svg", ":/icons/trash-2.svg", ":/icons/link.svg"})
             QVERIFY2(QFile::exists(path), path);
         QFile icon(":/icons/plus.svg");
         QVERIFY(icon.open(QIODevice::ReadOnly));
@@ -92,12 +92,18 @@ private slots:
     void storedValues_data() {
         QTest::addColumn<QString>("stored");  // "-" for nothing stored
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("light") << "light" << "light";
-        QTest::newRow("dark") << "dark" << "dark";
-        QTest::newRow("system") << "system" << "system";
-        QTest::newRow("absent") << "-" << "system";
-        QTest::newRow("other text") << "Dark" << "system";
-        QTest::newRow("empty") << "" << "system";
+        QTest::newRow("light") << "light"
+                               << "light";
+        QTest::newRow("dark") << "dark"
+                              << "dark";
+        QTest::newRow("system") << "system"
+                                << "system";
+        QTest::newRow("absent") << "-"
+                                << "system";
+        QTest::newRow("other text") << "Dark"
+                                    << "system";
+        QTest::newRow("empty") << ""
+                               << "system";
     }
     void storedValues() {
         QFETCH(QString, stored);
@@ -168,8 +174,9 @@ private slots:
         auto* check = new QCheckBox("c");
         auto* combo = new QComboBox;
         auto* text = new QTextEdit;
-        for (QWidget* w : {static_cast<QWidget*>(button), static_cast<QWidget*>(edit), static_cast<QWidget*>(check),
-                           static_cast<QWidget*>(combo), static_cast<QWidget*>(text)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(button), static_cast<QWidget*>(edit), static_cast<QWidget*>(check),
+              static_cast<QWidget*>(combo), static_cast<QWidget*>(text)})
             layout->addWidget(w);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -209,7 +216,8 @@ private slots:
 
     void styleSheetCarriesTheLook() {
         const QString css = buildStyleSheet(lightPalette());
-        QVERIFY(css.contains("QToolTip { background: rgba(10, 10, 10, 1.000); color: rgba(255, 255, 255, 1.000)"));
+        QVERIFY(css.contains(
+            "QToolTip { background: rgba(10, 10, 10, 1.000); color: rgba(255, 255, 255, 1.000)"));
         QVERIFY(css.contains("font-size: 12px"));
         QVERIFY(!css.contains(QRegularExpression("border-radius: [1-9]")));
         QScopedPointer<QStyle> style(createApplicationStyle());

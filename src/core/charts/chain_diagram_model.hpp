@@ -65,7 +65,8 @@ struct ShaftHoleGeometry {
     std::vector<PathArrow> pathArrows;
 };
 
-ChainDiagramModel buildChainDiagramModel(const std::vector<ChainRow>& chainRows, const Specification& specification,
+ChainDiagramModel buildChainDiagramModel(const std::vector<ChainRow>& chainRows,
+                                         const Specification& specification,
                                          std::optional<double> nominalGap);
 
 ShaftHoleGeometry computeShaftHoleGeometry(const DiagramSegment& segment);

@@ -26,21 +26,23 @@ inline constexpr const char* blue = "#3b82f6";
 
 struct ChainDiagramSvg {
     std::string svg;
-    double width = 0;   // the layout's natural size (view box)
+    double width = 0;  // the layout's natural size (view box)
     double height = 0;
 };
 
 // The diagram at the given display size (the natural size when none is given); nothing when no
 // row is drawn.
 std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
-                                                    const Specification& specification, const ChainAnalysis& analysis,
+                                                    const Specification& specification,
+                                                    const ChainAnalysis& analysis,
                                                     std::string_view locale = LOCALE_EN_US,
                                                     std::optional<double> displayWidth = std::nullopt,
                                                     std::optional<double> displayHeight = std::nullopt);
 
 // The report variant: the natural size, 520 wide.
 std::optional<std::string> renderChainDiagramSvg(const std::vector<ChainRow>& chainRows,
-                                                 const Specification& specification, const ChainAnalysis& analysis,
+                                                 const Specification& specification,
+                                                 const ChainAnalysis& analysis,
                                                  std::string_view locale = LOCALE_EN_US);
 
 }  // namespace zelkora

@@ -20,12 +20,13 @@ std::vector<std::optional<ShaftHoleGeometry>> computeShaftHoleGeometries(const C
     std::vector<std::optional<ShaftHoleGeometry>> out;
     out.reserve(model.segments.size());
     for (const DiagramSegment& s : model.segments)
-        out.push_back(isShaftHole(s) ? std::optional<ShaftHoleGeometry>(computeShaftHoleGeometry(s)) : std::nullopt);
+        out.push_back(isShaftHole(s) ? std::optional<ShaftHoleGeometry>(computeShaftHoleGeometry(s))
+                                     : std::nullopt);
     return out;
 }
 
-std::vector<SegmentExtent> computeSegmentExtents(const ChainDiagramModel& model,
-                                                 const std::vector<std::optional<ShaftHoleGeometry>>& shaftHole) {
+std::vector<SegmentExtent> computeSegmentExtents(
+    const ChainDiagramModel& model, const std::vector<std::optional<ShaftHoleGeometry>>& shaftHole) {
     std::vector<SegmentExtent> out;
     const std::size_t n = model.segments.size();
     out.reserve(n);

@@ -53,8 +53,8 @@ struct DiagramPadding {
 
 // Per segment i: shaftHole[i] is set for hole/shaft segments.
 std::vector<std::optional<ShaftHoleGeometry>> computeShaftHoleGeometries(const ChainDiagramModel& model);
-std::vector<SegmentExtent> computeSegmentExtents(const ChainDiagramModel& model,
-                                                 const std::vector<std::optional<ShaftHoleGeometry>>& shaftHole);
+std::vector<SegmentExtent> computeSegmentExtents(
+    const ChainDiagramModel& model, const std::vector<std::optional<ShaftHoleGeometry>>& shaftHole);
 // The second-row centre of a final hole/shaft segment, else the end of the last extent.
 double visualEndOf(const ChainDiagramModel& model, const std::vector<SegmentExtent>& extents);
 

@@ -61,7 +61,9 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
     const double span = std::max(xMax - xMin, 1e-9);
     if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(span)) return std::nullopt;
 
-    const auto px = [&](double x) { return ChartCanvas::marginLeft + (x - xMin) / span * ChartCanvas::plotWidth; };
+    const auto px = [&](double x) {
+        return ChartCanvas::marginLeft + (x - xMin) / span * ChartCanvas::plotWidth;
+    };
     const auto py = [&](double x) {
         const double h = std::exp(-((x - mu) * (x - mu)) / (2 * sigma * sigma));
         return ChartCanvas::baseY - h * ChartCanvas::plotHeight;
@@ -95,7 +97,8 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
                                       [&](const CurvePoint& p) { return std::fabs(p.x - *b) <= EPS; });
         if (!near) points.push_back({*b, px(*b), py(*b)});
     }
-    std::stable_sort(points.begin(), points.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
 
     DistributionChartGeometry g;
     g.lower = L;

@@ -13,9 +13,12 @@ constexpr const char* EM_DASH = "\u2014";
 
 const char* outcomeText(AnalysisOutcome o) {
     switch (o) {
-        case AnalysisOutcome::OK: return "OK";
-        case AnalysisOutcome::NotOK: return "NOK";
-        case AnalysisOutcome::NA: break;
+        case AnalysisOutcome::OK:
+            return "OK";
+        case AnalysisOutcome::NotOK:
+            return "NOK";
+        case AnalysisOutcome::NA:
+            break;
     }
     return "NA";
 }
@@ -59,7 +62,8 @@ std::vector<ProjectSummaryRow> projectSummaryRows(const Project& project, const 
 }
 
 std::vector<ProjectSummaryRow> projectSummaryRows(const Project& project, const std::string& activeChainId,
-                                                  const ChainContent& workingCopy, const std::string& locale) {
+                                                  const ChainContent& workingCopy,
+                                                  const std::string& locale) {
     return projectSummaryRows(writeBackChainContent(project, activeChainId, workingCopy), locale);
 }
 

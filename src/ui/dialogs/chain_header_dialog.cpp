@@ -26,7 +26,8 @@ void showText(QLineEdit* e, const std::string& v) {
 struct Place {
     int row, column, span;
 };
-constexpr Place WIDE[] = {{0, 0, 2}, {0, 2, 2}, {0, 4, 8}, {1, 0, 3}, {1, 3, 3}, {1, 6, 2}, {1, 8, 4}, {2, 0, 12}};
+constexpr Place WIDE[] = {{0, 0, 2}, {0, 2, 2}, {0, 4, 8}, {1, 0, 3},
+                          {1, 3, 3}, {1, 6, 2}, {1, 8, 4}, {2, 0, 12}};
 
 }  // namespace
 
@@ -71,19 +72,23 @@ ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
     bodyLayout()->addStretch(1);
 
     // Text inputs keep exactly what is typed, blanks included.
-    connect(interfaceId_, &QLineEdit::textEdited, this, [this](const QString& t) { working_.interfaceId = t.toStdString(); });
+    connect(interfaceId_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { working_.interfaceId = t.toStdString(); });
     connect(description_, &QLineEdit::textEdited, this,
             [this](const QString& t) { working_.calculatedInterface = t.toStdString(); });
-    connect(documentCode_, &QLineEdit::textEdited, this, [this](const QString& t) { working_.documentCode = t.toStdString(); });
+    connect(documentCode_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { working_.documentCode = t.toStdString(); });
     connect(designers_, &QLineEdit::textEdited, this,
             [this](const QString& t) { working_.responsibleDesigners = t.toStdString(); });
-    connect(version_, &QLineEdit::textEdited, this, [this](const QString& t) { working_.version = t.toStdString(); });
+    connect(version_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { working_.version = t.toStdString(); });
     connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
         if (notes_->property("showing").toBool()) return;
         working_.notes = notes_->toPlainText().toStdString();
     });
     // Only a choice in the list changes the axis; an empty axis shown as Z stays empty.
-    connect(axis_, &QComboBox::activated, this, [this](int index) { working_.axis = axis_->itemText(index).toStdString(); });
+    connect(axis_, &QComboBox::activated, this,
+            [this](int index) { working_.axis = axis_->itemText(index).toStdString(); });
     date_->setOnChange([this](const QString& v) { working_.date = v.toStdString(); });
 
     cancel_ = outlineButton(text(locale, "common.cancel"));

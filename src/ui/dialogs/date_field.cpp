@@ -36,7 +36,8 @@ std::optional<QDate> readDateText(const QString& text) {
 MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
     : QWidget(parent),
       locale_(locale),
-      qlocale_(isChinese(locale) ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English, QLocale::UnitedStates)),
+      qlocale_(isChinese(locale) ? QLocale(QLocale::Chinese, QLocale::China)
+                                 : QLocale(QLocale::English, QLocale::UnitedStates)),
       firstDay_(isChinese(locale) ? Qt::Monday : Qt::Sunday) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -153,10 +154,11 @@ void MonthCalendar::rebuild() {
             bg = pal.accent;
             fg = pal.accentForeground;
         }
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0px;"
-                                        " font-size: 12px; padding: 0px; min-width: 0px; }"
-                                        "QPushButton:hover { background: %3; }")
-                             .arg(cssColour(bg), cssColour(fg), cssColour(isSelected ? pal.primary : pal.accent)));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 0px;"
+                           " font-size: 12px; padding: 0px; min-width: 0px; }"
+                           "QPushButton:hover { background: %3; }")
+                .arg(cssColour(bg), cssColour(fg), cssColour(isSelected ? pal.primary : pal.accent)));
         b->setProperty("selected", isSelected);
         d = d.addDays(1);
     }

@@ -51,6 +51,8 @@ QPushButton* outlineButton(const QString& label) {
     return b;
 }
 
-QString text(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }
+QString text(const std::string& locale, const char* key) {
+    return QString::fromStdString(translate(locale, key));
+}
 
 }  // namespace zelkora

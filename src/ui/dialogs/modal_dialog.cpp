@@ -1,13 +1,13 @@
 #include "ui/dialogs/modal_dialog.hpp"
 
-#include <QBoxLayout>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVariantAnimation>
 
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/button_styles.hpp"
@@ -44,7 +44,8 @@ bool isInside(const QWidget* w, const QWidget* ancestor) {
 
 }  // namespace
 
-ModalDialog::ModalDialog(QWidget* window, Options options) : QWidget(window), window_(window), options_(options) {
+ModalDialog::ModalDialog(QWidget* window, Options options)
+    : QWidget(window), window_(window), options_(options) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
     auto* panel = new DialogPanel(this);
@@ -151,7 +152,8 @@ void ModalDialog::placePanel() {
     if (scroll_) {
         // The scrolled body asks for its whole height; the panel takes what fits.
         const QWidget* header = static_cast<DialogPanel*>(panel_)->header;
-        const int bodyHeight = body_->hasHeightForWidth() ? body_->heightForWidth(w) : body_->sizeHint().height();
+        const int bodyHeight =
+            body_->hasHeightForWidth() ? body_->heightForWidth(w) : body_->sizeHint().height();
         h = 2 + header->sizeHint().height() + footer_->sizeHint().height() + bodyHeight;
     } else {
         QLayout* l = panel_->layout();

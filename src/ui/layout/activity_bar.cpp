@@ -28,7 +28,8 @@ ActivityBar::ActivityBar(AppStore& store, QWidget* parent) : QWidget(parent), st
     layout->addWidget(explorer_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    new StoreSubscription(store_, field::Locale | field::ActiveView, [this](FieldMask) { refresh(); }, this);
+    new StoreSubscription(
+        store_, field::Locale | field::ActiveView, [this](FieldMask) { refresh(); }, this);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ActivityBar::refresh);
     refresh();
 }
@@ -39,7 +40,8 @@ void ActivityBar::refresh() {
     explorer_->setAccessibleName(label);
     explorer_->setToolTip(label);
     const ThemePalette& p = currentPalette();
-    explorer_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/link.svg"), current ? p.primary : p.mutedForeground, 20));
+    explorer_->setIcon(
+        iconFromSvgResource(QStringLiteral(":/icons/link.svg"), current ? p.primary : p.mutedForeground, 20));
     explorer_->setProperty("current", current);
     explorer_->style()->unpolish(explorer_);
     explorer_->style()->polish(explorer_);

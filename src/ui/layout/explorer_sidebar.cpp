@@ -68,7 +68,10 @@ void ChainLine::enterEvent(QEnterEvent*) { setHovered(true); }
 void ChainLine::leaveEvent(QEvent*) { setHovered(false); }
 
 ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool chainInfo, QWidget* parent)
-    : QScrollArea(parent), store_(store), projectSettingsDialog_(projectSettings), chainInfoDialog_(chainInfo) {
+    : QScrollArea(parent),
+      store_(store),
+      projectSettingsDialog_(projectSettings),
+      chainInfoDialog_(chainInfo) {
     setObjectName(QStringLiteral("ExplorerSidebar"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -118,9 +121,11 @@ ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool cha
     outer->addStretch(1);
     setWidget(content_);
 
-    new StoreSubscription(store_, field::Project | field::ActiveChainId | field::Header,
-                          [this](FieldMask) { rebuild(); }, this);
-    new StoreSubscription(store_, field::Locale, [this](FieldMask) { rebuild(); }, this);
+    new StoreSubscription(
+        store_, field::Project | field::ActiveChainId | field::Header, [this](FieldMask) { rebuild(); },
+        this);
+    new StoreSubscription(
+        store_, field::Locale, [this](FieldMask) { rebuild(); }, this);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ExplorerSidebar::refreshIcons);
     rebuild();
 }
@@ -128,7 +133,8 @@ ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool cha
 void ExplorerSidebar::refreshTexts() {
     const AppState& s = store_.state();
     const std::string trimmed(trimWhitespace(s.project.projectName));
-    const QString name = trimmed.empty() ? uiText(store_, "common.unnamedProject") : QString::fromStdString(trimmed);
+    const QString name =
+        trimmed.empty() ? uiText(store_, "common.unnamedProject") : QString::fromStdString(trimmed);
     name_->setText(name_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(40, name_->width())));
     name_->setToolTip(name);
     name_->setAccessibleName(name);
@@ -144,7 +150,8 @@ void ExplorerSidebar::refreshTexts() {
 
 void ExplorerSidebar::refreshIcons() {
     const ThemePalette& p = currentPalette();
-    projectIcon_->setPixmap(iconFromSvgResource(QStringLiteral(":/icons/file-stack.svg"), p.primary, 14).pixmap(14, 14));
+    projectIcon_->setPixmap(
+        iconFromSvgResource(QStringLiteral(":/icons/file-stack.svg"), p.primary, 14).pixmap(14, 14));
     const QIcon gear = iconFromSvgResource(QStringLiteral(":/icons/settings.svg"), p.mutedForeground, 14);
     const QIcon trash = iconFromSvgResource(QStringLiteral(":/icons/trash-2.svg"), p.mutedForeground, 12);
     if (settings_) settings_->setIcon(gear);
@@ -212,7 +219,8 @@ void ExplorerSidebar::rebuild() {
             line->remove->setAccessibleName(uiText(store_, "explorer.deleteChain"));
             line->remove->setToolTip(line->remove->accessibleName());
             row->addWidget(line->remove);
-            connect(line->remove, &QToolButton::clicked, this, [this, id] { store_.removeToleranceChain(id); });
+            connect(line->remove, &QToolButton::clicked, this,
+                    [this, id] { store_.removeToleranceChain(id); });
         }
         line->setHovered(false);
         list_->addWidget(line);

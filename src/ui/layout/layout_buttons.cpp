@@ -35,10 +35,11 @@ LayoutButtons::LayoutButtons(AppStore& store, QWidget* parent) : QWidget(parent)
         refresh();
     });
 
-    new StoreSubscription(store_,
-                          field::Locale | field::ActiveView | field::SidebarVisible | field::PreviewOpen |
-                              field::BottomPanelOpen,
-                          [this](FieldMask) { refresh(); }, this);
+    new StoreSubscription(
+        store_,
+        field::Locale | field::ActiveView | field::SidebarVisible | field::PreviewOpen |
+            field::BottomPanelOpen,
+        [this](FieldMask) { refresh(); }, this);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &LayoutButtons::refreshIcons);
     refreshIcons();
     refresh();
@@ -70,8 +71,9 @@ void LayoutButtons::refresh() {
         QToolButton* button;
         const char* key;
     };
-    for (const Entry& e : {Entry{reset_, "layout.reset"}, Entry{sidebar_, "layout.toggleSidebar"},
-                           Entry{bottom_, "layout.toggleBottomPanel"}, Entry{preview_, "layout.togglePreview"}}) {
+    for (const Entry& e :
+         {Entry{reset_, "layout.reset"}, Entry{sidebar_, "layout.toggleSidebar"},
+          Entry{bottom_, "layout.toggleBottomPanel"}, Entry{preview_, "layout.togglePreview"}}) {
         const QString label = uiText(store_, e.key);
         e.button->setAccessibleName(label);
         e.button->setToolTip(label);

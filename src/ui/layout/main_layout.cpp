@@ -39,8 +39,8 @@ std::vector<PanelSpec> horizontalPanels() {
 
 }  // namespace
 
-MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEntryPoints& dialogs, QWidget* menuBar,
-                       QWidget* parent)
+MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEntryPoints& dialogs,
+                       QWidget* menuBar, QWidget* parent)
     : QWidget(parent), store_(store) {
     setObjectName(QStringLiteral("MainLayout"));
     auto* root = new QVBoxLayout(this);
@@ -73,7 +73,8 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
     group_->setPanelWidget(WORKSPACE, stack_);
 
     QWidget* results = views.resultsSummary ? views.resultsSummary(group_) : new QWidget(group_);
-    results->setObjectName(results->objectName().isEmpty() ? QStringLiteral("ResultsPanel") : results->objectName());
+    results->setObjectName(results->objectName().isEmpty() ? QStringLiteral("ResultsPanel")
+                                                           : results->objectName());
     group_->setPanelWidget(PREVIEW, results);
     row->addWidget(group_, 1);
     root->addLayout(row, 1);
@@ -90,10 +91,11 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
     showView();
 
     connect(group_, &SplitPanelGroup::panelResized, this, &MainLayout::onPanelResized);
-    new StoreSubscription(store_,
-                          field::ActiveView | field::SidebarVisible | field::PreviewOpen | field::LayoutResetNonce,
-                          [this](FieldMask) { syncPanels(); }, this);
-    new StoreSubscription(store_, field::Locale, [this](FieldMask) { emit localeShown(store_.state().locale); }, this);
+    new StoreSubscription(
+        store_, field::ActiveView | field::SidebarVisible | field::PreviewOpen | field::LayoutResetNonce,
+        [this](FieldMask) { syncPanels(); }, this);
+    new StoreSubscription(
+        store_, field::Locale, [this](FieldMask) { emit localeShown(store_.state().locale); }, this);
 }
 
 void MainLayout::showEvent(QShowEvent* event) {

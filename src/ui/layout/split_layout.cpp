@@ -33,8 +33,8 @@ double constrainPanelSize(double size, const PanelLimits& limits) {
     return std::min(limits.max, size);
 }
 
-std::vector<double> moveHandle(const std::vector<double>& initial, const std::vector<PanelLimits>& limits, int handle,
-                               double delta) {
+std::vector<double> moveHandle(const std::vector<double>& initial, const std::vector<PanelLimits>& limits,
+                               int handle, double delta) {
     const int n = static_cast<int>(initial.size());
     if (handle < 0 || handle + 1 >= n || std::abs(delta) < LAYOUT_EPSILON) return initial;
     std::vector<double> next = initial;
@@ -92,9 +92,11 @@ std::vector<double> fitLayout(const std::vector<double>& wanted, const std::vect
     // from the last to the first; a shortage is taken from them in the same order.
     std::vector<size_t> order;
     for (size_t i = 0; i < n; ++i)
-        if (!(collapsed[i] && limits[i].collapsible) && limits[i].max >= 100.0 - LAYOUT_EPSILON) order.push_back(i);
+        if (!(collapsed[i] && limits[i].collapsible) && limits[i].max >= 100.0 - LAYOUT_EPSILON)
+            order.push_back(i);
     for (size_t k = n; k-- > 0;)
-        if (!(collapsed[k] && limits[k].collapsible) && limits[k].max < 100.0 - LAYOUT_EPSILON) order.push_back(k);
+        if (!(collapsed[k] && limits[k].collapsible) && limits[k].max < 100.0 - LAYOUT_EPSILON)
+            order.push_back(k);
     double diff = 100.0 - std::accumulate(sizes.begin(), sizes.end(), 0.0);
     for (size_t i : order) {
         if (std::abs(diff) < LAYOUT_EPSILON) break;

@@ -43,8 +43,8 @@ double constrainPanelSize(double size, const PanelLimits& limits);
 // end) starting from `initial`: the panels on one side give up space one after another from the
 // handle outwards, within their limits, and the panels on the other side take it. Returns `initial`
 // when the move cannot be made.
-std::vector<double> moveHandle(const std::vector<double>& initial, const std::vector<PanelLimits>& limits, int handle,
-                               double delta);
+std::vector<double> moveHandle(const std::vector<double>& initial, const std::vector<PanelLimits>& limits,
+                               int handle, double delta);
 
 // Sizes that respect every limit and sum to 100, close to `wanted` (used after a change of the group
 // length, and for layouts set from outside). Collapsed panels keep their collapsed size.

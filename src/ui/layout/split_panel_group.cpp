@@ -54,7 +54,8 @@ std::vector<PanelLimits> SplitPanelGroup::currentLimits() const {
     return limits;
 }
 
-void SplitPanelGroup::setInitialLayout(const std::vector<double>& percent, const std::vector<bool>& collapsed) {
+void SplitPanelGroup::setInitialLayout(const std::vector<double>& percent,
+                                       const std::vector<bool>& collapsed) {
     for (size_t i = 0; i < specs_.size(); ++i) {
         collapsed_[i] = specs_[i].collapsible && collapsed[i];
         sizes_[i] = percent[i];
@@ -102,7 +103,8 @@ void SplitPanelGroup::setLayout(const std::vector<double>& percent) {
     if (percent.size() != specs_.size()) return;
     const auto limits = currentLimits();
     for (size_t i = 0; i < specs_.size(); ++i) {
-        const bool asCollapsed = specs_[i].collapsible && std::abs(percent[i] - limits[i].collapsed) < LAYOUT_EPSILON;
+        const bool asCollapsed =
+            specs_[i].collapsible && std::abs(percent[i] - limits[i].collapsed) < LAYOUT_EPSILON;
         if (!asCollapsed && collapsed_[i]) collapsed_[i] = false;
     }
     apply(fitLayout(percent, limits, collapsed_));
@@ -132,7 +134,8 @@ void SplitPanelGroup::dragTo(int handle, double deltaPixels) {
     const auto limits = currentLimits();
     auto next = moveHandle(dragStart_, limits, handle, deltaPixels / length * 100.0);
     for (size_t i = 0; i < specs_.size(); ++i) {
-        const bool nowCollapsed = limits[i].collapsible && std::abs(next[i] - limits[i].collapsed) < LAYOUT_EPSILON;
+        const bool nowCollapsed =
+            limits[i].collapsible && std::abs(next[i] - limits[i].collapsed) < LAYOUT_EPSILON;
         if (nowCollapsed && !collapsed_[i]) sizeBeforeCollapse_[i] = dragStart_[i];
         collapsed_[i] = nowCollapsed;
     }

@@ -16,7 +16,8 @@ public:
         if (event->type() != QEvent::ToolTip) return false;
         auto* w = static_cast<QWidget*>(watched);
         if (w->toolTip().isEmpty()) return false;
-        const QPoint at = side_ == TooltipSide::Below ? QPoint(0, w->height() + 4) : QPoint(w->width() + 4, 0);
+        const QPoint at =
+            side_ == TooltipSide::Below ? QPoint(0, w->height() + 4) : QPoint(w->width() + 4, 0);
         QToolTip::showText(w->mapToGlobal(at), w->toolTip(), w);
         return true;
     }
@@ -27,6 +28,8 @@ private:
 
 }  // namespace
 
-void placeTooltip(QWidget* widget, TooltipSide side) { widget->installEventFilter(new TooltipPlacement(widget, side)); }
+void placeTooltip(QWidget* widget, TooltipSide side) {
+    widget->installEventFilter(new TooltipPlacement(widget, side));
+}
 
 }  // namespace zelkora

@@ -35,15 +35,16 @@ ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, co
         // The hole comes first whatever the row's order of members.
         t.title = hole + COLON + joinName(row.partCode, row.description, hole) + DOT + shaft + COLON +
                   joinName(row.shaftPartCode, row.shaftDescription, shaft);
-        t.details = hole + "=" + r(row.holeNominal) + " ±" + r(row.holeTolerance) + " Cp=" + r(row.holeCp) + DOT +
-                    shaft + "=" + r(row.shaftNominal) + " ±" + r(row.shaftTolerance) + " Cp=" + r(row.shaftCp);
+        t.details = hole + "=" + r(row.holeNominal) + " ±" + r(row.holeTolerance) + " Cp=" + r(row.holeCp) +
+                    DOT + shaft + "=" + r(row.shaftNominal) + " ±" + r(row.shaftTolerance) +
+                    " Cp=" + r(row.shaftCp);
         if (!row.holeNominal || !row.shaftNominal) t.details += translate(locale, "preview.unpaired");
     } else {
         t.title = (row.partCode.empty() ? std::string("\u2014") : row.partCode) + DOT +
                   (row.description.empty() ? translate(locale, "preview.unnamed") : row.description);
-        t.details = translate(locale, "preview.linearRow") + DOT + translate(locale, "preview.nominalDim") + "=" +
-                    r(row.nominalDim) + DOT + translate(locale, "preview.dimTolerance") + " ±" + r(row.dimTolerance) +
-                    " \u00b7 Cp=" + r(row.cp);
+        t.details = translate(locale, "preview.linearRow") + DOT + translate(locale, "preview.nominalDim") +
+                    "=" + r(row.nominalDim) + DOT + translate(locale, "preview.dimTolerance") + " ±" +
+                    r(row.dimTolerance) + " \u00b7 Cp=" + r(row.cp);
     }
     if (const RowMetrics* m = metrics) {
         t.contribution = "\u03c3=" + r(m->stdDeviation) + DOT + translate(locale, "preview.variance") + "=" +
@@ -56,7 +57,8 @@ std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, con
                                           const std::string& locale) {
     std::vector<ChainItemTexts> out;
     for (const ChainRow& row : rows)
-        if (isListedChainItem(row)) out.push_back(chainItemTexts(row, analysis.metricsFor(rows, row.id), locale));
+        if (isListedChainItem(row))
+            out.push_back(chainItemTexts(row, analysis.metricsFor(rows, row.id), locale));
     return out;
 }
 

@@ -51,7 +51,9 @@ void ChainItemBox::applyTheme() {
 
 QString ChainItemBox::titleText() const { return title_->text(); }
 QString ChainItemBox::detailsText() const { return details_->text(); }
-QString ChainItemBox::contributionText() const { return contribution_->isVisibleTo(this) ? contribution_->text() : QString(); }
+QString ChainItemBox::contributionText() const {
+    return contribution_->isVisibleTo(this) ? contribution_->text() : QString();
+}
 
 void ChainItemBox::paintEvent(QPaintEvent*) {
     const ThemePalette& p = currentPalette();

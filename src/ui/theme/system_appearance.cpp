@@ -19,8 +19,8 @@ constexpr int READ_TIMEOUT_MS = 250;
 
 // Read() wraps the value in one variant more than ReadOne() does: unwrap whatever nesting there is.
 std::optional<unsigned> unwrapScheme(QVariant v) {
-    for (int depth = 0; depth < 4 && v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>();
-         ++depth)
+    for (int depth = 0;
+         depth < 4 && v.canConvert<QDBusVariant>() && v.userType() == qMetaTypeId<QDBusVariant>(); ++depth)
         v = v.value<QDBusVariant>().variant();
     bool ok = false;
     const unsigned value = v.toUInt(&ok);
@@ -41,17 +41,20 @@ void SystemAppearance::setPrefersDark(bool dark) {
 void SystemAppearance::connectToPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, "Read");
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, "Read");
     call << QString::fromLatin1(APPEARANCE_NAMESPACE) << QString::fromLatin1(COLOR_SCHEME_KEY);
     const QDBusMessage reply = bus.call(call, QDBus::Block, READ_TIMEOUT_MS);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        if (auto scheme = unwrapScheme(reply.arguments().first())) setPrefersDark(colorSchemePrefersDark(*scheme));
+        if (auto scheme = unwrapScheme(reply.arguments().first()))
+            setPrefersDark(colorSchemePrefersDark(*scheme));
     }
     bus.connect(PORTAL_SERVICE, PORTAL_PATH, SETTINGS_INTERFACE, "SettingChanged", this,
                 SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
 }
 
-void SystemAppearance::onPortalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+void SystemAppearance::onPortalSettingChanged(const QString& nameSpace, const QString& key,
+                                              const QDBusVariant& value) {
     if (nameSpace != QLatin1String(APPEARANCE_NAMESPACE) || key != QLatin1String(COLOR_SCHEME_KEY)) return;
     if (auto scheme = unwrapScheme(value.variant())) setPrefersDark(colorSchemePrefersDark(*scheme));
 }

@@ -19,7 +19,8 @@
 namespace zelkora {
 
 QString parseChosenTheme(const std::optional<std::string>& stored) {
-    if (stored && (*stored == "light" || *stored == "dark" || *stored == "system")) return QString::fromStdString(*stored);
+    if (stored && (*stored == "light" || *stored == "dark" || *stored == "system"))
+        return QString::fromStdString(*stored);
     return QStringLiteral("system");
 }
 
@@ -47,7 +48,8 @@ bool isThemeToggleKey(const QKeyEvent& event) {
     return !(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
 }
 
-ThemeController::ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppearance& appearance, QObject* parent)
+ThemeController::ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppearance& appearance,
+                                 QObject* parent)
     : QObject(parent), kv_(std::move(kv)), appearance_(appearance) {
     chosen_ = parseChosenTheme(kv_ ? kv_->get(THEME_KEY) : std::nullopt);
     connect(&appearance_, &SystemAppearance::changed, this, [this] {
@@ -57,7 +59,9 @@ ThemeController::ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppear
     apply();
 }
 
-bool ThemeController::isDark() const { return chosen_ == u"dark" || (chosen_ == u"system" && appearance_.prefersDark()); }
+bool ThemeController::isDark() const {
+    return chosen_ == u"dark" || (chosen_ == u"system" && appearance_.prefersDark());
+}
 
 void ThemeController::setChosen(const QString& theme) {
     chosen_ = parseChosenTheme(theme.toStdString());

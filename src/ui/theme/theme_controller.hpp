@@ -35,7 +35,8 @@ class ThemeController : public QObject {
 public:
     // Reads the chosen theme from kv (may be null: then nothing is remembered) and applies it.
     // appearance is the system's preference; it must outlive the controller.
-    ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppearance& appearance, QObject* parent = nullptr);
+    ThemeController(std::shared_ptr<KeyValueStore> kv, SystemAppearance& appearance,
+                    QObject* parent = nullptr);
 
     QString chosen() const { return chosen_; }
     bool isDark() const;

@@ -59,7 +59,9 @@ const ThemePalette& darkPalette() {
     return p;
 }
 
-const ThemePalette& currentPalette() { return ThemeNotifier::instance().isDark() ? darkPalette() : lightPalette(); }
+const ThemePalette& currentPalette() {
+    return ThemeNotifier::instance().isDark() ? darkPalette() : lightPalette();
+}
 
 ThemeNotifier& ThemeNotifier::instance() {
     static ThemeNotifier notifier;

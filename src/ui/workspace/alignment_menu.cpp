@@ -14,9 +14,12 @@ namespace zelkora {
 
 const char* alignmentTextKey(ShaftHoleAlign align) {
     switch (align) {
-        case ShaftHoleAlign::Center: return "chain.alignCenter";
-        case ShaftHoleAlign::Left: return "chain.alignLeft";
-        case ShaftHoleAlign::Right: break;
+        case ShaftHoleAlign::Center:
+            return "chain.alignCenter";
+        case ShaftHoleAlign::Left:
+            return "chain.alignLeft";
+        case ShaftHoleAlign::Right:
+            break;
     }
     return "chain.alignRight";
 }
@@ -33,7 +36,8 @@ void AlignmentMenu::setAlignment(ShaftHoleAlign align, const std::string& locale
     shown_ = true;
     align_ = align;
     locale_ = locale;
-    setIconSource([align](const QColor& c, int px, qreal dpr) { return alignmentPixmap(align, c, px, dpr); }, 20);
+    setIconSource([align](const QColor& c, int px, qreal dpr) { return alignmentPixmap(align, c, px, dpr); },
+                  20);
     const std::string label = translate(locale, alignmentTextKey(align));
     setToolTip(QString::fromStdString(label));
     setAccessibleName(QString::fromStdString(translate(locale, "chain.alignMenuAria", {{"label", label}})));
@@ -108,8 +112,8 @@ void AlignmentMenu::showMenu() {
     column->setSpacing(0);
     AlignmentEntry* current = nullptr;
     for (ShaftHoleAlign a : {ShaftHoleAlign::Center, ShaftHoleAlign::Left, ShaftHoleAlign::Right}) {
-        auto* entry = new AlignmentEntry(a, QString::fromStdString(translate(locale_, alignmentTextKey(a))), a == align_,
-                                         popup);
+        auto* entry = new AlignmentEntry(a, QString::fromStdString(translate(locale_, alignmentTextKey(a))),
+                                         a == align_, popup);
         column->addWidget(entry);
         if (a == align_) current = entry;
         connect(entry, &QAbstractButton::clicked, this, [this, a] {

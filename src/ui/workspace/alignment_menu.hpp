@@ -10,7 +10,6 @@
 #include "core/model/records.hpp"
 #include "ui/workspace/icon_button.hpp"
 
-
 namespace zelkora {
 
 // Catalogue key of an alignment's text.

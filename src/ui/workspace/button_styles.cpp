@@ -9,7 +9,11 @@
 namespace zelkora {
 
 QString cssColour(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
 }
 
 QColor withAlpha(QColor c, qreal alpha) {
@@ -32,21 +36,23 @@ void styleButton(QAbstractButton* button, int height, const QString& icon, bool 
         const QColor text = solid ? p.primaryForeground : p.foreground;
         QString sheet;
         if (solid) {
-            sheet = QStringLiteral(
-                        "QAbstractButton { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
-                        " padding: 0px 12px; font-weight: 500; }"
-                        "QAbstractButton:hover { background: %3; border-color: %3; }"
-                        "QAbstractButton:focus { border-color: %4; }")
-                        .arg(cssColour(p.primary), cssColour(text), cssColour(withAlpha(p.primary, 0.9)),
-                             cssColour(p.ring));
+            sheet =
+                QStringLiteral(
+                    "QAbstractButton { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
+                    " padding: 0px 12px; font-weight: 500; }"
+                    "QAbstractButton:hover { background: %3; border-color: %3; }"
+                    "QAbstractButton:focus { border-color: %4; }")
+                    .arg(cssColour(p.primary), cssColour(text), cssColour(withAlpha(p.primary, 0.9)),
+                         cssColour(p.ring));
         } else {
-            sheet = QStringLiteral(
-                        "QAbstractButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
-                        " padding: 0px 12px; font-weight: 500; }"
-                        "QAbstractButton:hover { background: %4; color: %5; }"
-                        "QAbstractButton:focus { border-color: %6; }")
-                        .arg(cssColour(p.background), cssColour(text), cssColour(p.input), cssColour(p.accent),
-                             cssColour(p.accentForeground), cssColour(p.ring));
+            sheet =
+                QStringLiteral(
+                    "QAbstractButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
+                    " padding: 0px 12px; font-weight: 500; }"
+                    "QAbstractButton:hover { background: %4; color: %5; }"
+                    "QAbstractButton:focus { border-color: %6; }")
+                    .arg(cssColour(p.background), cssColour(text), cssColour(p.input), cssColour(p.accent),
+                         cssColour(p.accentForeground), cssColour(p.ring));
         }
         button->setStyleSheet(sheet);
         if (!icon.isEmpty()) {

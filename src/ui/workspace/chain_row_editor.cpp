@@ -33,9 +33,11 @@ void showText(QLineEdit* edit, const std::string& value) {
     if (!edit->hasFocus()) edit->setCursorPosition(0);
 }
 
-QString tx(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }
+QString tx(const std::string& locale, const char* key) {
+    return QString::fromStdString(translate(locale, key));
+}
 
-constexpr int SIGN_WIDTH = 12;   // the "±" before a tolerance field
+constexpr int SIGN_WIDTH = 12;  // the "±" before a tolerance field
 constexpr int SWAP_SIZE = 24;
 
 }  // namespace
@@ -220,7 +222,8 @@ void ChainRowEditor::buildShaftHole() {
     swap_->setLucideIcon(QStringLiteral("arrow-up-down"), 14);
     connect(swap_, &QAbstractButton::clicked, this, [this] {
         ChainRowPatch p;
-        p.shaftHoleOrder = order_ == ShaftHoleOrder::ShaftFirst ? ShaftHoleOrder::HoleFirst : ShaftHoleOrder::ShaftFirst;
+        p.shaftHoleOrder =
+            order_ == ShaftHoleOrder::ShaftFirst ? ShaftHoleOrder::HoleFirst : ShaftHoleOrder::ShaftFirst;
         store_.updateChainRow(rowId_, p);
     });
     alignment_ = new AlignmentMenu(this);
@@ -241,7 +244,9 @@ const ChainRowEditor::Member& ChainRowEditor::secondMember() const {
     return order_ == ShaftHoleOrder::ShaftFirst ? hole_ : shaft_;
 }
 
-bool ChainRowEditor::memberOnLine(int line) const { return (line == 0) == (order_ != ShaftHoleOrder::ShaftFirst); }
+bool ChainRowEditor::memberOnLine(int line) const {
+    return (line == 0) == (order_ != ShaftHoleOrder::ShaftFirst);
+}
 
 void ChainRowEditor::setRow(const ChainRow& row, const std::string& locale) {
     rowId_ = row.id;
@@ -346,7 +351,8 @@ void ChainRowEditor::layoutChildren() {
 
     auto placeLine = [&](int line, QLineEdit* desc, NumericField* nom, NumericField* tol, NumericField* cp) {
         const int y = line * CHAIN_LINE_HEIGHT + 2;
-        desc->setGeometry(cellX(ChainColumn::Description), y, cellW(ChainColumn::Description), CHAIN_INPUT_HEIGHT);
+        desc->setGeometry(cellX(ChainColumn::Description), y, cellW(ChainColumn::Description),
+                          CHAIN_INPUT_HEIGHT);
         nom->setGeometry(cellX(ChainColumn::Nominal), y, cellW(ChainColumn::Nominal), CHAIN_INPUT_HEIGHT);
         tol->setGeometry(cellX(ChainColumn::Tolerance) + SIGN_WIDTH, y,
                          qMax(0, cellW(ChainColumn::Tolerance) - SIGN_WIDTH), CHAIN_INPUT_HEIGHT);
@@ -366,13 +372,15 @@ void ChainRowEditor::layoutChildren() {
         const Member& m = line == 0 ? firstMember() : secondMember();
         const QRect label = memberLabelRect(line);
         const int partX = label.right() + 3;
-        m.part->setGeometry(partX, line * CHAIN_LINE_HEIGHT + 2, qMax(0, partRight - partX), CHAIN_INPUT_HEIGHT);
+        m.part->setGeometry(partX, line * CHAIN_LINE_HEIGHT + 2, qMax(0, partRight - partX),
+                            CHAIN_INPUT_HEIGHT);
         placeLine(line, m.description, m.nominal, m.tolerance, m.cp);
     }
 }
 
 QList<QWidget*> ChainRowEditor::tabOrder() const {
-    QList<QWidget*> order{handle_, no_, typeSwitch_->button(ItemType::Linear), typeSwitch_->button(ItemType::ShaftHole)};
+    QList<QWidget*> order{handle_, no_, typeSwitch_->button(ItemType::Linear),
+                          typeSwitch_->button(ItemType::ShaftHole)};
     if (type_ == ItemType::Linear) {
         order << part_ << description_ << direction_ << nominal_ << tolerance_ << cp_;
     } else {
@@ -396,8 +404,9 @@ bool ChainRowEditor::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (int line = 0; line < 2; ++line) {
             if (memberLabelRect(line).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), tx(locale_, memberOnLine(line) ? "chain.hole" : "chain.shaft"),
-                                   this, memberLabelRect(line));
+                QToolTip::showText(help->globalPos(),
+                                   tx(locale_, memberOnLine(line) ? "chain.hole" : "chain.shaft"), this,
+                                   memberLabelRect(line));
                 return true;
             }
         }
@@ -434,7 +443,8 @@ void ChainRowEditor::paintEvent(QPaintEvent*) {
     p.setPen(pal.mutedForeground);
     const int lines = type_ == ItemType::Linear ? 1 : 2;
     for (int line = 0; line < lines; ++line) {
-        p.drawText(QRect(columns_.left(ChainColumn::Tolerance), line * CHAIN_LINE_HEIGHT, SIGN_WIDTH, CHAIN_LINE_HEIGHT),
+        p.drawText(QRect(columns_.left(ChainColumn::Tolerance), line * CHAIN_LINE_HEIGHT, SIGN_WIDTH,
+                         CHAIN_LINE_HEIGHT),
                    Qt::AlignCenter, QStringLiteral("\u00B1"));
     }
     if (type_ == ItemType::Linear) return;

@@ -19,7 +19,8 @@ void DirectionToggle::setDirection(double direction, const std::string& locale) 
     positiveShown_ = positive;
     locale_ = locale;
     setLucideIcon(positive ? QStringLiteral("arrow-right") : QStringLiteral("arrow-left"), 16);
-    setToolTip(QString::fromStdString(translate(locale, positive ? "chain.directionPositive" : "chain.directionNegative")));
+    setToolTip(QString::fromStdString(
+        translate(locale, positive ? "chain.directionPositive" : "chain.directionNegative")));
     setAccessibleName(QString::fromStdString(
         translate(locale, positive ? "chain.directionPositiveToggle" : "chain.directionNegativeToggle")));
 }

@@ -29,7 +29,8 @@ void IconButton::setIconSource(PixmapProvider provider, int iconPx) {
 }
 
 void IconButton::setLucideIcon(const QString& name, int iconPx) {
-    setIconSource([name](const QColor& c, int px, qreal dpr) { return lucidePixmap(name, c, px, dpr); }, iconPx);
+    setIconSource([name](const QColor& c, int px, qreal dpr) { return lucidePixmap(name, c, px, dpr); },
+                  iconPx);
 }
 
 QSize IconButton::sizeHint() const { return {24, 24}; }

@@ -23,7 +23,10 @@ public:
 
     void setIconSource(PixmapProvider provider, int iconPx);
     void setLucideIcon(const QString& name, int iconPx);
-    void setIconColour(IconColour c) { iconColour_ = c; update(); }
+    void setIconColour(IconColour c) {
+        iconColour_ = c;
+        update();
+    }
 
     QSize sizeHint() const override;
 

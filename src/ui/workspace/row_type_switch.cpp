@@ -55,7 +55,9 @@ RowTypeSwitch::RowTypeSwitch(QWidget* parent) : QWidget(parent) {
 
 QSize RowTypeSwitch::sizeHint() const { return {2 * BUTTON_WIDTH + 3, BUTTON_HEIGHT + 2}; }
 
-IconButton* RowTypeSwitch::button(ItemType type) const { return type == ItemType::Linear ? linear_ : shaftHole_; }
+IconButton* RowTypeSwitch::button(ItemType type) const {
+    return type == ItemType::Linear ? linear_ : shaftHole_;
+}
 
 void RowTypeSwitch::setType(ItemType type) {
     linear_->setChecked(type == ItemType::Linear);

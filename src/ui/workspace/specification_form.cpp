@@ -18,7 +18,9 @@ namespace {
 
 OptNum shown(const LimitValue& v) { return v.isNA() ? OptNum{} : OptNum{v.number()}; }
 LimitValue stored(OptNum v) { return v ? LimitValue(*v) : LimitValue::na(); }
-QString tx(const std::string& locale, const char* key) { return QString::fromStdString(translate(locale, key)); }
+QString tx(const std::string& locale, const char* key) {
+    return QString::fromStdString(translate(locale, key));
+}
 
 // A 14 px box in the primary colour with a tick when checked, then the label; the whole label
 // toggles it.
@@ -155,7 +157,8 @@ SpecificationForm::SpecificationForm(AppStore& store, QWidget* parent) : QWidget
     cf.setPixelSize(12);
     gasketMode_->setFont(cf);
     gasketMode_->setCursor(Qt::PointingHandCursor);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, gasketMode_, [this] { gasketMode_->update(); });
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, gasketMode_,
+            [this] { gasketMode_->update(); });
     connect(gasketMode_, &QCheckBox::clicked, this, [this](bool checked) {
         if (checked) {
             // The limits are replaced at once by those derived from the stored gasket values.
@@ -175,7 +178,8 @@ SpecificationForm::SpecificationForm(AppStore& store, QWidget* parent) : QWidget
     column->addWidget(gasketMode_, 0, Qt::AlignLeft);
 
     widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { setGasketColumns(w >= 640 ? 4 : 2); });
-    token_ = store_.subscribe(field::Specification | field::Locale, [this](FieldMask changed) { refresh(changed); });
+    token_ = store_.subscribe(field::Specification | field::Locale,
+                              [this](FieldMask changed) { refresh(changed); });
     refresh(field::All);
 }
 
@@ -185,7 +189,8 @@ void SpecificationForm::setGasketColumns(int columns) {
     if (columns == gasketColumns_) return;
     gasketColumns_ = columns;
     for (QWidget* cell : gasketCells_) gasketLayout_->removeWidget(cell);
-    for (int i = 0; i < gasketCells_.size(); ++i) gasketLayout_->addWidget(gasketCells_[i], i / columns, i % columns);
+    for (int i = 0; i < gasketCells_.size(); ++i)
+        gasketLayout_->addWidget(gasketCells_[i], i / columns, i % columns);
     for (int c = 0; c < 4; ++c) gasketLayout_->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
@@ -201,10 +206,12 @@ void SpecificationForm::retranslate() {
     minCompressionLabel_->setText(tx(locale_, "objective.gasketMinCompression"));
     maxCompressionLabel_->setText(tx(locale_, "objective.gasketMaxCompression"));
     gasketMode_->setText(tx(locale_, "objective.useGasketMode"));
-    const std::pair<NumericField*, QLabel*> named[] = {
-        {lower_, lowerLabel_},         {upper_, upperLabel_},
-        {gasketNominal_, gasketNominalLabel_}, {gasketTolerance_, gasketToleranceLabel_},
-        {minCompression_, minCompressionLabel_}, {maxCompression_, maxCompressionLabel_}};
+    const std::pair<NumericField*, QLabel*> named[] = {{lower_, lowerLabel_},
+                                                       {upper_, upperLabel_},
+                                                       {gasketNominal_, gasketNominalLabel_},
+                                                       {gasketTolerance_, gasketToleranceLabel_},
+                                                       {minCompression_, minCompressionLabel_},
+                                                       {maxCompression_, maxCompressionLabel_}};
     for (auto [f, l] : named) f->setAccessibleName(l->text());
     gasketMode_->setAccessibleName(gasketMode_->text());
 }

@@ -61,7 +61,8 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     column->addLayout(grid_);
 
     widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
-    token_ = store_.subscribe(field::Specification | field::Locale, [this](FieldMask changed) { refresh(changed); });
+    token_ = store_.subscribe(field::Specification | field::Locale,
+                              [this](FieldMask changed) { refresh(changed); });
     refresh(field::All);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 }

@@ -58,8 +58,11 @@ QPixmap alignmentPixmap(ShaftHoleAlign align, const QColor& colour, int px, qrea
     const std::string c = colourSvg(colour);
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
-        "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"" + c + "\" stroke-width=\"1.5\"/>"
-        "<circle cx=\"" + std::string(cx) + "\" cy=\"12\" r=\"4.5\" fill=\"" + c + "\"/></svg>";
+        "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"" +
+        c +
+        "\" stroke-width=\"1.5\"/>"
+        "<circle cx=\"" +
+        std::string(cx) + "\" cy=\"12\" r=\"4.5\" fill=\"" + c + "\"/></svg>";
     return rendered(QStringLiteral("align:") + QString::fromLatin1(cx), svg, colour, px, dpr);
 }
 
@@ -67,8 +70,11 @@ QPixmap shaftHoleTypePixmap(const QColor& colour, int px, qreal dpr) {
     const std::string c = colourSvg(colour);
     const std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">"
-        "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"" + c + "\" stroke-width=\"2\"/>"
-        "<circle cx=\"12\" cy=\"12\" r=\"3.5\" fill=\"" + c + "\"/></svg>";
+        "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"" +
+        c +
+        "\" stroke-width=\"2\"/>"
+        "<circle cx=\"12\" cy=\"12\" r=\"3.5\" fill=\"" +
+        c + "\"/></svg>";
     return rendered(QStringLiteral("shaft-hole-type"), svg, colour, px, dpr);
 }
 

@@ -20,7 +20,8 @@ ChainRow linearRow(double no, OptNum nominal, OptNum tolerance, double direction
     return r;
 }
 
-ChainRow fitRow(double no, OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order, std::string partCode) {
+ChainRow fitRow(double no, OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order,
+                std::string partCode) {
     ChainRow r;
     r.id = "fit-" + std::to_string(static_cast<int>(no));
     r.no = no;
@@ -44,7 +45,8 @@ Specification limits(LimitValue lower, LimitValue upper, OptNum targetCpk) {
 }
 
 void expectGolden(const std::string& name, const std::string& actual) {
-    const std::filesystem::path file = std::filesystem::path(ZELKORA_TESTS_DIR) / "core" / "charts" / "expected" / (name + ".svg");
+    const std::filesystem::path file =
+        std::filesystem::path(ZELKORA_TESTS_DIR) / "core" / "charts" / "expected" / (name + ".svg");
     if (std::getenv("ZELKORA_UPDATE_GOLDEN")) {
         std::ofstream(file, std::ios::binary) << actual;
         return;

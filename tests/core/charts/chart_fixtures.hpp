@@ -8,9 +8,10 @@
 
 namespace zelkora::charttest {
 
-ChainRow linearRow(double no, OptNum nominal, OptNum tolerance, double direction = 1, std::string partCode = {});
-ChainRow fitRow(double no, OptNum hole, OptNum shaft, ShaftHoleAlign align, ShaftHoleOrder order = ShaftHoleOrder::HoleFirst,
-                std::string partCode = {});
+ChainRow linearRow(double no, OptNum nominal, OptNum tolerance, double direction = 1,
+                   std::string partCode = {});
+ChainRow fitRow(double no, OptNum hole, OptNum shaft, ShaftHoleAlign align,
+                ShaftHoleOrder order = ShaftHoleOrder::HoleFirst, std::string partCode = {});
 Specification limits(LimitValue lower, LimitValue upper, OptNum targetCpk = 1.5);
 
 // The golden SVG text named name (tests/core/charts/expected/<name>.svg). With ZELKORA_UPDATE_GOLDEN
