@@ -1,8 +1,11 @@
-// glib's headers use the word "signals", which Qt defines as a macro: they come first.
-#include "render/render_svg.hpp"
-
+// glib's headers use the word "signals", which Qt defines as a macro: they come before any Qt
+// header (the include sorter would put this file's own header first).
+// clang-format off
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+// clang-format on
+
+#include "render/render_svg.hpp"
 
 #include <cmath>
 #include <memory>

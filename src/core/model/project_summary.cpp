@@ -4,6 +4,7 @@
 #include "core/format/trim.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_label.hpp"
+#include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
 
 namespace zelkora {
@@ -42,10 +43,10 @@ ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::stri
     row.nominalGap = formatFixed(FormatInput::of(analysis.nominalGap), 4);
     row.worstCaseTolerance = formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 4);
     row.rssTolerance = formatPlusMinus(FormatInput::of(analysis.rssTolerance), 4);
-    row.specLower = formatFixed(FormatInput::of(content.specification.lowerLimit), 4);
-    row.specUpper = formatFixed(FormatInput::of(content.specification.upperLimit), 4);
-    row.cp = formatFixed(FormatInput::of(analysis.cp), 2);
-    row.cpk = formatFixed(FormatInput::of(analysis.cpk), 2);
+    row.specLower = formatFixed(formatInputOf(content.specification.lowerLimit), 4);
+    row.specUpper = formatFixed(formatInputOf(content.specification.upperLimit), 4);
+    row.cp = formatFixed(formatInputOf(analysis.cp), 2);
+    row.cpk = formatFixed(formatInputOf(analysis.cpk), 2);
     row.targetCpk = formatFixed(FormatInput::of(analysis.targetCpk), 2);
     row.outcome = outcomeText(analysis.analysisOutcome);
     row.rowCount = static_cast<int>(chain.chainRows.size());

@@ -8,6 +8,7 @@
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
+#include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
 #include "render/svg_icon.hpp"
 #include "ui/charts/distribution_chart.hpp"
@@ -25,7 +26,7 @@ constexpr FieldMask WATCHED =
     field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification | field::Locale;
 
 QString fixed(const NumberOrNA& v, int decimals) {
-    return QString::fromStdString(formatResultNumber(FormatInput::of(v), decimals));
+    return QString::fromStdString(formatResultNumber(formatInputOf(v), decimals));
 }
 
 QString plusMinus(double v) { return QString::fromStdString(formatPlusMinus(FormatInput::of(v), 4)); }
