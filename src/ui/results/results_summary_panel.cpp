@@ -12,6 +12,7 @@
 #include "core/store/app_store.hpp"
 #include "render/svg_icon.hpp"
 #include "ui/charts/distribution_chart.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
@@ -182,7 +183,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
 
 void ResultsSummaryPanel::retranslate() {
     const std::string& locale = store_.state().locale;
-    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+    const auto t = [&](const char* key) { return catalogueText(locale, key); };
     title_->setText(t("preview.title"));
     stripTitle_->setText(t("preview.title"));
     collapseButton_->setAccessibleName(t("preview.collapse"));
@@ -200,7 +201,7 @@ void ResultsSummaryPanel::refresh() {
     const AppState& s = store_.state();
     const ChainAnalysis& a = s.analysis;
     const std::string& locale = s.locale;
-    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+    const auto t = [&](const char* key) { return catalogueText(locale, key); };
 
     verdict_->setOutcome(a.analysisOutcome);
 
