@@ -1,9 +1,9 @@
-#include "core/i18n/translate.hpp"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+
+#include "core/i18n/translate.hpp"
 
 namespace zelkora {
 namespace {

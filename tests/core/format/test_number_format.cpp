@@ -1,11 +1,10 @@
-#include "core/format/number_format.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "core/format/number_format.hpp"
 #include "core/format/trim.hpp"
 #include "core/model/format_input.hpp"
 
