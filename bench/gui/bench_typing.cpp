@@ -10,10 +10,10 @@
 #include "bench_application.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
-#include "ui/workspace/numeric_field.hpp"
 
 namespace {
 

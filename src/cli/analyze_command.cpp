@@ -9,6 +9,7 @@
 #include "core/format/number_format.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_label.hpp"
+#include "core/model/format_input.hpp"
 #include "core/persistence/json_writer.hpp"
 #include "core/persistence/project_file.hpp"
 
@@ -186,7 +187,7 @@ std::string padLeft(std::string_view text, std::size_t width) {
     return std::string(w < width ? width - w : 0, ' ') + std::string(text);
 }
 
-std::string figure(const NumberOrNA& v) { return formatResultNumber(FormatInput::of(v)); }
+std::string figure(const NumberOrNA& v) { return formatResultNumber(formatInputOf(v)); }
 
 // The length of the valid UTF-8 character at the start of text, or 0.
 std::size_t utf8Length(std::string_view text) {

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "host/access_policy.hpp"
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 
 namespace zelkora {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/store/app_store.hpp"
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 #include "ui/view_factory.hpp"
 
 namespace zelkora {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/store/app_store.hpp"
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 #include "ui/view_factory.hpp"
 
 namespace zelkora {

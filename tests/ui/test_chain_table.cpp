@@ -11,12 +11,12 @@
 #include "core/i18n/translate.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/workspace/alignment_menu.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/chain_toolbar.hpp"
-#include "ui/workspace/numeric_field.hpp"
 #include "ui/workspace/row_type_switch.hpp"
 
 using namespace zelkora;

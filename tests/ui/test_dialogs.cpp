@@ -23,6 +23,7 @@
 #include "ui/dialogs/new_project_dialog.hpp"
 #include "ui/dialogs/project_settings_dialog.hpp"
 #include "ui/dialogs/project_summary_dialog.hpp"
+#include "ui/kit/icon_button.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/alignment_menu.hpp"
@@ -30,7 +31,6 @@
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/chain_toolbar.hpp"
-#include "ui/workspace/icon_button.hpp"
 #include "ui/workspace/workspace_header.hpp"
 
 using namespace zelkora;

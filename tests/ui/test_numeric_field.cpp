@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QtTest>
 
-#include "ui/workspace/numeric_field.hpp"
+#include "ui/kit/numeric_field.hpp"
 
 using namespace zelkora;
 

@@ -4,8 +4,8 @@
 
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
-#include "ui/workspace/icon_button.hpp"
-#include "ui/workspace/numeric_field.hpp"
+#include "ui/kit/icon_button.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/workspace/specification_form.hpp"
 #include "ui/workspace/workspace_header.hpp"
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/model/records.hpp"
-
 namespace zelkora {
 
 // The shortest text that reads back to the same double, laid out as JavaScript's Number-to-string
@@ -30,9 +28,7 @@ struct FormatInput {
     double number = 0;
     std::string text;
     static FormatInput of(double v) { return {Kind::Number, v, {}}; }
-    static FormatInput of(const NumberOrNA& v) {
-        return v.isNA() ? FormatInput{Kind::NA, 0, {}} : of(*v.value);
-    }
+    static FormatInput na() { return {Kind::NA, 0, {}}; }
     static FormatInput of(const std::optional<double>& v) {
         return v ? of(*v) : FormatInput{Kind::Null, 0, {}};
     }

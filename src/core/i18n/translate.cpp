@@ -34,6 +34,8 @@ const StringCatalogue* catalogueFor(std::string_view locale) {
     return nullptr;
 }
 
+bool isChineseLocale(std::string_view locale) { return locale == "zh-CN" || locale == "zh"; }
+
 std::string translate(std::string_view locale, std::string_view key) {
     return std::string(lookup(locale, key));
 }

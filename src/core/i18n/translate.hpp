@@ -21,4 +21,7 @@ std::string translate(std::string_view locale, std::string_view key);
 // The same, with the placeholders {name} replaced from params in one pass.
 std::string translate(std::string_view locale, std::string_view key, const TranslateParams& params);
 
+// Whether a locale id asks for Chinese texts ("zh-CN", or the short "zh").
+bool isChineseLocale(std::string_view locale);
+
 }  // namespace zelkora

@@ -2,8 +2,10 @@
 
 #include "core/format/number_format.hpp"
 #include "core/format/trim.hpp"
+#include "core/i18n/translate.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_label.hpp"
+#include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
 
 namespace zelkora {
@@ -23,8 +25,6 @@ const char* outcomeText(AnalysisOutcome o) {
     return "NA";
 }
 
-bool isChineseLocale(const std::string& locale) { return locale == "zh-CN" || locale == "zh"; }
-
 }  // namespace
 
 ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::string& locale) {
@@ -42,10 +42,10 @@ ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::stri
     row.nominalGap = formatFixed(FormatInput::of(analysis.nominalGap), 4);
     row.worstCaseTolerance = formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 4);
     row.rssTolerance = formatPlusMinus(FormatInput::of(analysis.rssTolerance), 4);
-    row.specLower = formatFixed(FormatInput::of(content.specification.lowerLimit), 4);
-    row.specUpper = formatFixed(FormatInput::of(content.specification.upperLimit), 4);
-    row.cp = formatFixed(FormatInput::of(analysis.cp), 2);
-    row.cpk = formatFixed(FormatInput::of(analysis.cpk), 2);
+    row.specLower = formatFixed(formatInputOf(content.specification.lowerLimit), 4);
+    row.specUpper = formatFixed(formatInputOf(content.specification.upperLimit), 4);
+    row.cp = formatFixed(formatInputOf(analysis.cp), 2);
+    row.cpk = formatFixed(formatInputOf(analysis.cpk), 2);
     row.targetCpk = formatFixed(FormatInput::of(analysis.targetCpk), 2);
     row.outcome = outcomeText(analysis.analysisOutcome);
     row.rowCount = static_cast<int>(chain.chainRows.size());
@@ -83,24 +83,26 @@ ProjectSummaryCounts countOutcomes(const std::vector<ProjectSummaryRow>& rows) {
 }
 
 std::vector<ProjectSummaryColumn> projectSummaryColumns(const std::string& locale) {
-    const bool zh = isChineseLocale(locale);
+    // "zh" reads the Chinese catalogue as "zh-CN" does.
+    const std::string catalogue = isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : locale;
     using A = SummaryColumnAlign;
-    auto col = [&](const char* key, const char* en, const char* cn, A align, bool mono) {
-        return ProjectSummaryColumn{key, zh ? cn : en, align, mono};
+    auto col = [&](const char* key, A align, bool mono) {
+        return ProjectSummaryColumn{key, translate(catalogue, std::string("projectSummary.column.") + key),
+                                    align, mono};
     };
     return {
-        col("chainLabel", "Tolerance Chain", "公差链", A::Left, false),
-        col("axis", "Axis", "轴向", A::Centre, false),
-        col("description", "Description", "描述", A::Left, false),
-        col("nominalGap", "Nominal Result (μ)", "名义结果 (μ)", A::Centre, true),
-        col("worstCaseTolerance", "Worst-case Tolerance", "极值公差", A::Centre, true),
-        col("rssTolerance", "RSS Tolerance", "RSS 公差", A::Centre, true),
-        col("specLower", "LSL", "规格下限", A::Centre, true),
-        col("specUpper", "USL", "规格上限", A::Centre, true),
-        col("cp", "Cp", "Cp", A::Centre, true),
-        col("cpk", "Cpk", "Cpk", A::Centre, true),
-        col("targetCpk", "Target Cpk", "目标 Cpk", A::Centre, true),
-        col("outcome", "Conclusion", "结论", A::Centre, false),
+        col("chainLabel", A::Left, false),
+        col("axis", A::Centre, false),
+        col("description", A::Left, false),
+        col("nominalGap", A::Centre, true),
+        col("worstCaseTolerance", A::Centre, true),
+        col("rssTolerance", A::Centre, true),
+        col("specLower", A::Centre, true),
+        col("specUpper", A::Centre, true),
+        col("cp", A::Centre, true),
+        col("cpk", A::Centre, true),
+        col("targetCpk", A::Centre, true),
+        col("outcome", A::Centre, false),
     };
 }
 

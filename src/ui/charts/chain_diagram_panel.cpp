@@ -18,6 +18,7 @@
 #include "core/store/app_store.hpp"
 #include "render/render_svg.hpp"
 #include "render/svg_icon.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -31,10 +32,6 @@ QString rgba(const QColor& c, double opacity = 1.0) {
         .arg(c.green())
         .arg(c.blue())
         .arg(QString::number(c.alphaF() * opacity, 'f', 3));
-}
-
-QString catalogueText(const AppStore& store, const char* key) {
-    return QString::fromStdString(translate(store.state().locale, key));
 }
 
 }  // namespace
@@ -184,16 +181,16 @@ ChainDiagramPanel::~ChainDiagramPanel() { store_.unsubscribe(token_); }
 bool ChainDiagramPanel::isEmptyState() const { return stack_->currentIndex() == 0; }
 
 void ChainDiagramPanel::retranslate() {
-    const QString title = catalogueText(store_, "chain.diagramTitle");
+    const QString title = catalogueText(store_.state().locale, "chain.diagramTitle");
     title_->setText(title);
     emptyTitle_->setText(title);
-    emptyBox_->setText(catalogueText(store_, "chain.diagramEmpty"));
+    emptyBox_->setText(catalogueText(store_.state().locale, "chain.diagramEmpty"));
     const std::pair<QToolButton*, const char*> buttons[] = {{zoomOutButton_, "chain.zoomOut"},
                                                             {zoomInButton_, "chain.zoomIn"},
                                                             {resetButton_, "chain.resetZoom"}};
     for (const auto& [button, key] : buttons) {
-        button->setToolTip(catalogueText(store_, key));
-        button->setAccessibleName(catalogueText(store_, key));
+        button->setToolTip(catalogueText(store_.state().locale, key));
+        button->setAccessibleName(catalogueText(store_.state().locale, key));
     }
 }
 

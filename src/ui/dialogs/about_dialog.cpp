@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "core/store/app_store.hpp"
-#include "host/host_services.hpp"
 #include "ui/dialogs/about_facts.hpp"
 #include "ui/dialogs/dialog_fields.hpp"
+#include "ui/host_services.hpp"
+#include "ui/kit/button_styles.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
 
 namespace zelkora {
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/about_facts.hpp"
 
 #include "core/format/trim.hpp"
+#include "core/i18n/translate.hpp"
 
 namespace zelkora {
 
@@ -17,7 +18,7 @@ std::vector<std::string> authorNames(std::string_view setting) {
 }
 
 std::string joinAndList(const std::vector<std::string>& names, std::string_view locale) {
-    const bool chinese = locale == "zh-CN" || locale == "zh";
+    const bool chinese = isChineseLocale(locale);
     const size_t n = names.size();
     if (n == 0) return {};
     if (n == 1) return names[0];

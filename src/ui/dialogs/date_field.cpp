@@ -9,17 +9,15 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
-#include "ui/theme/popup_frame.hpp"
+#include "ui/kit/button_styles.hpp"
+#include "ui/kit/popup_frame.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 
 namespace zelkora {
 namespace {
 
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-
-bool isChinese(const std::string& locale) { return locale == "zh-CN" || locale == "zh"; }
 
 }  // namespace
 
@@ -36,9 +34,9 @@ std::optional<QDate> readDateText(const QString& text) {
 MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
     : QWidget(parent),
       locale_(locale),
-      qlocale_(isChinese(locale) ? QLocale(QLocale::Chinese, QLocale::China)
-                                 : QLocale(QLocale::English, QLocale::UnitedStates)),
-      firstDay_(isChinese(locale) ? Qt::Monday : Qt::Sunday) {
+      qlocale_(isChineseLocale(locale) ? QLocale(QLocale::Chinese, QLocale::China)
+                                       : QLocale(QLocale::English, QLocale::UnitedStates)),
+      firstDay_(isChineseLocale(locale) ? Qt::Monday : Qt::Sunday) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -61,7 +59,7 @@ MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
         previous_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-left"), c, 16, devicePixelRatioF())));
         next_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-right"), c, 16, devicePixelRatioF())));
     });
-    const bool zh = isChinese(locale_);
+    const bool zh = isChineseLocale(locale_);
     previous_->setAccessibleName(zh ? QStringLiteral("上个月") : QStringLiteral("Go to the Previous Month"));
     next_->setAccessibleName(zh ? QStringLiteral("下个月") : QStringLiteral("Go to the Next Month"));
     connect(previous_, &QPushButton::clicked, this, [this] {
@@ -115,9 +113,9 @@ void MonthCalendar::showMonth(int year, int month) {
 }
 
 QString MonthCalendar::title() const {
-    return isChinese(locale_) ? QStringLiteral("%1年%2月").arg(month_.year()).arg(month_.month())
-                              : qlocale_.monthName(month_.month(), QLocale::LongFormat) + QLatin1Char(' ') +
-                                    QString::number(month_.year());
+    return isChineseLocale(locale_) ? QStringLiteral("%1年%2月").arg(month_.year()).arg(month_.month())
+                                    : qlocale_.monthName(month_.month(), QLocale::LongFormat) +
+                                          QLatin1Char(' ') + QString::number(month_.year());
 }
 
 QPushButton* MonthCalendar::dayButton(const QDate& date) const {
@@ -131,8 +129,8 @@ void MonthCalendar::rebuild() {
     title_->setText(title());
     for (int i = 0; i < 7; ++i) {
         const int day = (static_cast<int>(firstDay_) - 1 + i) % 7 + 1;
-        weekdays_[i]->setText(isChinese(locale_) ? qlocale_.dayName(day, QLocale::NarrowFormat)
-                                                 : qlocale_.dayName(day, QLocale::ShortFormat).left(2));
+        weekdays_[i]->setText(isChineseLocale(locale_) ? qlocale_.dayName(day, QLocale::NarrowFormat)
+                                                       : qlocale_.dayName(day, QLocale::ShortFormat).left(2));
         weekdays_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(pal.mutedForeground)));
     }
     // The first shown day: the start of the week that holds the 1st.

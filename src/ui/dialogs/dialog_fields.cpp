@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
-#include "ui/workspace/button_styles.hpp"
+#include "ui/kit/button_styles.hpp"
+#include "ui/kit/catalogue_text.hpp"
 
 namespace zelkora {
 
@@ -51,8 +52,6 @@ QPushButton* outlineButton(const QString& label) {
     return b;
 }
 
-QString text(const std::string& locale, const char* key) {
-    return QString::fromStdString(translate(locale, key));
-}
+QString text(const std::string& locale, const char* key) { return catalogueText(locale, key); }
 
 }  // namespace zelkora

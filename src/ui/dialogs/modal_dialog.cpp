@@ -9,9 +9,9 @@
 #include <QScrollArea>
 #include <QVariantAnimation>
 
+#include "ui/kit/button_styles.hpp"
+#include "ui/kit/icon_button.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
-#include "ui/workspace/icon_button.hpp"
 #include "ui/workspace/window_width.hpp"
 
 namespace zelkora {

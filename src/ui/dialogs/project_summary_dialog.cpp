@@ -13,9 +13,9 @@
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/dialogs/dialog_fields.hpp"
+#include "ui/kit/button_styles.hpp"
 #include "ui/theme/oklch.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
 
 namespace zelkora {
 namespace {

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "render/svg_icon.hpp"
+#include "ui/kit/tooltip_placement.hpp"
 #include "ui/layout/store_view.hpp"
-#include "ui/layout/tooltip_placement.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {

@@ -2,9 +2,9 @@
 
 #include <QHBoxLayout>
 
+#include "ui/kit/tooltip_placement.hpp"
 #include "ui/layout/layout_icons.hpp"
 #include "ui/layout/store_view.hpp"
-#include "ui/layout/tooltip_placement.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {

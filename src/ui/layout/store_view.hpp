@@ -7,6 +7,7 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/catalogue_text.hpp"
 
 namespace zelkora {
 
@@ -22,7 +23,7 @@ private:
 };
 
 inline QString uiText(const AppStore& store, const char* key) {
-    return QString::fromStdString(translate(store.state().locale, key));
+    return catalogueText(store.state().locale, key);
 }
 
 }  // namespace zelkora

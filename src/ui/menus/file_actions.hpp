@@ -4,7 +4,7 @@
 #include <QObject>
 
 #include "core/store/app_store.hpp"
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 #include "ui/open_save/project_file_workflow.hpp"
 
 namespace zelkora {

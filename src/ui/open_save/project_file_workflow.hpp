@@ -8,7 +8,7 @@
 
 #include "core/model/records.hpp"
 #include "core/store/app_store.hpp"
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 
 namespace zelkora {
 

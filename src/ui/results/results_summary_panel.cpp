@@ -8,9 +8,11 @@
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
+#include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
 #include "render/svg_icon.hpp"
 #include "ui/charts/distribution_chart.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
@@ -25,7 +27,7 @@ constexpr FieldMask WATCHED =
     field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification | field::Locale;
 
 QString fixed(const NumberOrNA& v, int decimals) {
-    return QString::fromStdString(formatResultNumber(FormatInput::of(v), decimals));
+    return QString::fromStdString(formatResultNumber(formatInputOf(v), decimals));
 }
 
 QString plusMinus(double v) { return QString::fromStdString(formatPlusMinus(FormatInput::of(v), 4)); }
@@ -181,7 +183,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
 
 void ResultsSummaryPanel::retranslate() {
     const std::string& locale = store_.state().locale;
-    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+    const auto t = [&](const char* key) { return catalogueText(locale, key); };
     title_->setText(t("preview.title"));
     stripTitle_->setText(t("preview.title"));
     collapseButton_->setAccessibleName(t("preview.collapse"));
@@ -199,7 +201,7 @@ void ResultsSummaryPanel::refresh() {
     const AppState& s = store_.state();
     const ChainAnalysis& a = s.analysis;
     const std::string& locale = s.locale;
-    const auto t = [&](const char* key) { return QString::fromStdString(translate(locale, key)); };
+    const auto t = [&](const char* key) { return catalogueText(locale, key); };
 
     verdict_->setOutcome(a.analysisOutcome);
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/i18n/translate.hpp"
-#include "ui/theme/popup_frame.hpp"
+#include "ui/kit/popup_frame.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/model/records.hpp"
-#include "ui/workspace/icon_button.hpp"
+#include "ui/kit/icon_button.hpp"
 
 namespace zelkora {
 

@@ -11,19 +11,16 @@
 #include "core/i18n/translate.hpp"
 #include "core/model/shaft_hole.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/colour.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/alignment_menu.hpp"
 #include "ui/workspace/direction_toggle.hpp"
-#include "ui/workspace/numeric_field.hpp"
 #include "ui/workspace/row_type_switch.hpp"
 
 namespace zelkora {
 namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
 
 void showText(QLineEdit* edit, const std::string& value) {
     const QString text = QString::fromStdString(value);
@@ -31,10 +28,6 @@ void showText(QLineEdit* edit, const std::string& value) {
     edit->setText(text);
     // A long text shows from its start unless it is being edited.
     if (!edit->hasFocus()) edit->setCursorPosition(0);
-}
-
-QString tx(const std::string& locale, const char* key) {
-    return QString::fromStdString(translate(locale, key));
 }
 
 constexpr int SIGN_WIDTH = 12;  // the "±" before a tolerance field
@@ -295,28 +288,28 @@ void ChainRowEditor::setRow(const ChainRow& row, const std::string& locale) {
 }
 
 void ChainRowEditor::retranslate() {
-    handle_->setAccessibleName(tx(locale_, "chain.dragReorder"));
+    handle_->setAccessibleName(catalogueText(locale_, "chain.dragReorder"));
     typeSwitch_->retranslate(locale_);
-    delete_->setAccessibleName(tx(locale_, "chain.removeRow"));
-    delete_->setToolTip(tx(locale_, "chain.removeItem"));
+    delete_->setAccessibleName(catalogueText(locale_, "chain.removeRow"));
+    delete_->setToolTip(catalogueText(locale_, "chain.removeItem"));
     if (type_ == ItemType::Linear) {
-        nominal_->setAccessibleName(tx(locale_, "chain.nominalDimension"));
-        tolerance_->setAccessibleName(tx(locale_, "chain.dimensionTolerance"));
+        nominal_->setAccessibleName(catalogueText(locale_, "chain.nominalDimension"));
+        tolerance_->setAccessibleName(catalogueText(locale_, "chain.dimensionTolerance"));
         cp_->setAccessibleName(QStringLiteral("Cp"));
         return;
     }
-    swap_->setAccessibleName(tx(locale_, "chain.swapHoleShaftOrder"));
-    swap_->setToolTip(tx(locale_, "chain.swapHoleShaftOrderTitle"));
-    hole_.part->setAccessibleName(tx(locale_, "chain.holePart"));
-    shaft_.part->setAccessibleName(tx(locale_, "chain.shaftPart"));
-    hole_.description->setAccessibleName(tx(locale_, "chain.holeDescription"));
-    shaft_.description->setAccessibleName(tx(locale_, "chain.shaftDescription"));
-    hole_.nominal->setAccessibleName(tx(locale_, "chain.holeNominal"));
-    hole_.tolerance->setAccessibleName(tx(locale_, "chain.holeTolerance"));
-    hole_.cp->setAccessibleName(tx(locale_, "chain.holeCp"));
-    shaft_.nominal->setAccessibleName(tx(locale_, "chain.shaftNominal"));
-    shaft_.tolerance->setAccessibleName(tx(locale_, "chain.shaftTolerance"));
-    shaft_.cp->setAccessibleName(tx(locale_, "chain.shaftCp"));
+    swap_->setAccessibleName(catalogueText(locale_, "chain.swapHoleShaftOrder"));
+    swap_->setToolTip(catalogueText(locale_, "chain.swapHoleShaftOrderTitle"));
+    hole_.part->setAccessibleName(catalogueText(locale_, "chain.holePart"));
+    shaft_.part->setAccessibleName(catalogueText(locale_, "chain.shaftPart"));
+    hole_.description->setAccessibleName(catalogueText(locale_, "chain.holeDescription"));
+    shaft_.description->setAccessibleName(catalogueText(locale_, "chain.shaftDescription"));
+    hole_.nominal->setAccessibleName(catalogueText(locale_, "chain.holeNominal"));
+    hole_.tolerance->setAccessibleName(catalogueText(locale_, "chain.holeTolerance"));
+    hole_.cp->setAccessibleName(catalogueText(locale_, "chain.holeCp"));
+    shaft_.nominal->setAccessibleName(catalogueText(locale_, "chain.shaftNominal"));
+    shaft_.tolerance->setAccessibleName(catalogueText(locale_, "chain.shaftTolerance"));
+    shaft_.cp->setAccessibleName(catalogueText(locale_, "chain.shaftCp"));
     // The label widths depend on the language.
     layoutChildren();
     update();
@@ -405,8 +398,8 @@ bool ChainRowEditor::event(QEvent* event) {
         for (int line = 0; line < 2; ++line) {
             if (memberLabelRect(line).contains(help->pos())) {
                 QToolTip::showText(help->globalPos(),
-                                   tx(locale_, memberOnLine(line) ? "chain.hole" : "chain.shaft"), this,
-                                   memberLabelRect(line));
+                                   catalogueText(locale_, memberOnLine(line) ? "chain.hole" : "chain.shaft"),
+                                   this, memberLabelRect(line));
                 return true;
             }
         }
@@ -459,7 +452,7 @@ void ChainRowEditor::paintEvent(QPaintEvent*) {
         const bool unpaired = hole ? holeUnpaired_ : shaftUnpaired_;
         p.setPen(unpaired ? pal.destructive : pal.mutedForeground);
         p.drawText(memberLabelRect(line), (english ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
-                   tx(locale_, hole ? "chain.hole" : "chain.shaft"));
+                   catalogueText(locale_, hole ? "chain.hole" : "chain.shaft"));
     }
 }
 

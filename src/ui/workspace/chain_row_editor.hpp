@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/model/records.hpp"
+#include "ui/kit/icon_button.hpp"
 #include "ui/workspace/chain_table_columns.hpp"
-#include "ui/workspace/icon_button.hpp"
 
 class QLineEdit;
 

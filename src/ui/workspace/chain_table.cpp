@@ -10,6 +10,7 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/colour.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/row_type_switch.hpp"
 
@@ -56,11 +57,6 @@ const char* const HEADER_KEYS[CHAIN_COLUMN_COUNT] = {nullptr,
                                                      "chain.tableToleranceDetail",
                                                      "chain.tableCp",
                                                      nullptr};
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
 
 bool isInside(QWidget* w, QWidget* ancestor) {
     for (; w; w = w->parentWidget())

@@ -6,8 +6,8 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/button_styles.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
 
 namespace zelkora {
 

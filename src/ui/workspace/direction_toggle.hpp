@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/workspace/icon_button.hpp"
+#include "ui/kit/icon_button.hpp"
 
 namespace zelkora {
 

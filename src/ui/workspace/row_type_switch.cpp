@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "core/i18n/translate.hpp"
+#include "ui/kit/icon_button.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/icon_button.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 
 namespace zelkora {

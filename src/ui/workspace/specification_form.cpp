@@ -8,9 +8,10 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/model/gasket.hpp"
+#include "ui/kit/button_styles.hpp"
+#include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/button_styles.hpp"
-#include "ui/workspace/numeric_field.hpp"
 #include "ui/workspace/window_width.hpp"
 
 namespace zelkora {
@@ -18,10 +19,6 @@ namespace {
 
 OptNum shown(const LimitValue& v) { return v.isNA() ? OptNum{} : OptNum{v.number()}; }
 LimitValue stored(OptNum v) { return v ? LimitValue(*v) : LimitValue::na(); }
-QString tx(const std::string& locale, const char* key) {
-    return QString::fromStdString(translate(locale, key));
-}
-
 // A 14 px box in the primary colour with a tick when checked, then the label; the whole label
 // toggles it.
 class PaletteCheckBox : public QCheckBox {
@@ -199,13 +196,13 @@ void SpecificationForm::editGasket(SpecificationPatch changed) {
 }
 
 void SpecificationForm::retranslate() {
-    lowerLabel_->setText(tx(locale_, "objective.lowerLimit"));
-    upperLabel_->setText(tx(locale_, "objective.upperLimit"));
-    gasketNominalLabel_->setText(tx(locale_, "objective.gasketNominal"));
-    gasketToleranceLabel_->setText(tx(locale_, "objective.gasketTolerance"));
-    minCompressionLabel_->setText(tx(locale_, "objective.gasketMinCompression"));
-    maxCompressionLabel_->setText(tx(locale_, "objective.gasketMaxCompression"));
-    gasketMode_->setText(tx(locale_, "objective.useGasketMode"));
+    lowerLabel_->setText(catalogueText(locale_, "objective.lowerLimit"));
+    upperLabel_->setText(catalogueText(locale_, "objective.upperLimit"));
+    gasketNominalLabel_->setText(catalogueText(locale_, "objective.gasketNominal"));
+    gasketToleranceLabel_->setText(catalogueText(locale_, "objective.gasketTolerance"));
+    minCompressionLabel_->setText(catalogueText(locale_, "objective.gasketMinCompression"));
+    maxCompressionLabel_->setText(catalogueText(locale_, "objective.gasketMaxCompression"));
+    gasketMode_->setText(catalogueText(locale_, "objective.useGasketMode"));
     const std::pair<NumericField*, QLabel*> named[] = {{lower_, lowerLabel_},
                                                        {upper_, upperLabel_},
                                                        {gasketNominal_, gasketNominalLabel_},

@@ -8,9 +8,9 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/kit/icon_button.hpp"
+#include "ui/kit/numeric_field.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/icon_button.hpp"
-#include "ui/workspace/numeric_field.hpp"
 #include "ui/workspace/specification_form.hpp"
 #include "ui/workspace/window_width.hpp"
 

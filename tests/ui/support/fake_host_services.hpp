@@ -7,7 +7,7 @@
 #include <QSet>
 #include <deque>
 
-#include "host/host_services.hpp"
+#include "ui/host_services.hpp"
 
 namespace zelkora::test {
 

@@ -1,8 +1,6 @@
 // The one atomic-write routine and the bounded reader against a real file system: full disks (a file
 // size limit), folders and files the user may not write (in a child that drops root), special files,
 // links, modes and owners, and temporary files left by a killed write.
-#include "core/files/atomic_write.hpp"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -19,6 +17,7 @@
 #include <sstream>
 
 #include "../persistence/temp_folder.hpp"
+#include "core/files/atomic_write.hpp"
 #include "core/files/bounded_read.hpp"
 
 namespace zelkora::files {

@@ -1,4 +1,4 @@
-#include "ui/layout/tooltip_placement.hpp"
+#include "ui/kit/tooltip_placement.hpp"
 
 #include <QEvent>
 #include <QToolTip>

@@ -1,4 +1,4 @@
-#include "ui/theme/popup_frame.hpp"
+#include "ui/kit/popup_frame.hpp"
 
 #include <QPainter>
 

@@ -1,11 +1,10 @@
-#include "core/persistence/remembered_state.hpp"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
+#include "core/persistence/remembered_state.hpp"
 
 namespace zelkora {
 namespace {

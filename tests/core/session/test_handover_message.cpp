@@ -1,6 +1,6 @@
-#include "core/session/handover_message.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/session/handover_message.hpp"
 
 namespace zelkora {
 namespace {

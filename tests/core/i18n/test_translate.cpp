@@ -1,9 +1,9 @@
-#include "core/i18n/translate.hpp"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+
+#include "core/i18n/translate.hpp"
 
 namespace zelkora {
 namespace {
@@ -26,8 +26,8 @@ std::multiset<std::string> placeholdersOf(const std::string& text) {
 TEST(Catalogues, HoldTheSameKeysWithTheSamePlaceholders) {
     const StringCatalogue& en = englishCatalogue();
     const StringCatalogue& zh = chineseCatalogue();
-    EXPECT_EQ(en.size(), 197u);
-    EXPECT_EQ(zh.size(), 197u);
+    EXPECT_EQ(en.size(), 209u);
+    EXPECT_EQ(zh.size(), 209u);
     EXPECT_EQ(keysOf(en), keysOf(zh));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(zh.count(key)) << key;

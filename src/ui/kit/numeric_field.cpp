@@ -1,4 +1,4 @@
-#include "ui/workspace/numeric_field.hpp"
+#include "ui/kit/numeric_field.hpp"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

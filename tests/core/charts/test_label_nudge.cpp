@@ -1,8 +1,8 @@
-#include "core/charts/label_nudge.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "core/charts/label_nudge.hpp"
 
 namespace zelkora {
 namespace {

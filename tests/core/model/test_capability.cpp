@@ -1,8 +1,8 @@
-#include "core/model/capability.hpp"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "core/model/capability.hpp"
 
 namespace zelkora {
 namespace {

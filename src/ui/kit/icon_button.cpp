@@ -1,21 +1,13 @@
-#include "ui/workspace/icon_button.hpp"
+#include "ui/kit/icon_button.hpp"
 
 #include <QEnterEvent>
 #include <QPainter>
 
+#include "ui/kit/colour.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 
 namespace zelkora {
-namespace {
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
-}
-
-}  // namespace
-
 IconButton::IconButton(Look look, QWidget* parent) : QAbstractButton(parent), look_(look) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);

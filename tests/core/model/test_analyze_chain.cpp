@@ -1,10 +1,10 @@
-#include "core/model/analyze_chain.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "core/model/analyze_chain.hpp"
 
 namespace zelkora {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/model/gasket.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/model/gasket.hpp"
 
 namespace zelkora {
 namespace {

@@ -1,8 +1,9 @@
-#include "ui/workspace/button_styles.hpp"
+#include "ui/kit/button_styles.hpp"
 
 #include <QAbstractButton>
 #include <QIcon>
 
+#include "ui/kit/colour.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/workspace_icons.hpp"
 
@@ -14,11 +15,6 @@ QString cssColour(const QColor& c) {
         .arg(c.green())
         .arg(c.blue())
         .arg(c.alphaF(), 0, 'f', 3);
-}
-
-QColor withAlpha(QColor c, qreal alpha) {
-    c.setAlphaF(c.alphaF() * alpha);
-    return c;
 }
 
 void followPalette(QWidget* owner, const std::function<void()>& apply) {

@@ -1,12 +1,12 @@
-#include "core/format/number_format.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "core/format/number_format.hpp"
 #include "core/format/trim.hpp"
+#include "core/model/format_input.hpp"
 
 namespace zelkora {
 namespace {
@@ -193,7 +193,7 @@ TEST(FormatFixed, NormalisesBeforeFormatting) {
     EXPECT_EQ(formatFixed(FormatInput::of(1.005), 2), "1.00");
     EXPECT_EQ(formatFixed(FormatInput::of(kInf)), "NA");
     EXPECT_EQ(formatFixed(FormatInput::of(kNaN)), "NA");
-    EXPECT_EQ(formatFixed(FormatInput::of(NumberOrNA::na())), "NA");
+    EXPECT_EQ(formatFixed(formatInputOf(NumberOrNA::na())), "NA");
     EXPECT_EQ(formatFixed(FormatInput::of(std::optional<double>())), "NA");
     EXPECT_EQ(formatFixed(FormatInput{}), "NA");
     EXPECT_EQ(formatFixed(FormatInput::ofText(" 2.5 "), 0), "3");
@@ -209,7 +209,7 @@ TEST(FormatPlusMinus, PrintsTheMagnitude) {
     EXPECT_EQ(formatPlusMinus(FormatInput::of(0.3)), "±0.3000");
     EXPECT_EQ(formatPlusMinus(FormatInput::of(-0.0), 1), "±0.0");
     EXPECT_EQ(formatPlusMinus(FormatInput::of(kInf)), "NA");
-    EXPECT_EQ(formatPlusMinus(FormatInput::of(NumberOrNA::na())), "NA");
+    EXPECT_EQ(formatPlusMinus(formatInputOf(NumberOrNA::na())), "NA");
     EXPECT_EQ(formatPlusMinus(FormatInput::ofText("-1.25"), 1), "±1.3");
 }
 
@@ -219,7 +219,7 @@ TEST(FormatResultNumber, HasNoFinitenessCheck) {
     EXPECT_EQ(formatResultNumber(FormatInput::of(kInf)), "Infinity");
     EXPECT_EQ(formatResultNumber(FormatInput::of(-kInf), 2), "-Infinity");
     EXPECT_EQ(formatResultNumber(FormatInput::of(kNaN)), "NaN");
-    EXPECT_EQ(formatResultNumber(FormatInput::of(NumberOrNA::na()), 2), "NA");
+    EXPECT_EQ(formatResultNumber(formatInputOf(NumberOrNA::na()), 2), "NA");
     EXPECT_EQ(formatResultNumber(FormatInput::of(std::optional<double>())), "NA");
     EXPECT_EQ(formatResultNumber(FormatInput{}), "NA");
 }

@@ -1,5 +1,3 @@
-#include "core/model/chain_factory.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,7 @@
 #include <set>
 
 #include "core/model/analyze_chain.hpp"
+#include "core/model/chain_factory.hpp"
 #include "core/model/chain_label.hpp"
 #include "core/model/ids.hpp"
 #include "core/model/shaft_hole.hpp"

@@ -1,11 +1,10 @@
-#include "core/charts/distribution_chart.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "chart_fixtures.hpp"
+#include "core/charts/distribution_chart.hpp"
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/charts/label_nudge.hpp"
 #include "core/charts/svg_text.hpp"

@@ -1,10 +1,9 @@
-#include "core/model/project_summary.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "core/model/chain_factory.hpp"
+#include "core/model/project_summary.hpp"
 
 namespace zelkora {
 namespace {

@@ -1,10 +1,9 @@
-#include "core/persistence/entry_aside.hpp"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "core/persistence/entry_aside.hpp"
 #include "temp_folder.hpp"
 
 namespace zelkora {

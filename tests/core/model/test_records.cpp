@@ -1,8 +1,8 @@
-#include "core/model/records.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "core/model/records.hpp"
 
 namespace zelkora {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/persistence/window_placement.hpp"
-
 #include <gtest/gtest.h>
+
+#include "core/persistence/window_placement.hpp"
 
 namespace zelkora {
 namespace {

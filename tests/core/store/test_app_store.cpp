@@ -1,8 +1,7 @@
-#include "core/store/app_store.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/model/chain_factory.hpp"
+#include "core/store/app_store.hpp"
 #include "store_checks.hpp"
 
 namespace zelkora {

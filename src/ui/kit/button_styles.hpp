@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "ui/kit/colour.hpp"
+
 class QAbstractButton;
 class QWidget;
 
@@ -12,7 +14,6 @@ namespace zelkora {
 
 // CSS colour text for a style sheet, alpha included.
 QString cssColour(const QColor& c);
-QColor withAlpha(QColor c, qreal alpha);
 
 // Solid: primary background, primary-foreground text. Outlined: 1 px input border on the
 // background. Both follow theme switches. height 0 leaves the height alone.

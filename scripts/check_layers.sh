@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Fails on an include against the direction of the layers (docs/architecture.md):
+#   core/         no ui/, render/ or host/ header, no Qt header
+#   core/format/  no other folder of the core (it is the bottom)
+#   render/       no ui/ or host/ header
+#   ui/           no host/ header, no SQLite store (the host opens it and hands over the interface)
+# With a static library as argument, also fails when that archive (the core) needs a Qt symbol.
+#
+# usage: check_layers.sh [path/to/libzelkora_core.a]
+#        ZELKORA_LAYERS_ROOT=dir check_layers.sh   checks the src/ tree under dir instead
+set -euo pipefail
+root=${ZELKORA_LAYERS_ROOT:-"$(cd "$(dirname "$0")/.." && pwd)"}
+archive=${1:-}
+if [ -n "$archive" ]; then
+  archive=$(realpath -m "$archive")
+fi
+cd "$root/src"
+
+status=0
+# forbid <folder> <what> <pattern> [<allowed>]: every include in the folder's headers and sources
+# whose name matches the extended regex <pattern> (and not <allowed>) is a violation.
+forbid() {
+  local folder=$1 what=$2 pattern=$3 allowed=${4:-} hits
+  [ -d "$folder" ] || return 0
+  hits=$(grep -rnE --include='*.cpp' --include='*.hpp' --include='*.h' \
+           "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$folder" || true)
+  if [ -n "$allowed" ] && [ -n "$hits" ]; then
+    hits=$(echo "$hits" | grep -vE "#[[:space:]]*include[[:space:]]*[<\"]($allowed)" || true)
+  fi
+  if [ -n "$hits" ]; then
+    echo "$hits" | sed "s|^|wrong-way include ($what): src/|"
+    status=1
+  fi
+}
+
+# A Qt header: <QString>, <QtCore/...>, <qglobal.h>.
+qt='Q[A-Z][A-Za-z0-9]*(>|\.h)|Qt[A-Za-z0-9]*/|q[a-z0-9_]+\.h>'
+
+forbid core "the core stays below the interface" 'ui/|render/|host/|reports/|help/'
+forbid core "the core links no Qt" "$qt"
+forbid core/format "format is the bottom of the core" 'core/' 'core/format/'
+forbid render "drawing knows no widgets nor host" 'ui/|host/'
+forbid ui "the interface reaches the host only through HostServices" 'host/'
+forbid ui "the interface does not open the local store" 'core/persistence/sqlite_key_value_store\.hpp'
+
+# Relative includes would slip past the checks above.
+for folder in core render ui host; do
+  forbid "$folder" "includes are written from src/" '\.\./|\./'
+done
+
+if [ -n "$archive" ]; then
+  if [ ! -f "$archive" ]; then
+    echo "no such library: $archive"
+    exit 1
+  fi
+  # Undefined symbols of Qt's classes or its free functions (qt_*, qMalloc…): the archive would
+  # need Qt to link.
+  qt_symbols=$(nm -u -C "$archive" 2>/dev/null | grep -E '(^|[^A-Za-z0-9_])(Q[A-Z][A-Za-z0-9]*::|qt_[a-z]|q(Malloc|Free|Debug|Warning|Hash)\b)' \
+                 | sort -u | head -5 || true)
+  if [ -n "$qt_symbols" ]; then
+    echo "$(basename "$archive") needs Qt symbols:"
+    echo "$qt_symbols" | sed 's/^/  /'
+    status=1
+  fi
+fi
+
+if [ $status -eq 0 ]; then
+  echo "layers: every include points down${archive:+; $(basename "$archive") needs no Qt}"
+fi
+exit $status
