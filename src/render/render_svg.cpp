@@ -1,8 +1,10 @@
 // glib's headers use the word "signals", which Qt defines as a macro: they come first.
-#include "render/render_svg.hpp"
-
+// clang-format off
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+// clang-format on
+
+#include "render/render_svg.hpp"
 
 #include <cmath>
 #include <memory>
