@@ -3,8 +3,8 @@
 #include "core/format/number_format.hpp"
 #include "core/format/trim.hpp"
 #include "core/model/analyze_chain.hpp"
+#include "core/model/chain_edit.hpp"
 #include "core/model/chain_label.hpp"
-#include "core/store/app_store.hpp"
 
 namespace zelkora {
 namespace {
