@@ -4,9 +4,9 @@
 #include "core/format/trim.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/model/analyze_chain.hpp"
+#include "core/model/chain_edit.hpp"
 #include "core/model/chain_label.hpp"
 #include "core/model/format_input.hpp"
-#include "core/store/app_store.hpp"
 
 namespace zelkora {
 namespace {

@@ -9,7 +9,6 @@
 // `chainRows` that is not an array reject the document.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,30 +82,8 @@ ParseResult parseProjectFile(std::string_view text);
 // The same from an already parsed root value (the remembered state keeps a project inside a
 // larger document).
 ParseResult projectFromJson(const json::Value& root);
-ParseResult projectFromJson(const nlohmann::json& root);
-ParseResult projectFromJson(const nlohmann::ordered_json& root);
 
-// One stored chain, header or row into the current model. A chain whose rows cannot be read (a
-// null row, `chainRows` not an array) gives nothing.
-std::optional<ToleranceChain> normalizeChain(const json::Value& stored);
-std::optional<ToleranceChain> normalizeChain(const nlohmann::json& stored);
-std::optional<ToleranceChain> normalizeChain(const nlohmann::ordered_json& stored);
-ChainRow normalizeRow(const json::Value& stored);
-ChainRow normalizeRow(const nlohmann::json& stored);
-ChainRow normalizeRow(const nlohmann::ordered_json& stored);
-// The same rules for a row already in memory (as the store takes a chain's content): a null Cp
-// becomes 1, a null hole or shaft Cp the row's Cp (or 1), a hole/shaft row gets its effective
-// alignment and order, a linear row loses them.
-ChainRow normalizeRow(const ChainRow& row);
-ChainHeader normalizeHeader(const json::Value& stored);
-ChainHeader normalizeHeader(const nlohmann::json& stored);
-ChainHeader normalizeHeader(const nlohmann::ordered_json& stored);
-
-// A stored limit (absence already replaced by the side's default): "NA", "" and anything that is
-// not a finite number or a text holding a plain decimal number give NA.
-LimitValue parseLimit(const json::Value& stored);
-LimitValue parseLimit(const nlohmann::json& stored);
-LimitValue parseLimit(const nlohmann::ordered_json& stored);
+// A stored limit's text: "NA", "" and anything that is not a plain decimal number give NA.
 LimitValue parseLimit(std::string_view storedText);
 
 // The file name first proposed for a project: its name as it stands (or the locale's

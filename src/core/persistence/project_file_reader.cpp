@@ -1,7 +1,6 @@
 // Reading a project document of any model version into the current model.
 #include <array>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/format/trim.hpp"
@@ -13,30 +12,6 @@
 namespace zelkora {
 
 namespace {
-
-// Gives an nlohmann value the reading interface of json::Value, so one set of rules serves both.
-template <class J>
-class NlohmannValue {
-public:
-    explicit NlohmannValue(const J& j) : j_(&j) {}
-    bool isNull() const { return j_->is_null(); }
-    bool isNumber() const { return j_->is_number(); }
-    bool isString() const { return j_->is_string(); }
-    bool isArray() const { return j_->is_array(); }
-    bool isObject() const { return j_->is_object(); }
-    double number() const { return j_->template get<double>(); }
-    std::string_view string() const { return j_->template get_ref<const std::string&>(); }
-    std::size_t size() const { return j_->size(); }
-    NlohmannValue at(std::size_t i) const { return NlohmannValue((*j_)[i]); }
-    template <class Fn>
-    void forEachMember(Fn&& fn) const {
-        for (auto it = j_->begin(); it != j_->end(); ++it)
-            fn(std::string_view(it.key()), NlohmannValue(it.value()));
-    }
-
-private:
-    const J* j_;
-};
 
 // The members of one object that the reader knows, gathered in one pass over the object (the
 // stored order usually matches the list, so each key is found at the first comparison). A later
@@ -386,52 +361,6 @@ ParseResult parseProjectFile(std::string_view text) {
 }
 
 ParseResult projectFromJson(const json::Value& root) { return readProject(root); }
-ParseResult projectFromJson(const nlohmann::json& root) { return readProject(NlohmannValue(root)); }
-ParseResult projectFromJson(const nlohmann::ordered_json& root) { return readProject(NlohmannValue(root)); }
-
-std::optional<ToleranceChain> normalizeChain(const json::Value& stored) { return readChain(stored); }
-std::optional<ToleranceChain> normalizeChain(const nlohmann::json& stored) {
-    return readChain(NlohmannValue(stored));
-}
-std::optional<ToleranceChain> normalizeChain(const nlohmann::ordered_json& stored) {
-    return readChain(NlohmannValue(stored));
-}
-
-ChainRow normalizeRow(const json::Value& stored) { return readRow(stored); }
-ChainRow normalizeRow(const nlohmann::json& stored) { return readRow(NlohmannValue(stored)); }
-ChainRow normalizeRow(const nlohmann::ordered_json& stored) { return readRow(NlohmannValue(stored)); }
-
-ChainRow normalizeRow(const ChainRow& row) {
-    ChainRow r = row;
-    auto finite = [](const OptNum& v) { return v && std::isfinite(*v) ? v : std::nullopt; };
-    if (!std::isfinite(r.direction)) r.direction = 1;
-    const OptNum cp = finite(row.cp);
-    r.cp = cp.value_or(1.0);
-    r.holeCp = finite(row.holeCp).value_or(cp.value_or(1.0));
-    r.shaftCp = finite(row.shaftCp).value_or(cp.value_or(1.0));
-    for (OptNum* field : {&r.no, &r.nominalDim, &r.dimTolerance, &r.holeNominal, &r.holeTolerance,
-                          &r.shaftNominal, &r.shaftTolerance}) {
-        *field = finite(*field);
-    }
-    if (r.itemType == ItemType::ShaftHole) {
-        r.shaftHoleAlign = row.shaftHoleAlign.value_or(ShaftHoleAlign::Right);
-        r.shaftHoleOrder = row.shaftHoleOrder.value_or(ShaftHoleOrder::HoleFirst);
-    } else {
-        r.shaftHoleAlign.reset();
-        r.shaftHoleOrder.reset();
-    }
-    return r;
-}
-
-ChainHeader normalizeHeader(const json::Value& stored) { return readHeader(stored); }
-ChainHeader normalizeHeader(const nlohmann::json& stored) { return readHeader(NlohmannValue(stored)); }
-ChainHeader normalizeHeader(const nlohmann::ordered_json& stored) {
-    return readHeader(NlohmannValue(stored));
-}
-
-LimitValue parseLimit(const json::Value& stored) { return readLimit(stored); }
-LimitValue parseLimit(const nlohmann::json& stored) { return readLimit(NlohmannValue(stored)); }
-LimitValue parseLimit(const nlohmann::ordered_json& stored) { return readLimit(NlohmannValue(stored)); }
 
 LimitValue parseLimit(std::string_view storedText) {
     const std::string_view t = trimWhitespace(storedText);

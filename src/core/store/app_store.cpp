@@ -5,107 +5,14 @@
 #include <utility>
 
 #include "core/model/analyze_chain.hpp"
+#include "core/model/chain_edit.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/model/ids.hpp"
 #include "core/persistence/entry_aside.hpp"
 #include "core/persistence/key_value_store.hpp"
-#include "core/persistence/project_file.hpp"
 #include "core/persistence/remembered_state.hpp"
 
 namespace zelkora {
-
-// ---- patches -----------------------------------------------------------------------------------
-
-namespace {
-
-template <class T>
-void take(T& field, const std::optional<T>& value) {
-    if (value) field = *value;
-}
-
-}  // namespace
-
-void applyPatch(ChainHeader& h, const HeaderPatch& p) {
-    take(h.projectName, p.projectName);
-    take(h.responsibleDesigners, p.responsibleDesigners);
-    take(h.date, p.date);
-    take(h.calculatedInterface, p.calculatedInterface);
-    take(h.axis, p.axis);
-    take(h.interfaceId, p.interfaceId);
-    take(h.documentCode, p.documentCode);
-    take(h.version, p.version);
-    take(h.notes, p.notes);
-}
-
-void applyPatch(Specification& s, const SpecificationPatch& p) {
-    take(s.lowerLimit, p.lowerLimit);
-    take(s.upperLimit, p.upperLimit);
-    take(s.gasketNominalGap, p.gasketNominalGap);
-    take(s.gasketTolerance, p.gasketTolerance);
-    take(s.stackUpVariation, p.stackUpVariation);
-    take(s.gasketMinCompressionPct, p.gasketMinCompressionPct);
-    take(s.gasketMaxCompressionPct, p.gasketMaxCompressionPct);
-    take(s.objectiveType, p.objectiveType);
-    take(s.targetCpk, p.targetCpk);
-}
-
-void applyPatch(ChainRow& r, const ChainRowPatch& p) {
-    take(r.itemType, p.itemType);
-    take(r.no, p.no);
-    take(r.partCode, p.partCode);
-    take(r.description, p.description);
-    take(r.shaftPartCode, p.shaftPartCode);
-    take(r.shaftDescription, p.shaftDescription);
-    take(r.nominalDim, p.nominalDim);
-    take(r.dimTolerance, p.dimTolerance);
-    take(r.direction, p.direction);
-    take(r.cp, p.cp);
-    take(r.holeNominal, p.holeNominal);
-    take(r.holeTolerance, p.holeTolerance);
-    take(r.holeCp, p.holeCp);
-    take(r.shaftNominal, p.shaftNominal);
-    take(r.shaftTolerance, p.shaftTolerance);
-    take(r.shaftCp, p.shaftCp);
-    take(r.shaftHoleAlign, p.shaftHoleAlign);
-    take(r.shaftHoleOrder, p.shaftHoleOrder);
-}
-
-// ---- working copy and project ------------------------------------------------------------------
-
-ChainContent extractChainContent(const ToleranceChain& chain) {
-    ChainContent content{chain.header, chain.specification, {}};
-    content.chainRows.reserve(chain.chainRows.size());
-    for (const ChainRow& row : chain.chainRows) content.chainRows.push_back(normalizeRow(row));
-    return content;
-}
-
-namespace {
-
-// The chain that write-back replaces: the one with that id, else the first; none in an empty project.
-std::size_t targetIndex(const Project& project, const std::string& chainId) {
-    for (std::size_t i = 0; i < project.chains.size(); ++i)
-        if (project.chains[i] && project.chains[i]->id == chainId) return i;
-    return 0;
-}
-
-Project writeBack(const Project& project, const std::string& chainId, const ChainHeader& header,
-                  const Specification& specification, const std::vector<ChainRow>& rows) {
-    if (project.chains.empty()) return project;
-    Project out = project;
-    const std::size_t i = targetIndex(project, chainId);
-    // Only the id is kept from the old chain (the record has no other field).
-    out.chains[i] = std::make_shared<const ToleranceChain>(ToleranceChain{
-        project.chains[i] ? project.chains[i]->id : std::string(), header, specification, rows});
-    out.updatedAt = nowTimestamp();
-    return out;
-}
-
-}  // namespace
-
-Project writeBackChainContent(const Project& project, const std::string& chainId,
-                              const ChainContent& content) {
-    return writeBack(project, chainId, content.header, content.specification, content.chainRows);
-}
 
 // ---- the store ---------------------------------------------------------------------------------
 
@@ -116,13 +23,6 @@ constexpr FieldMask WORKING_COPY = field::Header | field::Specification | field:
 }  // namespace
 
 struct AppStore::Impl {
-    struct Subscription {
-        int token;
-        FieldMask fields;
-        Listener listener;
-        bool active = true;
-    };
-
     std::shared_ptr<KeyValueStore> kv;
     std::shared_ptr<EntryAsideFolder> aside;
     RememberedStateWriter writer;
@@ -136,8 +36,7 @@ struct AppStore::Impl {
     int asideRetryIn = 0;      // timer ticks until then
     std::set<StoreNotice::Kind> told;
 
-    std::vector<std::shared_ptr<Subscription>> subscriptions;
-    int nextToken = 1;
+    std::vector<std::shared_ptr<Subscription::Entry>> subscriptions;
 
     // Bumped whenever the project value changes, and whenever another document takes its place;
     // a completing save compares them with what they were when it started.
@@ -186,7 +85,7 @@ bool AppStore::restoreFrom(const std::string& text) {
     state_.activeView = std::move(restored->activeView);
     state_.activeHelpTopic = std::move(restored->activeHelpTopic);
     state_.layoutBeforeHelp.reset();
-    activate(targetIndex(state_.project, restored->activeChainId));
+    activate(chainIndexOrFirst(state_.project, restored->activeChainId));
     return true;
 }
 
@@ -200,18 +99,21 @@ AppStore::~AppStore() {
     }
 }
 
-int AppStore::subscribe(FieldMask fields, Listener listener) {
-    const int token = impl_->nextToken++;
-    impl_->subscriptions.push_back(
-        std::make_shared<Impl::Subscription>(Impl::Subscription{token, fields, std::move(listener)}));
-    return token;
+Subscription AppStore::subscribe(FieldMask fields, Listener listener) {
+    prune();
+    auto entry = std::make_shared<Subscription::Entry>(Subscription::Entry{fields, std::move(listener)});
+    impl_->subscriptions.push_back(entry);
+    return Subscription(entry);
 }
 
-void AppStore::unsubscribe(int token) {
-    auto& subs = impl_->subscriptions;
-    for (auto& s : subs)
-        if (s->token == token) s->active = false;
-    std::erase_if(subs, [token](const auto& s) { return s->token == token; });
+void AppStore::prune() {
+    std::erase_if(impl_->subscriptions, [](const auto& s) { return !s->active; });
+}
+
+void Subscription::reset() {
+    // The listener itself stays until the store drops the entry: it may be the one running now.
+    if (auto entry = entry_.lock()) entry->active = false;
+    entry_.reset();
 }
 
 void AppStore::activate(std::size_t index) {
@@ -230,10 +132,12 @@ void AppStore::activate(std::size_t index) {
 }
 
 void AppStore::finish(FieldMask changed) {
+    // Any part of the project, the active chain's content included, may have changed.
     if (changed & field::Project) ++impl_->projectRevision;
     if (changed & (field::Project | field::ProjectFilePath)) impl_->workChanged = true;
     changed |= persist();
     // Listeners may subscribe, unsubscribe or call actions: walk a copy.
+    prune();
     const auto subs = impl_->subscriptions;
     for (const auto& s : subs) {
         const FieldMask mine = s->fields & changed;
@@ -356,11 +260,14 @@ void AppStore::retryRemembering() {
     if (!im.storedInSync && im.kv->isLocked()) finish(0);
 }
 
+// The one place where the working copy goes back into the project: every edit of the active chain
+// ends here, so the project never holds an older copy of it.
 void AppStore::commitWorkingCopy(FieldMask edited) {
-    state_.project = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
-                               state_.chainRows);
+    state_.project =
+        writeBackChainContent(state_.project, state_.activeChainId,
+                              ChainContent{state_.header, state_.specification, state_.chainRows});
     state_.analysis = analyzeChain(state_.specification, state_.chainRows);
-    finish(edited | field::Project | field::Analysis);
+    finish(edited | field::Analysis);
 }
 
 // ---- edits of the active chain -----------------------------------------------------------------
@@ -409,48 +316,45 @@ void AppStore::reorderChainRows(int from, int to) {
 void AppStore::setProjectName(const std::string& name) {
     state_.project.projectName = name;
     state_.project.updatedAt = nowTimestamp();
-    finish(field::Project);
+    finish(field::ProjectName);
 }
 
 void AppStore::selectChain(const std::string& chainId) {
-    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
-                                state_.chainRows);
-    auto it = std::find_if(written.chains.begin(), written.chains.end(),
-                           [&](const ChainPtr& c) { return c && c->id == chainId; });
-    if (it == written.chains.end()) return;
-    const auto index = static_cast<std::size_t>(it - written.chains.begin());
-    state_.project = std::move(written);
+    const auto& chains = state_.project.chains;
+    auto it =
+        std::find_if(chains.begin(), chains.end(), [&](const ChainPtr& c) { return c && c->id == chainId; });
+    if (it == chains.end()) return;
+    const auto index = static_cast<std::size_t>(it - chains.begin());
+    state_.project.updatedAt = nowTimestamp();
     activate(index);
-    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+    finish(field::ActiveChainId | WORKING_COPY);
 }
 
 void AppStore::addToleranceChain() {
-    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
-                                state_.chainRows);
+    Project written = state_.project;
     const std::string interfaceId = std::to_string(written.chains.size() + 1);
     written.chains.push_back(
         std::make_shared<const ToleranceChain>(createChain(interfaceId, false, state_.locale)));
     written.updatedAt = nowTimestamp();
     state_.project = std::move(written);
     activate(state_.project.chains.size() - 1);
-    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+    finish(field::ChainList | field::ActiveChainId | WORKING_COPY);
 }
 
 void AppStore::removeToleranceChain(const std::string& chainId) {
     if (state_.project.chains.size() <= 1) return;
-    Project written = writeBack(state_.project, state_.activeChainId, state_.header, state_.specification,
-                                state_.chainRows);
+    Project written = state_.project;
     std::erase_if(written.chains, [&](const ChainPtr& c) { return c && c->id == chainId; });
     written.updatedAt = nowTimestamp();
     state_.project = std::move(written);
     const bool activeStays = std::any_of(state_.project.chains.begin(), state_.project.chains.end(),
                                          [&](const ChainPtr& c) { return c->id == state_.activeChainId; });
     if (activeStays) {
-        finish(field::Project);
+        finish(field::ChainList);
         return;
     }
     activate(0);
-    finish(field::Project | field::ActiveChainId | WORKING_COPY);
+    finish(field::ChainList | field::ActiveChainId | WORKING_COPY);
 }
 
 void AppStore::newProject(const std::string& name) {
@@ -458,7 +362,7 @@ void AppStore::newProject(const std::string& name) {
     state_.projectFilePath.reset();
     ++impl_->documentGeneration;
     activate(0);
-    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | WORKING_COPY);
+    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | field::Analysis);
 }
 
 void AppStore::loadProject(const std::optional<std::string>& path, const Project& project) {
@@ -469,7 +373,7 @@ void AppStore::loadProject(const std::optional<std::string>& path, const Project
     state_.projectFilePath = path;
     ++impl_->documentGeneration;
     activate(0);
-    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | WORKING_COPY);
+    finish(field::Project | field::ActiveChainId | field::ProjectFilePath | field::Analysis);
 }
 
 void AppStore::saveProject(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
@@ -481,8 +385,10 @@ void AppStore::saveProjectAs(const SaveOperation& op, std::function<void(SaveOut
 }
 
 void AppStore::startSave(const SaveOperation& op, std::function<void(SaveOutcome)> done) {
-    auto saved = std::make_shared<const Project>(writeBack(
-        state_.project, state_.activeChainId, state_.header, state_.specification, state_.chainRows));
+    // The project already holds the working copy; only the time of saving is new.
+    auto copy = std::make_shared<Project>(state_.project);
+    copy->updatedAt = nowTimestamp();
+    std::shared_ptr<const Project> saved = std::move(copy);
     const std::uint64_t revision = impl_->projectRevision;
     const std::uint64_t generation = impl_->documentGeneration;
     std::weak_ptr<int> alive = impl_->alive;
@@ -512,9 +418,8 @@ void AppStore::completeSave(const Project& saved, const std::string& path, std::
         changed |= field::ProjectFilePath;
     }
     if (revision == impl_->projectRevision) {
+        // It differs from the store's only in updatedAt, which no view shows: nobody is told.
         state_.project = saved;
-        changed |= field::Project;
-        // The saved project holds the working copy of its active chain, so the working copy stays.
     }
     finish(changed);
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/model/chain_edit.hpp"
 #include "core/model/records.hpp"
+#include "core/store/subscription.hpp"
 
 namespace zelkora {
 
@@ -49,7 +51,8 @@ struct AppState {
     std::string activeChainId;
     std::string locale = LOCALE_EN_US;
     std::optional<std::string> projectFilePath;
-    // Working copy of the active chain.
+    // The active chain's content, equal to that chain in the project: it is taken from there when a
+    // chain becomes active, and every edit of it goes back at the store's one write-back point.
     ChainHeader header;
     Specification specification;
     std::vector<ChainRow> chainRows;
@@ -69,7 +72,7 @@ struct AppState {
 // Bits naming the fields of AppState, for subscriptions and change reports.
 namespace field {
 enum : std::uint32_t {
-    Project = 1u << 0,
+    ChainList = 1u << 0,  // which chains there are and in which order (their labels: with Header)
     ActiveChainId = 1u << 1,
     Locale = 1u << 2,
     ProjectFilePath = 1u << 3,
@@ -87,39 +90,12 @@ enum : std::uint32_t {
     ProjectSettingsOpen = 1u << 15,
     LayoutResetNonce = 1u << 16,
     StoreNotice = 1u << 17,
-    All = (1u << 18) - 1,
+    ProjectName = 1u << 18,
+    All = (1u << 19) - 1,
+    // Anything in the project, the active chain's content included: for views that show all of it.
+    Project = ChainList | ProjectName | Header | Specification | ChainRows,
 };
 }  // namespace field
-using FieldMask = std::uint32_t;
-
-// Partial records for the edit actions: only the fields that hold a value are replaced.
-struct HeaderPatch {
-    std::optional<std::string> projectName, responsibleDesigners, date, calculatedInterface, axis,
-        interfaceId, documentCode, version, notes;
-};
-
-struct SpecificationPatch {
-    std::optional<LimitValue> lowerLimit, upperLimit;
-    std::optional<OptNum> gasketNominalGap, gasketTolerance, stackUpVariation, gasketMinCompressionPct,
-        gasketMaxCompressionPct;
-    std::optional<ObjectiveType> objectiveType;
-    std::optional<OptNum> targetCpk;
-};
-
-struct ChainRowPatch {
-    std::optional<ItemType> itemType;
-    std::optional<OptNum> no;
-    std::optional<std::string> partCode, description, shaftPartCode, shaftDescription;
-    std::optional<OptNum> nominalDim, dimTolerance;
-    std::optional<double> direction;
-    std::optional<OptNum> cp, holeNominal, holeTolerance, holeCp, shaftNominal, shaftTolerance, shaftCp;
-    std::optional<std::optional<ShaftHoleAlign>> shaftHoleAlign;  // {nullopt} inside removes the key
-    std::optional<std::optional<ShaftHoleOrder>> shaftHoleOrder;
-};
-
-void applyPatch(ChainHeader& h, const HeaderPatch& p);
-void applyPatch(Specification& s, const SpecificationPatch& p);
-void applyPatch(ChainRow& r, const ChainRowPatch& p);
 
 struct SaveOutcome {
     enum class Kind { Saved, Cancelled, Failed };
@@ -132,11 +108,6 @@ struct SaveOutcome {
 // once, possibly later from the event loop.
 using SaveOperation = std::function<void(const Project& project, const std::optional<std::string>& path,
                                          const std::string& locale, std::function<void(SaveOutcome)> done)>;
-
-// The written-back project with the working copy included; see the store's rules.
-ChainContent extractChainContent(const ToleranceChain& chain);
-Project writeBackChainContent(const Project& project, const std::string& chainId,
-                              const ChainContent& content);
 
 class AppStore {
 public:
@@ -153,10 +124,9 @@ public:
     const AppState& state() const { return state_; }
 
     // Subscribers are called after an action's change is complete, with the changed fields that
-    // they asked for. Returns a token for unsubscribe.
+    // they asked for, for as long as the returned subscription lives.
     using Listener = std::function<void(FieldMask changed)>;
-    int subscribe(FieldMask fields, Listener listener);
-    void unsubscribe(int token);
+    [[nodiscard]] Subscription subscribe(FieldMask fields, Listener listener);
 
     // Edits of the active chain.
     void setHeader(const HeaderPatch& patch);
@@ -199,6 +169,7 @@ public:
 private:
     struct Impl;
     void activate(std::size_t chainIndex);
+    void prune();
     void commitWorkingCopy(FieldMask edited);
     void finish(FieldMask changed);
     FieldMask persist();

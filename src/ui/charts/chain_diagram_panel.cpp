@@ -166,17 +166,15 @@ ChainDiagramPanel::ChainDiagramPanel(AppStore& store, QWidget* parent) : QWidget
     connect(resetButton_, &QToolButton::clicked, this, &ChainDiagramPanel::resetZoom);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ChainDiagramPanel::applyTheme);
 
-    token_ = store_.subscribe(field::ChainRows | field::Specification | field::Analysis | field::Locale,
-                              [this](FieldMask changed) {
-                                  if (changed & field::Locale) retranslate();
-                                  rebuild();
-                              });
+    subscription_ = store_.subscribe(
+        field::ChainRows | field::Specification | field::Analysis | field::Locale, [this](FieldMask changed) {
+            if (changed & field::Locale) retranslate();
+            rebuild();
+        });
     retranslate();
     applyTheme();
     rebuild();
 }
-
-ChainDiagramPanel::~ChainDiagramPanel() { store_.unsubscribe(token_); }
 
 bool ChainDiagramPanel::isEmptyState() const { return stack_->currentIndex() == 0; }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/store/subscription.hpp"
+
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -52,7 +54,6 @@ class ChainDiagramPanel : public QWidget {
     Q_OBJECT
 public:
     explicit ChainDiagramPanel(AppStore& store, QWidget* parent = nullptr);
-    ~ChainDiagramPanel() override;
 
     double zoom() const { return zoom_; }
     bool isEmptyState() const;
@@ -79,7 +80,7 @@ private:
     void updateZoomControls();
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     double zoom_ = 1.0;
     QSize box_;
     QStackedWidget* stack_ = nullptr;

@@ -104,13 +104,11 @@ ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
     working_ = store_.state().header;
     showWorkingCopy();
     // While open, the working copy follows the stored header when that changes.
-    token_ = store_.subscribe(field::Header, [this](FieldMask) {
+    subscription_ = store_.subscribe(field::Header, [this](FieldMask) {
         working_ = store_.state().header;
         showWorkingCopy();
     });
 }
-
-ChainHeaderDialog::~ChainHeaderDialog() { store_.unsubscribe(token_); }
 
 void ChainHeaderDialog::arrange(bool narrow) {
     if (arrangedNarrow_ == static_cast<int>(narrow)) return;

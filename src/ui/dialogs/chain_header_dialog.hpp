@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/records.hpp"
+#include "core/store/subscription.hpp"
 #include "ui/dialogs/modal_dialog.hpp"
 
 class QComboBox;
@@ -18,7 +19,6 @@ class ChainHeaderDialog : public ModalDialog {
     Q_OBJECT
 public:
     ChainHeaderDialog(AppStore& store, QWidget* window);
-    ~ChainHeaderDialog() override;
 
     const ChainHeader& workingCopy() const { return working_; }
     void save();
@@ -36,7 +36,7 @@ private:
     void arrange(bool narrow);
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     ChainHeader working_;
     QGridLayout* grid_ = nullptr;
     QList<QWidget*> cells_;

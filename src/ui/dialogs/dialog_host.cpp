@@ -26,12 +26,10 @@ void dispose(QPointer<D>& dialog) {
 
 DialogHost::DialogHost(AppStore& store, HostServices& host, QWidget* window)
     : QObject(window), store_(store), host_(host), window_(window) {
-    token_ = store_.subscribe(field::HeaderDialogOpen | field::ProjectSettingsOpen | field::ActiveView,
-                              [this](FieldMask) { sync(); });
+    subscription_ = store_.subscribe(field::HeaderDialogOpen | field::ProjectSettingsOpen | field::ActiveView,
+                                     [this](FieldMask) { sync(); });
     sync();
 }
-
-DialogHost::~DialogHost() { store_.unsubscribe(token_); }
 
 void DialogHost::sync() {
     const AppState& st = store_.state();

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/store/subscription.hpp"
+
 class QWidget;
 
 namespace zelkora {
@@ -21,7 +23,6 @@ class DialogHost : public QObject {
     Q_OBJECT
 public:
     DialogHost(AppStore& store, HostServices& host, QWidget* window);
-    ~DialogHost() override;
 
     void openNewProject();
     void openProjectSummary();
@@ -40,7 +41,7 @@ private:
     AppStore& store_;
     HostServices& host_;
     QWidget* window_;
-    int token_ = -1;
+    Subscription subscription_;
     QPointer<ChainHeaderDialog> header_;
     QPointer<ProjectSettingsDialog> settings_;
     QPointer<NewProjectDialog> newProject_;

@@ -30,15 +30,13 @@ ProjectSettingsDialog::ProjectSettingsDialog(AppStore& store, QWidget* window)
     shownName_ = store_.state().project.projectName;
     name_->setText(QString::fromStdString(shownName_));
     // While open, the working copy follows the stored name when that changes.
-    token_ = store_.subscribe(field::Project, [this](FieldMask) {
+    subscription_ = store_.subscribe(field::ProjectName, [this](FieldMask) {
         const std::string& now = store_.state().project.projectName;
         if (now == shownName_) return;
         shownName_ = now;
         name_->setText(QString::fromStdString(now));
     });
 }
-
-ProjectSettingsDialog::~ProjectSettingsDialog() { store_.unsubscribe(token_); }
 
 void ProjectSettingsDialog::accept() {
     // Stored exactly as typed: not trimmed, possibly empty.

@@ -1,6 +1,7 @@
 // ProjectSettingsDialog: the project's name, edited as a working copy and stored by OK.
 #pragma once
 
+#include "core/store/subscription.hpp"
 #include "ui/dialogs/modal_dialog.hpp"
 
 class QLineEdit;
@@ -13,7 +14,6 @@ class ProjectSettingsDialog : public ModalDialog {
     Q_OBJECT
 public:
     ProjectSettingsDialog(AppStore& store, QWidget* window);
-    ~ProjectSettingsDialog() override;
 
     QLineEdit* nameEdit() const { return name_; }
     QPushButton* okButton() const { return ok_; }
@@ -22,7 +22,7 @@ public:
 
 private:
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     std::string shownName_;
     QLineEdit* name_ = nullptr;
     QPushButton* ok_ = nullptr;

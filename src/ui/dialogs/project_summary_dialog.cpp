@@ -263,13 +263,11 @@ ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
         empty_->setStyleSheet(muted);
     });
 
-    token_ = store_.subscribe(field::Project | field::ActiveChainId | field::Header | field::Specification |
-                                  field::ChainRows | field::Locale,
-                              [this](FieldMask) { rebuild(); });
+    subscription_ = store_.subscribe(field::Project | field::ActiveChainId | field::Header |
+                                         field::Specification | field::ChainRows | field::Locale,
+                                     [this](FieldMask) { rebuild(); });
     rebuild();
 }
-
-ProjectSummaryDialog::~ProjectSummaryDialog() { store_.unsubscribe(token_); }
 
 void ProjectSummaryDialog::rebuild() {
     const AppState& st = store_.state();

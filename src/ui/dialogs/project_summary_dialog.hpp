@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/model/project_summary.hpp"
+#include "core/store/subscription.hpp"
 #include "ui/dialogs/modal_dialog.hpp"
 
 class QLabel;
@@ -19,7 +20,6 @@ class ProjectSummaryDialog : public ModalDialog {
     Q_OBJECT
 public:
     ProjectSummaryDialog(AppStore& store, QWidget* window);
-    ~ProjectSummaryDialog() override;
 
     const std::vector<ProjectSummaryRow>& rows() const { return rows_; }
     QLabel* countsLabel() const { return counts_; }
@@ -37,7 +37,7 @@ private:
     void fitTableHeight();
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     std::vector<ProjectSummaryRow> rows_;
     QLabel* counts_ = nullptr;
     QLabel* empty_ = nullptr;

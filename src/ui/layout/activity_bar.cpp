@@ -28,8 +28,7 @@ ActivityBar::ActivityBar(AppStore& store, QWidget* parent) : QWidget(parent), st
     layout->addWidget(explorer_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    new StoreSubscription(
-        store_, field::Locale | field::ActiveView, [this](FieldMask) { refresh(); }, this);
+    subscription_ = store_.subscribe(field::Locale | field::ActiveView, [this](FieldMask) { refresh(); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ActivityBar::refresh);
     refresh();
 }

@@ -19,6 +19,7 @@ private:
     void onExplorerClicked();
 
     AppStore& store_;
+    Subscription subscription_;
     QToolButton* explorer_;
 };
 

@@ -56,8 +56,8 @@ ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidge
     const bool open = store_.state().bottomPanelOpen;
     group_->setInitialLayout({45, 55}, {false, !open});
     connect(group_, &SplitPanelGroup::panelResized, this, &ChainWorkspace::onPanelResized);
-    new StoreSubscription(
-        store_, field::BottomPanelOpen | field::LayoutResetNonce, [this](FieldMask) { syncPanels(); }, this);
+    subscription_ = store_.subscribe(field::BottomPanelOpen | field::LayoutResetNonce,
+                                     [this](FieldMask) { syncPanels(); });
 }
 
 void ChainWorkspace::showEvent(QShowEvent* event) {

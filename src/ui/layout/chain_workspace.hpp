@@ -28,6 +28,7 @@ private:
     void onPanelResized(int index, double pixels);
 
     AppStore& store_;
+    Subscription subscription_;
     SplitPanelGroup* group_;
     bool suppress_ = false;
     bool shown_ = false;

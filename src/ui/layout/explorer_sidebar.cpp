@@ -121,11 +121,10 @@ ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool cha
     outer->addStretch(1);
     setWidget(content_);
 
-    new StoreSubscription(
-        store_, field::Project | field::ActiveChainId | field::Header, [this](FieldMask) { rebuild(); },
-        this);
-    new StoreSubscription(
-        store_, field::Locale, [this](FieldMask) { rebuild(); }, this);
+    // The chain labels come from the headers; a chain's rows do not show here.
+    subscription_ = store_.subscribe(
+        field::ChainList | field::ProjectName | field::ActiveChainId | field::Header | field::Locale,
+        [this](FieldMask) { rebuild(); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ExplorerSidebar::refreshIcons);
     rebuild();
 }

@@ -63,6 +63,7 @@ private:
     void refreshIcons();
 
     AppStore& store_;
+    Subscription subscription_;
     bool projectSettingsDialog_;
     bool chainInfoDialog_;
     QWidget* content_;

@@ -35,11 +35,9 @@ LayoutButtons::LayoutButtons(AppStore& store, QWidget* parent) : QWidget(parent)
         refresh();
     });
 
-    new StoreSubscription(
-        store_,
-        field::Locale | field::ActiveView | field::SidebarVisible | field::PreviewOpen |
-            field::BottomPanelOpen,
-        [this](FieldMask) { refresh(); }, this);
+    subscription_ = store_.subscribe(field::Locale | field::ActiveView | field::SidebarVisible |
+                                         field::PreviewOpen | field::BottomPanelOpen,
+                                     [this](FieldMask) { refresh(); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &LayoutButtons::refreshIcons);
     refreshIcons();
     refresh();

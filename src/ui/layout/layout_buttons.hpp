@@ -23,6 +23,7 @@ private:
     QToolButton* makeButton();
 
     AppStore& store_;
+    Subscription subscription_;
     QToolButton* reset_;
     QToolButton* sidebar_;
     QToolButton* bottom_;

@@ -91,11 +91,12 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
     showView();
 
     connect(group_, &SplitPanelGroup::panelResized, this, &MainLayout::onPanelResized);
-    new StoreSubscription(
-        store_, field::ActiveView | field::SidebarVisible | field::PreviewOpen | field::LayoutResetNonce,
-        [this](FieldMask) { syncPanels(); }, this);
-    new StoreSubscription(
-        store_, field::Locale, [this](FieldMask) { emit localeShown(store_.state().locale); }, this);
+    constexpr FieldMask PANELS =
+        field::ActiveView | field::SidebarVisible | field::PreviewOpen | field::LayoutResetNonce;
+    subscription_ = store_.subscribe(PANELS | field::Locale, [this](FieldMask changed) {
+        if (changed & PANELS) syncPanels();
+        if (changed & field::Locale) emit localeShown(store_.state().locale);
+    });
 }
 
 void MainLayout::showEvent(QShowEvent* event) {

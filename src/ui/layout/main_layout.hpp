@@ -51,6 +51,7 @@ private:
     void showView();
 
     AppStore& store_;
+    Subscription subscription_;
     SplitPanelGroup* group_;
     ActivityBar* activity_;
     LayoutButtons* buttons_;

@@ -52,8 +52,7 @@ StoreNoticeBar::StoreNoticeBar(AppStore& store, QWidget* parent) : QFrame(parent
     row->addWidget(label_, 1);
     row->addWidget(close_, 0, Qt::AlignTop);
     connect(close_, &QToolButton::clicked, this, [this] { store_.dismissStoreNotice(); });
-    new StoreSubscription(
-        store_, field::StoreNotice | field::Locale, [this](FieldMask) { refresh(); }, this);
+    subscription_ = store_.subscribe(field::StoreNotice | field::Locale, [this](FieldMask) { refresh(); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &StoreNoticeBar::restyle);
     restyle();
     refresh();

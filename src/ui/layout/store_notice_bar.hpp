@@ -23,6 +23,7 @@ private:
     void restyle();
 
     AppStore& store_;
+    Subscription subscription_;
     QLabel* label_;
     QToolButton* close_;
 };

@@ -49,8 +49,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         add(help_, "menu.about", dialogs_.about);
     }
 
-    new StoreSubscription(
-        store_, field::Locale, [this](FieldMask) { retranslate(); }, this);
+    subscription_ = store_.subscribe(field::Locale, [this](FieldMask) { retranslate(); });
     retranslate();
 }
 

@@ -33,6 +33,7 @@ private:
     void retranslate();
 
     AppStore& store_;
+    Subscription subscription_;
     DialogEntryPoints dialogs_;
     QMenu* file_;
     QMenu* view_;

@@ -144,7 +144,7 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this,
             &ResultsSummaryPanel::applyTheme);
 
-    token_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
+    subscription_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
         if (changed & field::Locale) retranslate();
         if (changed & field::PreviewOpen) followPreviewOpen();
         if (changed & (field::Analysis | field::ChainRows | field::Specification | field::Locale)) refresh();
@@ -154,8 +154,6 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
     followPreviewOpen();
     refresh();
 }
-
-ResultsSummaryPanel::~ResultsSummaryPanel() { store_.unsubscribe(token_); }
 
 QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, QWidget* body, bool first) {
     if (!first) {

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "core/store/subscription.hpp"
+
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -23,7 +25,6 @@ class ResultsSummaryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit ResultsSummaryPanel(AppStore& store, QWidget* parent = nullptr);
-    ~ResultsSummaryPanel() override;
 
     // For tests and screenshots.
     const VerdictBox* verdict() const { return verdict_; }
@@ -42,7 +43,7 @@ private:
     QWidget* addSection(QVBoxLayout* content, QLabel*& title, QWidget* body, bool first);
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
 
     QWidget* expanded_ = nullptr;
     QWidget* header_ = nullptr;

@@ -72,13 +72,11 @@ ChainTable::ChainTable(AppStore& store, QWidget* parent) : QWidget(parent), stor
     ghost_ = new DragGhost(this);
     ghost_->hide();
     updateStyleSheet();
-    token_ = store_.subscribe(field::ChainRows | field::Locale,
-                              [this](FieldMask changed) { refresh((changed & field::Locale) != 0); });
+    subscription_ = store_.subscribe(field::ChainRows | field::Locale,
+                                     [this](FieldMask changed) { refresh((changed & field::Locale) != 0); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
     refresh(true);
 }
-
-ChainTable::~ChainTable() { store_.unsubscribe(token_); }
 
 void ChainTable::updateStyleSheet() {
     // Paddings only; colours come from the window's style sheet.

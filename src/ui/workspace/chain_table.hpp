@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store/subscription.hpp"
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table_columns.hpp"
 
@@ -21,7 +22,6 @@ class ChainTable : public QWidget, public RowDragController {
     Q_OBJECT
 public:
     ChainTable(AppStore& store, QWidget* parent = nullptr);
-    ~ChainTable() override;
 
     const std::vector<ChainRowEditor*>& editors() const { return editors_; }
     ChainRowEditor* editorAt(int index) const;
@@ -59,7 +59,7 @@ private:
     void updateStyleSheet();
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     std::string locale_;
     std::vector<ChainRowEditor*> editors_;
     ChainTableColumns columns_;

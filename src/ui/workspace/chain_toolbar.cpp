@@ -28,11 +28,9 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
     const auto retranslate = [this] {
         addRow_->setText(QString::fromStdString(translate(store_.state().locale, "workspace.addRow")));
     };
-    token_ = store_.subscribe(field::Locale, [retranslate](FieldMask) { retranslate(); });
+    subscription_ = store_.subscribe(field::Locale, [retranslate](FieldMask) { retranslate(); });
     retranslate();
 }
-
-ChainToolbar::~ChainToolbar() { store_.unsubscribe(token_); }
 
 void ChainToolbar::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "core/store/subscription.hpp"
+
 class QPushButton;
 
 namespace zelkora {
@@ -14,7 +16,6 @@ class ChainToolbar : public QWidget {
     Q_OBJECT
 public:
     ChainToolbar(AppStore& store, QWidget* parent = nullptr);
-    ~ChainToolbar() override;
 
     QPushButton* addRowButton() const { return addRow_; }
 
@@ -27,7 +28,7 @@ protected:
 
 private:
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     QPushButton* addRow_ = nullptr;
 };
 

@@ -175,12 +175,10 @@ SpecificationForm::SpecificationForm(AppStore& store, QWidget* parent) : QWidget
     column->addWidget(gasketMode_, 0, Qt::AlignLeft);
 
     widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { setGasketColumns(w >= 640 ? 4 : 2); });
-    token_ = store_.subscribe(field::Specification | field::Locale,
-                              [this](FieldMask changed) { refresh(changed); });
+    subscription_ = store_.subscribe(field::Specification | field::Locale,
+                                     [this](FieldMask changed) { refresh(changed); });
     refresh(field::All);
 }
-
-SpecificationForm::~SpecificationForm() { store_.unsubscribe(token_); }
 
 void SpecificationForm::setGasketColumns(int columns) {
     if (columns == gasketColumns_) return;

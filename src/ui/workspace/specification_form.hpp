@@ -27,7 +27,6 @@ class SpecificationForm : public QWidget {
     Q_OBJECT
 public:
     explicit SpecificationForm(AppStore& store, QWidget* parent = nullptr);
-    ~SpecificationForm() override;
 
     NumericField* lowerLimitField() const { return lower_; }
     NumericField* upperLimitField() const { return upper_; }
@@ -42,7 +41,7 @@ private:
     void editGasket(SpecificationPatch changed);
 
     AppStore& store_;
-    int token_ = -1;
+    Subscription subscription_;
     std::string locale_;
     QWidget* limitsGrid_ = nullptr;
     QWidget* gasketGrid_ = nullptr;

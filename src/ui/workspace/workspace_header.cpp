@@ -61,13 +61,11 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     column->addLayout(grid_);
 
     widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
-    token_ = store_.subscribe(field::Specification | field::Locale,
-                              [this](FieldMask changed) { refresh(changed); });
+    subscription_ = store_.subscribe(field::Specification | field::Locale,
+                                     [this](FieldMask changed) { refresh(changed); });
     refresh(field::All);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 }
-
-WorkspaceHeader::~WorkspaceHeader() { store_.unsubscribe(token_); }
 
 void WorkspaceHeader::applyWidth(int windowWidth) {
     const int columns = windowWidth >= 1024 ? 2 : 1;

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "core/store/subscription.hpp"
+
 class QGridLayout;
 class QLabel;
 
@@ -21,7 +23,6 @@ class WorkspaceHeader : public QWidget {
     Q_OBJECT
 public:
     WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent = nullptr);
-    ~WorkspaceHeader() override;
 
     SpecificationForm* form() const { return form_; }
     NumericField* targetCpkField() const { return targetCpk_; }
@@ -38,7 +39,7 @@ private:
 
     AppStore& store_;
     HostServices& host_;
-    int token_ = -1;
+    Subscription subscription_;
     std::string locale_;
     QLabel* title_ = nullptr;
     IconButton* chainInfo_ = nullptr;

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "core/model/chain_edit.hpp"
 #include "core/model/ids.hpp"
 #include "core/persistence/project_file.hpp"
 
@@ -73,13 +73,8 @@ TEST(ParseLimit, ReadsNumbersAndDecimalTextsElseNA) {
         {"{}", {}},
     };
     for (const auto& c : cases) {
-        const auto doc = json::parse(c.stored);
-        ASSERT_TRUE(doc.document) << c.stored;
-        const LimitValue v = parseLimit(doc.document->root());
-        EXPECT_EQ(v.value, c.expected) << c.stored;
-        if (c.stored != "1e999") {  // (beyond what nlohmann reads)
-            EXPECT_EQ(parseLimit(nlohmann::json::parse(c.stored)).value, c.expected) << c.stored;
-        }
+        const ToleranceChain chain = chainOf("{\"specification\":{\"lowerLimit\":" + c.stored + "}}");
+        EXPECT_EQ(chain.specification.lowerLimit.value, c.expected) << c.stored;
     }
 }
 
@@ -357,29 +352,6 @@ TEST(ProjectFileReader, DeepNestingInsideAProjectIsAnError) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("nested deeper"), std::string::npos) << r.error;
     EXPECT_EQ(r.problem, ProjectFileProblem::TooDeep);
-}
-
-TEST(ProjectFileReader, NlohmannValuesFollowTheSameRules) {
-    const auto stored = nlohmann::json::parse(
-        R"({"id":"c","specification":{"objectiveType":"gasket-compression","gasketNominalGap":5,"gasketTolerance":0.2,
-            "gasketMinCompressionPct":20,"gasketMaxCompressionPct":80},
-            "chainRows":[{"itemType":"shaft-hole","fitTolerance":0.3,"cp":1.33,"nominalDim":"x"}]})");
-    const auto chain = normalizeChain(stored);
-    ASSERT_TRUE(chain);
-    EXPECT_DOUBLE_EQ(chain->specification.upperLimit.number(), 4.16);
-    EXPECT_DOUBLE_EQ(chain->specification.lowerLimit.number(), 0.96);
-    const auto& row = chain->chainRows.at(0);
-    EXPECT_DOUBLE_EQ(*row.holeTolerance, 0.15);
-    EXPECT_EQ(row.shaftCp, 1.33);
-    EXPECT_FALSE(row.nominalDim);
-    EXPECT_FALSE(normalizeChain(nlohmann::json::parse(R"({"chainRows":[null]})")));
-    EXPECT_FALSE(normalizeChain(nlohmann::json()));
-
-    const auto ordered = nlohmann::ordered_json::parse(R"({"chains":[{"id":"x"}]})");
-    const auto p = projectFromJson(ordered);
-    ASSERT_TRUE(p.ok());
-    EXPECT_EQ(p.project->chains[0]->id, "x");
-    EXPECT_EQ(projectFromJson(nlohmann::json::parse("[]")).error, std::string(INVALID_PROJECT_FILE_MESSAGE));
 }
 
 TEST(ProjectFileReader, InMemoryRowsGetTheSameDefaults) {

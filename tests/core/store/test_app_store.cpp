@@ -24,9 +24,9 @@ Project oldProject(int chains) {
 // Records what the store tells a subscriber.
 struct Recorder {
     std::vector<FieldMask> calls;
-    int token = 0;
+    Subscription subscription;
     Recorder(AppStore& store, FieldMask fields) {
-        token = store.subscribe(fields, [this](FieldMask m) { calls.push_back(m); });
+        subscription = store.subscribe(fields, [this](FieldMask m) { calls.push_back(m); });
     }
 };
 
@@ -87,7 +87,7 @@ TEST(AppStore, EditsWriteBackAndAnalyseWithinTheAction) {
         EXPECT_EQ(s.project.chains[1], untouched1);
         EXPECT_EQ(s.project.chains[2], untouched2);
         ASSERT_EQ(all.calls.size(), 1u);
-        EXPECT_EQ(all.calls[0], c.field | field::Project | field::Analysis);
+        EXPECT_EQ(all.calls[0], c.field | field::Analysis);
         EXPECT_TRUE(locale.calls.empty());
     }
 }
@@ -95,7 +95,8 @@ TEST(AppStore, EditsWriteBackAndAnalyseWithinTheAction) {
 TEST(AppStore, TypingANominalChangesTheResultAtOnce) {
     AppStore store;
     double seenGap = 0;
-    store.subscribe(field::Analysis, [&](FieldMask) { seenGap = store.state().analysis.nominalGap; });
+    const Subscription s =
+        store.subscribe(field::Analysis, [&](FieldMask) { seenGap = store.state().analysis.nominalGap; });
     store.updateChainRow(store.state().chainRows[0].id, {.nominalDim = 8.2});
     EXPECT_NEAR(seenGap, -0.1, 1e-12);  // the listener sees the finished state
     EXPECT_EQ(store.state().project.chains[0]->chainRows[0].nominalDim, 8.2);
@@ -321,7 +322,7 @@ TEST(AppStore, NewAndLoadedProjectsAndTheirPaths) {
 
     store.setProjectName("  Rack B ");  // not trimmed, no new analysis
     EXPECT_EQ(store.state().project.projectName, "  Rack B ");
-    EXPECT_EQ(all.calls.back(), FieldMask{field::Project});
+    EXPECT_EQ(all.calls.back(), FieldMask{field::ProjectName});
 }
 
 TEST(AppStore, ActivatingAChainKeepsTheWorkingCopyEqualToIt) {
@@ -358,16 +359,64 @@ TEST(AppStore, WriteBackChainContent) {
 TEST(AppStore, ListenersMayUnsubscribeAndActFromANotification) {
     AppStore store;
     int calls = 0;
-    int token = 0;
-    token = store.subscribe(field::Locale, [&](FieldMask) {
+    Subscription s;
+    s = store.subscribe(field::Locale, [&](FieldMask) {
         ++calls;
-        store.unsubscribe(token);
+        s.reset();
         store.setSidebarVisible(false);
     });
     store.setLocale(LOCALE_ZH_CN);
     store.setLocale(LOCALE_EN_US);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(store.state().sidebarVisible);
+}
+
+// A subscription ends with its object, wherever that was moved to, and may outlive the store.
+TEST(AppStore, SubscriptionsEndWithTheirObject) {
+    auto store = std::make_unique<AppStore>();
+    int calls = 0;
+    std::optional<Subscription> moved;
+    {
+        Subscription first = store->subscribe(field::Locale, [&](FieldMask) { ++calls; });
+        moved.emplace(std::move(first));
+    }
+    store->setLocale(LOCALE_ZH_CN);
+    EXPECT_EQ(calls, 1);
+    Subscription other = store->subscribe(field::Locale, [&](FieldMask) { calls += 10; });
+    *moved = std::move(other);  // the first one ends here
+    store->setLocale(LOCALE_EN_US);
+    EXPECT_EQ(calls, 11);
+    moved.reset();
+    store->setLocale(LOCALE_ZH_CN);
+    EXPECT_EQ(calls, 11);
+    Subscription late = store->subscribe(field::Locale, [&](FieldMask) { ++calls; });
+    store.reset();
+}
+
+// Views wake only for what they show: typing in a row of a project of many chains tells the
+// active chain's views, not those of the chain list, its labels or the project's name and path.
+TEST(AppStore, TypingInARowWakesOnlyTheViewsOfThatChain) {
+    AppStore store;
+    store.loadProject("/p.zelkora.json", oldProject(200));
+    store.selectChain(store.state().project.chains[150]->id);
+    Recorder chainList(store, field::ChainList | field::ActiveChainId | field::Header | field::ProjectName);
+    Recorder projectInfo(store, field::ProjectName | field::ProjectFilePath);
+    Recorder rows(store, field::ChainRows | field::Analysis);
+    const std::string rowId = store.state().chainRows[0].id;
+    for (const char* typed : {"8", "8.", "8.2"})
+        store.updateChainRow(rowId, {.partCode = std::string(typed)});
+    EXPECT_TRUE(chainList.calls.empty());
+    EXPECT_TRUE(projectInfo.calls.empty());
+    EXPECT_EQ(rows.calls, std::vector<FieldMask>(3, field::ChainRows | field::Analysis));
+    EXPECT_TRUE(invariantsHold(store.state()));
+
+    // Renaming the project, adding a chain, editing a header: each wakes its own views.
+    store.setProjectName("Rack B");
+    EXPECT_EQ(projectInfo.calls.size(), 1u);
+    store.setHeader({.calculatedInterface = "Cover gap"});
+    store.addToleranceChain();
+    EXPECT_EQ(chainList.calls.size(), 3u);
+    EXPECT_EQ(projectInfo.calls.size(), 1u);
 }
 
 // ---- saving ------------------------------------------------------------------------------------

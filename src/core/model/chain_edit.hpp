@@ -1,0 +1,59 @@
+// Editing a chain in memory: partial records that replace only the fields they hold, the rules a
+// row obeys once it is in memory, and the step between a project and the working copy of one of
+// its chains.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/model/records.hpp"
+
+namespace zelkora {
+
+// Partial records for the edit actions: only the fields that hold a value are replaced.
+struct HeaderPatch {
+    std::optional<std::string> projectName, responsibleDesigners, date, calculatedInterface, axis,
+        interfaceId, documentCode, version, notes;
+};
+
+struct SpecificationPatch {
+    std::optional<LimitValue> lowerLimit, upperLimit;
+    std::optional<OptNum> gasketNominalGap, gasketTolerance, stackUpVariation, gasketMinCompressionPct,
+        gasketMaxCompressionPct;
+    std::optional<ObjectiveType> objectiveType;
+    std::optional<OptNum> targetCpk;
+};
+
+struct ChainRowPatch {
+    std::optional<ItemType> itemType;
+    std::optional<OptNum> no;
+    std::optional<std::string> partCode, description, shaftPartCode, shaftDescription;
+    std::optional<OptNum> nominalDim, dimTolerance;
+    std::optional<double> direction;
+    std::optional<OptNum> cp, holeNominal, holeTolerance, holeCp, shaftNominal, shaftTolerance, shaftCp;
+    std::optional<std::optional<ShaftHoleAlign>> shaftHoleAlign;  // {nullopt} inside removes the key
+    std::optional<std::optional<ShaftHoleOrder>> shaftHoleOrder;
+};
+
+void applyPatch(ChainHeader& h, const HeaderPatch& p);
+void applyPatch(Specification& s, const SpecificationPatch& p);
+void applyPatch(ChainRow& r, const ChainRowPatch& p);
+
+// A row in memory brought to the rules a read row obeys: a null Cp becomes 1, a null hole or shaft
+// Cp the row's Cp (or 1), a non-finite number is empty (a non-finite direction 1), a hole/shaft row
+// gets its effective alignment and order, a linear row loses them.
+ChainRow normalizeRow(const ChainRow& row);
+
+// A chain's content as the working copy takes it, its rows normalised.
+ChainContent extractChainContent(const ToleranceChain& chain);
+
+// The index of the chain with that id, else 0 (the first, or none in an empty project).
+std::size_t chainIndexOrFirst(const Project& project, const std::string& chainId);
+
+// The project with content in place of the chain with that id (else the first; an empty project
+// is returned as it is), its id kept and updatedAt now.
+Project writeBackChainContent(const Project& project, const std::string& chainId,
+                              const ChainContent& content);
+
+}  // namespace zelkora
