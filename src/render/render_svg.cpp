@@ -2,9 +2,6 @@
 // clang-format off
 #include <cairo.h>
 #include <librsvg/rsvg.h>
-// clang-format on
-
-#include "render/render_svg.hpp"
 
 #include "render/render_svg.hpp"
 // clang-format on
