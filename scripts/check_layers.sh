@@ -2,6 +2,7 @@
 # Fails on an include against the direction of the layers (docs/architecture.md):
 #   core/         no ui/, render/ or host/ header, no Qt header
 #   core/format/  no other folder of the core (it is the bottom)
+#   core/model/   no store and no file formats (the records and their rules stand alone)
 #   render/       no ui/ or host/ header
 #   ui/           no host/ header, no SQLite store (the host opens it and hands over the interface)
 # With a static library as argument, also fails when that archive (the core) needs a Qt symbol.
@@ -39,6 +40,7 @@ qt='Q[A-Z][A-Za-z0-9]*(>|\.h)|Qt[A-Za-z0-9]*/|q[a-z0-9_]+\.h>'
 forbid core "the core stays below the interface" 'ui/|render/|host/|reports/|help/'
 forbid core "the core links no Qt" "$qt"
 forbid core/format "format is the bottom of the core" 'core/' 'core/format/'
+forbid core/model "the model knows no store and no files" 'core/store/|core/persistence/'
 forbid render "drawing knows no widgets nor host" 'ui/|host/'
 forbid ui "the interface reaches the host only through HostServices" 'host/'
 forbid ui "the interface does not open the local store" 'core/persistence/sqlite_key_value_store\.hpp'

@@ -37,6 +37,7 @@ plant core/persistence/project_file.hpp '#include "host/app_session.hpp"' "core 
 plant core/model/analyze_chain.cpp '#include <QString>' "core includes a Qt header"
 plant core/i18n/translate.cpp '#include <QtCore/qglobal.h>' "core includes a Qt module header"
 plant core/format/trim.hpp '#include "core/model/records.hpp"' "format includes the model"
+plant core/model/chain_edit.cpp '#include "core/store/app_store.hpp"' "the model includes the store"
 plant render/simple_svg.cpp '#include "ui/main_window.hpp"' "render includes ui/"
 plant render/svg_icon.hpp '#  include "host/single_copy.hpp"' "render includes host/ (spaced)"
 plant ui/main_window.cpp '#include "host/qt_host_services.hpp"' "ui includes host/"
