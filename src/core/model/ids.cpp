@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <random>
 
 namespace zelkora {
@@ -68,5 +69,14 @@ std::string formatUtcDate(std::chrono::system_clock::time_point t) {
 }
 
 std::string todayUtcDate() { return formatUtcDate(std::chrono::system_clock::now()); }
+
+std::string compactUtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
 
 }  // namespace zelkora

@@ -17,4 +17,7 @@ std::string nowTimestamp();
 std::string formatUtcDate(std::chrono::system_clock::time_point t);
 std::string todayUtcDate();
 
+// The current UTC time as YYYYMMDDTHHMMSSZ, for the names of files set aside.
+std::string compactUtcStamp();
+
 }  // namespace zelkora

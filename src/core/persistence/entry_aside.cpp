@@ -6,20 +6,13 @@
 #include <system_error>
 #include <vector>
 
+#include "core/model/ids.hpp"
+
 namespace zelkora {
 
 namespace {
 
 constexpr std::string_view SUFFIX = ".json";
-
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
 
 bool allDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -62,7 +55,7 @@ KeptAside EntryAsideFolder::keep(std::string_view text) {
 
     // A number above every one of this second's files, also those pruned already, so that the
     // newest file always sorts last.
-    const std::string stamp = utcStamp();
+    const std::string stamp = compactUtcStamp();
     int number = 1;
     for (const auto& [order, path] : kept)
         if (order.first == stamp) number = std::max(number, order.second + 1);

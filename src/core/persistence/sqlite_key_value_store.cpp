@@ -9,6 +9,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/model/ids.hpp"
+
 namespace zelkora {
 
 namespace {
@@ -39,15 +41,6 @@ struct ResetOnExit {
 };
 
 int primary(int rc) { return rc & 0xff; }
-
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
 
 }  // namespace
 
@@ -237,10 +230,10 @@ void SqliteKeyValueStore::closeFile() {
 void SqliteKeyValueStore::setCorruptFileAside() {
     closeFile();
     std::filesystem::path aside = path_;
-    aside += ".corrupt-" + utcStamp();
+    aside += ".corrupt-" + compactUtcStamp();
     for (int n = 2; std::filesystem::exists(aside); ++n) {
         aside = path_;
-        aside += ".corrupt-" + utcStamp() + "-" + std::to_string(n);
+        aside += ".corrupt-" + compactUtcStamp() + "-" + std::to_string(n);
     }
     std::error_code ec;
     std::filesystem::rename(path_, aside, ec);
