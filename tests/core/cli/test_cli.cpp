@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../persistence/temp_folder.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
@@ -30,13 +31,6 @@ struct CliRun {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::string fixture(const std::string& name) { return std::string(ZELKORA_FIXTURES) + "/" + name; }
 
@@ -75,8 +69,8 @@ protected:
         int status = 0;
         ::waitpid(pid, &status, 0);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (out.empty()) r.out = slurp(outPath);
-        r.err = slurp(errPath);
+        if (out.empty()) r.out = testing::readBytes(outPath);
+        r.err = testing::readBytes(errPath);
         return r;
     }
 
@@ -115,7 +109,7 @@ TEST_F(CliTest, AnalyzeJsonHasTheDocumentedShapeAndFigures) {
                                               "gasketCompressionMaxPct", "rowMetrics"}));
 
     // Every figure is exactly what the core computes for the file's chain.
-    const auto project = parseProjectFile(slurp(path));
+    const auto project = parseProjectFile(testing::readBytes(path));
     ASSERT_TRUE(project.ok());
     const ToleranceChain& c = *project.project->chains[0];
     const ChainAnalysis a = analyzeChain(c);
@@ -202,8 +196,8 @@ TEST_F(CliTest, ConvertWritesTheCurrentModel) {
     EXPECT_EQ(g.status, 0) << g.err;
     const auto converted = parseProjectFile(g.out);
     ASSERT_TRUE(converted.ok());
-    EXPECT_EQ(g.out,
-              serializeProject(*parseProjectFile(slurp(gasket)).project, converted.project->updatedAt));
+    EXPECT_EQ(g.out, serializeProject(*parseProjectFile(testing::readBytes(gasket)).project,
+                                      converted.project->updatedAt));
 
     const std::string legacy = fixture("legacy_v3.zelkora.json");
     const CliRun r = run({"convert", legacy, "-"});
@@ -215,7 +209,7 @@ TEST_F(CliTest, ConvertWritesTheCurrentModel) {
 
     const fs::path out = dir_ / "out.zelkora.json";
     EXPECT_EQ(run({"convert", legacy, out.string()}).status, 0);
-    const std::string written = slurp(out);
+    const std::string written = testing::readBytes(out);
     EXPECT_EQ(written.substr(0, 60), r.out.substr(0, 60));
     EXPECT_TRUE(parseProjectFile(written).ok());
     // Converting again replaces the file in one step and leaves no temporary file behind.

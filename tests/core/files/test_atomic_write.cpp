@@ -28,13 +28,6 @@ using zelkora::testing::TempFolder;
 
 constexpr uid_t NOBODY = 65534;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<std::string> entries(const fs::path& folder) {
@@ -58,16 +51,16 @@ int inChild(const std::function<int()>& fn) {
 int failsAndKeeps(const fs::path& path, const std::string& bytes, const std::string& before) {
     const auto error = writeFileAtomically(path, bytes);
     if (!error || error->empty()) return 1;
-    return slurp(path) == before ? 0 : 2;
+    return testing::readBytes(path) == before ? 0 : 2;
 }
 
 TEST(AtomicWrite, ReplacesAndCreatesWithExactBytesAndNoLeftovers) {
     TempFolder dir;
     const fs::path p = dir / "p.zelkora.json";
     ASSERT_EQ(writeFileAtomically(p, std::string("new\0file", 8)), std::nullopt);
-    EXPECT_EQ(slurp(p), std::string("new\0file", 8));
+    EXPECT_EQ(testing::readBytes(p), std::string("new\0file", 8));
     ASSERT_EQ(writeFileAtomically(p, ""), std::nullopt);
-    EXPECT_EQ(slurp(p), "");
+    EXPECT_EQ(testing::readBytes(p), "");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"p.zelkora.json"});
     EXPECT_TRUE(writeFileAtomically(dir / "missing/p.json", "x").has_value());
 }
@@ -86,7 +79,7 @@ TEST(AtomicWrite, AFailedWriteLeavesTheOldFileWhole) {
                   return failsAndKeeps(p, std::string(16384, 'n'), before);
               }),
               0);
-    EXPECT_EQ(slurp(p), before);
+    EXPECT_EQ(testing::readBytes(p), before);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"p.json"});
 }
 
@@ -114,7 +107,7 @@ TEST(AtomicWrite, ReadOnlyFoldersAndFilesAreRefusedAsAPlainWriteWould) {
                       return 20;
                   const auto locked = writeFileAtomically(rw / "locked.json", "new");
                   if (locked != std::string(std::strerror(EACCES))) return 30;
-                  return slurp(rw / "locked.json") == "old locked" ? 0 : 31;
+                  return testing::readBytes(rw / "locked.json") == "old locked" ? 0 : 31;
               }),
               0);
     EXPECT_EQ(entries(ro), std::vector<std::string>{"p.json"});
@@ -169,13 +162,13 @@ TEST(AtomicWrite, FollowsLinksToTheFinalTarget) {
     fs::create_symlink(dir / "hop", dir / "link.json");
     EXPECT_EQ(finalTarget(dir / "link.json"), (dir / "real/p.json").string());
     ASSERT_EQ(writeFileAtomically(dir / "link.json", "new"), std::nullopt);
-    EXPECT_EQ(slurp(dir / "real/p.json"), "new");
+    EXPECT_EQ(testing::readBytes(dir / "real/p.json"), "new");
     EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
 
     fs::create_symlink("real/created.json", dir / "dangling.json");
     EXPECT_EQ(finalTarget(dir / "dangling.json"), (dir / "real/created.json").string());
     ASSERT_EQ(writeFileAtomically(dir / "dangling.json", "made"), std::nullopt);
-    EXPECT_EQ(slurp(dir / "real/created.json"), "made");
+    EXPECT_EQ(testing::readBytes(dir / "real/created.json"), "made");
     EXPECT_EQ(finalTarget(dir / "plain.json"), (dir / "plain.json").string());
 }
 

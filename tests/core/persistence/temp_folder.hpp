@@ -1,9 +1,13 @@
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh folder under the system's temporary folder, removed with everything in it at the end, and
+// the plain file reads and writes the tests check against.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace zelkora::testing {
 
@@ -29,5 +33,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The file's bytes, or an empty text when it cannot be read.
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes the bytes with an ordinary stream (no atomic replacement); an error text, empty on success.
+inline std::string writePlain(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out ? std::string() : "cannot write " + path.string();
+}
 
 }  // namespace zelkora::testing

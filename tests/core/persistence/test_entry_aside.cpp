@@ -12,19 +12,6 @@ namespace {
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string plainWrite(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out ? std::string() : "cannot write " + path.string();
-}
-
 std::vector<std::string> keptNames(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))
@@ -42,7 +29,7 @@ TEST(EntryAside, KeepsTheTextWholeAndOnlyTheFiveNewest) {
          {"zelkora-app.damaged-20200101T000000Z.json", "zelkora-app.damaged-20200101T000000Z-2.json",
           "zelkora-app.damaged-old.json", "local-store.sqlite3", "notes.json"})
         std::ofstream(folder / name) << name;
-    EntryAsideFolder aside(folder, plainWrite);
+    EntryAsideFolder aside(folder, testing::writePlain);
     std::vector<fs::path> kept;
     for (int i = 0; i < 6; ++i) {
         const std::string text = "{\"entry\":" + std::to_string(i) + "}\n\xff damaged";
@@ -50,7 +37,7 @@ TEST(EntryAside, KeepsTheTextWholeAndOnlyTheFiveNewest) {
         ASSERT_TRUE(k.path) << k.error;
         EXPECT_EQ(k.path->parent_path(), folder);
         EXPECT_TRUE(keptAsideOrder(k.path->filename().string())) << *k.path;
-        EXPECT_EQ(readFile(*k.path), text);
+        EXPECT_EQ(testing::readBytes(*k.path), text);
         kept.push_back(*k.path);
     }
     // The five of this run; the two older ones and the first of this run are gone.
@@ -75,7 +62,7 @@ TEST(EntryAside, NamesOrderByTimeThenNumber) {
 
 TEST(EntryAside, AFailedWriteSaysWhyAndRemovesNothing) {
     TempFolder dir;
-    EntryAsideFolder seed(dir.path(), plainWrite);
+    EntryAsideFolder seed(dir.path(), testing::writePlain);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(seed.keep("x").path);
     EntryAsideFolder failing(dir.path(),
                              [](const fs::path&, std::string_view) { return std::string("No space left"); });

@@ -59,13 +59,6 @@ struct Logged {
     }
 };
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // ---- behaviour shared by both implementations --------------------------------------------------
 
 using StoreFactory = std::function<std::shared_ptr<KeyValueStore>(const TempFolder&)>;
@@ -233,7 +226,7 @@ TEST(SqliteKeyValueStore, SetsACorruptFileAsideAndStartsAFreshOne) {
     const auto aside = *store.setAsidePath();
     EXPECT_EQ(aside.parent_path(), path.parent_path());
     EXPECT_EQ(aside.filename().string().rfind("local-store.sqlite3.corrupt-", 0), 0u) << aside;
-    EXPECT_EQ(readFile(aside), garbage);  // kept, not deleted
+    EXPECT_EQ(testing::readBytes(aside), garbage);  // kept, not deleted
     EXPECT_EQ(store.get("zelkora-app"), std::nullopt);
     EXPECT_TRUE(store.set("zelkora-app", "{}"));
     EXPECT_EQ(store.get("zelkora-app"), "{}");
@@ -250,7 +243,7 @@ TEST(SqliteKeyValueStore, SetsADatabaseWithDamagedPagesAside) {
         for (int i = 0; i < 50; ++i)
             ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(3000, 'v')));
     }
-    std::string bytes = readFile(path);
+    std::string bytes = testing::readBytes(path);
     ASSERT_GT(bytes.size(), 5 * 4096u);
     for (std::size_t i = 4096; i < 4 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -258,7 +251,7 @@ TEST(SqliteKeyValueStore, SetsADatabaseWithDamagedPagesAside) {
     Logged log;
     SqliteKeyValueStore store(path, log.options());
     ASSERT_TRUE(store.setAsidePath().has_value());
-    EXPECT_EQ(readFile(*store.setAsidePath()), bytes);
+    EXPECT_EQ(testing::readBytes(*store.setAsidePath()), bytes);
     EXPECT_TRUE(store.set("theme", "dark"));
     EXPECT_EQ(log.lines.size(), 1u);
 }
@@ -304,7 +297,7 @@ TEST(SqliteKeyValueStore, AReadOnlyFileIsLeftAsItIs) {
         SqliteKeyValueStore store(path);
         ASSERT_TRUE(store.set("zelkora-app", "{\"remembered\":true}"));
     }
-    const std::string before = readFile(path);
+    const std::string before = testing::readBytes(path);
     namespace fs = std::filesystem;
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
@@ -330,7 +323,7 @@ TEST(SqliteKeyValueStore, AReadOnlyFileIsLeftAsItIs) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(testing::readBytes(path), before);
     EXPECT_FALSE(fs::exists(fs::path(path.string() + "-wal")));
 }
 

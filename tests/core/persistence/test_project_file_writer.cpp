@@ -9,15 +9,13 @@
 
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
+#include "temp_folder.hpp"
 
 namespace zelkora {
 namespace {
 
 std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(ZELKORA_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return testing::readBytes(std::string(ZELKORA_FIXTURES) + "/" + name);
 }
 
 Project smallProject() {

@@ -23,19 +23,6 @@ using testing::TempFolder;
 namespace fs = std::filesystem;
 using Kind = StoreNotice::Kind;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string plainWrite(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out ? std::string() : "cannot write " + path.string();
-}
-
 std::vector<fs::path> keptFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(folder))
@@ -55,7 +42,7 @@ struct DataFolder {
                                               [this](const std::string& l) { log.push_back(l); }});
     }
     std::shared_ptr<EntryAsideFolder> aside() {
-        return std::make_shared<EntryAsideFolder>(dir.path(), plainWrite);
+        return std::make_shared<EntryAsideFolder>(dir.path(), testing::writePlain);
     }
     std::optional<std::string> entry() { return SqliteKeyValueStore(store).get(REMEMBERED_STATE_KEY); }
     void putEntry(const std::string& text) {
@@ -86,7 +73,7 @@ TEST(AppStoreKeptAside, ADamagedEntryIsKeptWholeBeforeTheFirstActionReplacesIt) 
         ASSERT_TRUE(store.state().storeNotice);
         EXPECT_EQ(store.state().storeNotice->kind, Kind::DamagedEntryKept);
         const fs::path kept = store.state().storeNotice->path;
-        EXPECT_EQ(readFile(kept), damaged);
+        EXPECT_EQ(testing::readBytes(kept), damaged);
         EXPECT_EQ(kept.parent_path(), data.dir.path());
         EXPECT_TRUE(restoreRememberedState(data.entry().value()));
         // Told once: later actions neither keep anything nor tell again.
@@ -104,7 +91,7 @@ TEST(AppStoreKeptAside, AnEntryThatCannotBeKeptIsNotReplacedUntilItCanBe) {
     bool full = true;
     auto aside =
         std::make_shared<EntryAsideFolder>(data.dir.path(), [&](const fs::path& p, std::string_view b) {
-            return full ? std::string("No space left on device") : plainWrite(p, b);
+            return full ? std::string("No space left on device") : testing::writePlain(p, b);
         });
     AppStore store(data.kv(), aside);
     store.setProjectName("Typed");
@@ -116,7 +103,7 @@ TEST(AppStoreKeptAside, AnEntryThatCannotBeKeptIsNotReplacedUntilItCanBe) {
     full = false;
     for (int tick = 0; tick < 10; ++tick) store.retryRemembering();
     ASSERT_EQ(keptFiles(data.dir.path()).size(), 1u);
-    EXPECT_EQ(readFile(keptFiles(data.dir.path())[0]), damaged);
+    EXPECT_EQ(testing::readBytes(keptFiles(data.dir.path())[0]), damaged);
     EXPECT_EQ(restoreRememberedState(data.entry().value())->project.projectName, "Typed");
 }
 
@@ -144,7 +131,7 @@ TEST(AppStoreKeptAside, AnotherRunningCopysEntryIsKeptBeforeThisCopyWrites) {
     a.toggleSidebar();
     ASSERT_TRUE(a.state().storeNotice);
     EXPECT_EQ(a.state().storeNotice->kind, Kind::OtherCopyEntryKept);
-    EXPECT_EQ(readFile(a.state().storeNotice->path), bs);
+    EXPECT_EQ(testing::readBytes(a.state().storeNotice->path), bs);
     const auto now = restoreRememberedState(data.entry().value());
     EXPECT_EQ(now->project.projectName, "Before both");
     EXPECT_FALSE(now->sidebarVisible);
@@ -204,7 +191,7 @@ TEST(AppStoreKeptAside, AStoreLockedAtStartIsReadOnceFreeWithoutLosingEitherWork
         } else {
             EXPECT_EQ(store.state().project.projectName, "Typed while locked");
             EXPECT_EQ(store.state().storeNotice->kind, Kind::LockedEntryKept);
-            EXPECT_EQ(readFile(store.state().storeNotice->path), remembered);
+            EXPECT_EQ(testing::readBytes(store.state().storeNotice->path), remembered);
         }
         // The session is remembered from now on.
         EXPECT_EQ(stored->project.projectName, store.state().project.projectName);
