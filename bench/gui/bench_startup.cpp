@@ -18,7 +18,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/persistence/local_store_path.hpp"
 #include "host/app_session.hpp"
+#include "host/single_copy.hpp"
 #include "ui/main_window.hpp"
 
 extern char** environ;
@@ -79,6 +81,9 @@ int runChild(int argc, char** argv) {
     QApplication app(argc, argv);
     zelkora::requireWindowSystem();
     zelkora::removeFatalStartHandler();
+    // One running copy per data folder: the start asks for a running copy and listens, as main() does.
+    zelkora::SingleCopy single(zelkora::SingleCopy::serverPathFor(zelkora::localStorePath()));
+    if (single.start(std::nullopt) == zelkora::SingleCopy::Start::HandedOver) return 1;
     zelkora::AppSession session(app);
     FirstFrameProbe probe;
     session.window().installEventFilter(&probe);
