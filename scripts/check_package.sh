@@ -32,9 +32,10 @@ done
 for f in "${expected[@]}"; do
   grep -qxF "$f" "$work/files" || fail "the package lacks $f"
 done
+# Read once into a file: grep -q ending the pipe early would break tar's write under pipefail.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/zelkora/copyright >"$work/copyright"
 for licence in Geist-OFL-1.1 NotoSansSC-OFL-1.1 Lucide-ISC Apache-2.0; do
-  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/zelkora/copyright | grep -q "^License: $licence$" ||
-    fail "the copyright file lacks the $licence licence"
+  grep -q "^License: $licence$" "$work/copyright" || fail "the copyright file lacks the $licence licence"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in *libc6*) ;; *) fail "no dependencies computed from the programs: '$depends'" ;; esac

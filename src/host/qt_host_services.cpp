@@ -186,18 +186,19 @@ void QtHostServices::saveDialog(const FileDialogOptions& options,
     });
 }
 
-void QtHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
+// Reads on a worker thread with read (a file is read and decoded off the interface thread); the
+// answer comes back through the event loop, and is dropped when these services are gone by then.
+template <typename T, typename Read>
+void QtHostServices::readOffThread(const QString& path, Read read, std::function<void(HostResult<T>)> done) {
     if (!policy_.allows(path)) {
-        HostResult<QString> r;
+        HostResult<T> r;
         r.error = notAllowed(path);
         r.failure = HostFailure::NotAllowed;
         return later([done = std::move(done), r = std::move(r)] { done(r); });
     }
-    // A large file is read and decoded off the interface thread; the answer comes back through the
-    // event loop, and is dropped when these services are gone by then.
     QPointer<QtHostServices> self(this);
-    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
-        auto r = readUtf8File(path);
+    QThreadPool::globalInstance()->start([self, path, read, done = std::move(done)]() mutable {
+        auto r = read(path);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;  // the program is ending
         QMetaObject::invokeMethod(
@@ -209,25 +210,12 @@ void QtHostServices::readText(const QString& path, std::function<void(HostResult
     });
 }
 
+void QtHostServices::readText(const QString& path, std::function<void(HostResult<QString>)> done) {
+    readOffThread<QString>(path, readUtf8File, std::move(done));
+}
+
 void QtHostServices::readBytes(const QString& path, std::function<void(HostResult<QByteArray>)> done) {
-    if (!policy_.allows(path)) {
-        HostResult<QByteArray> r;
-        r.error = notAllowed(path);
-        r.failure = HostFailure::NotAllowed;
-        return later([done = std::move(done), r = std::move(r)] { done(r); });
-    }
-    QPointer<QtHostServices> self(this);
-    QThreadPool::globalInstance()->start([self, path, done = std::move(done)]() mutable {
-        auto r = readFileBytes(path);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;  // the program is ending
-        QMetaObject::invokeMethod(
-            app,
-            [self, done = std::move(done), r = std::move(r)] {
-                if (self) done(r);
-            },
-            Qt::QueuedConnection);
-    });
+    readOffThread<QByteArray>(path, readFileBytes, std::move(done));
 }
 
 namespace {

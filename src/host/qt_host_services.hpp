@@ -51,6 +51,8 @@ public:
 private:
     // Calls back from the event loop, never from inside the caller's own call.
     void later(std::function<void()> call);
+    template <typename T, typename Read>
+    void readOffThread(const QString& path, Read read, std::function<void(HostResult<T>)> done);
     HostResult<bool> writeAtomically(const QString& path, const QByteArray& bytes);
     QString dialogStartPath(const QString& defaultPath) const;
     // Runs request on a thread of its own and hands its answer to done on the interface thread.

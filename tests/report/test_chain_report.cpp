@@ -236,6 +236,8 @@ TEST(ChainReport, LongTableRepeatsItsHeadOnEveryPage) {
         if (page.find("P3") == std::string::npos && page.find("P40") == std::string::npos &&
             page.find("P70") == std::string::npos)
             continue;
+        // The contributions chart names the parts again, without the table's head.
+        if (testing::contains(page, "Contributions") && !testing::contains(page, "Nominal")) continue;
         ++pagesWithTable;
         EXPECT_TRUE(testing::contains(page, "Nominal")) << "page " << p;
     }

@@ -125,11 +125,15 @@ TEST(ReportLayout, TextsTooLongAreCutAndKeptInTheirColumnAndPage) {
     const PdfFile pdf(report::buildChainReport(testing::chainData(chain)));
     std::size_t printedW = 0;
     bool ellipsis = false;
+    // The description is counted where the inputs show it; the contributions chart at the end
+    // names the row again, elided to its own width.
+    bool inChart = false;
     for (const PdfWord& w : pdf.words()) {
         EXPECT_LE(w.xMax, RIGHT_EDGE) << "page " << w.page << " " << w.text.substr(0, 20);
         const bool footer = w.yMin >= 283 * MM;
         EXPECT_TRUE(footer || w.yMax <= FOOTER_RULE) << "page " << w.page << " " << w.text.substr(0, 20);
-        if (w.text.find_first_not_of("W\u2026") == std::string::npos)
+        inChart = inChart || w.text == "Contributions";
+        if (!inChart && w.text.find_first_not_of("W\u2026") == std::string::npos)
             printedW += w.text.find('W') == 0 ? w.text.size() : 0;
         ellipsis = ellipsis || w.text.find("\u2026") != std::string::npos;
     }

@@ -283,7 +283,8 @@ private slots:
     void sectionDividersArePainted() {
         AppStore store;
         ResultsSummaryPanel panel(store);
-        panel.resize(300, 900);
+        // Tall enough to show every section, the methods and suggestions included.
+        panel.resize(300, 1800);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         const QImage image = panel.grab().toImage();
@@ -300,7 +301,7 @@ private slots:
                     QString("%1 at y %2, border %3").arg(c.name(), QString::number(at.y()), border.name())));
             ++lines;
         }
-        QCOMPARE(lines, 4);
+        QCOMPARE(lines, 6);
     }
 
     // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both

@@ -4,6 +4,7 @@
 
 #include "core/charts/svg_text.hpp"
 #include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
 #include "core/solve/contributions.hpp"
 
 namespace zelkora {
@@ -39,7 +40,12 @@ double charWidth(unsigned cp, double fontSize) {
                       (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
                       (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
                       (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
-    return (wide ? 1.0 : 0.6) * fontSize;
+    if (wide) return fontSize;
+    // Latin capitals and the widest signs run well past the average letter; an estimate on the
+    // narrow side would let a label run out of the chart.
+    if (cp == 'W' || cp == 'M' || cp == '@' || cp == 'm' || cp == 'w') return 0.95 * fontSize;
+    if (cp >= 'A' && cp <= 'Z') return 0.75 * fontSize;
+    return 0.6 * fontSize;
 }
 
 std::string percent(double share) { return formatResultNumber(FormatInput::of(share * 100), 1) + " %"; }
@@ -183,14 +189,14 @@ std::optional<ContributionsChart> buildContributionsChart(const std::vector<Chai
 }
 
 ContributionsStyle reportContributionsStyle(std::string_view locale) {
-    const bool english = locale == LOCALE_EN_US;
     ContributionsStyle s;
     s.width = 480;
     s.fixedSize = true;
     s.fontSize = 9;
-    s.ariaLabel = english ? "Contributions chart" : "贡献度图";
-    s.varianceLegend = english ? "Variance share" : "方差占比";
-    s.worstCaseLegend = english ? "Worst-case share" : "极值占比";
+    // The texts of the chart on screen, from the catalogue.
+    s.ariaLabel = translate(locale, "chart.contributions");
+    s.varianceLegend = translate(locale, "chart.varianceShare");
+    s.worstCaseLegend = translate(locale, "chart.worstCaseShare");
     return s;
 }
 

@@ -20,11 +20,11 @@ inline constexpr std::int64_t UPDATE_CACHE_LIFETIME = 3'600'000;  // ms
 
 // Why a check failed, so that the interface can say it in its own language.
 enum class UpdateFailure {
-    Unexpected,   // anything else
-    NoNetwork,    // no connection: name not resolved, refused, TLS failed
-    TimedOut,     // no whole answer within the time-out
-    ServerError,  // an answer with an error status, or one cut off
-    NotManifest,  // an answer that is not a release manifest
+    Unexpected,      // anything else
+    NoNetwork,       // no connection: name not resolved, refused, TLS failed
+    TimedOut,        // no whole answer within the time-out
+    ServerError,     // an answer with an error status, or one cut off
+    NotManifest,     // an answer that is not a release manifest
     LibraryMissing,  // the network library could not be loaded
 };
 

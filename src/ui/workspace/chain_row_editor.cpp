@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "core/i18n/translate.hpp"
+#include "core/model/chain_edit.hpp"
 #include "core/model/shaft_hole.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/kit/catalogue_text.hpp"
