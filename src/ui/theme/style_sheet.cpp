@@ -6,7 +6,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-#include "render/bundled_fonts.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 
 namespace zelkora {
 
