@@ -411,6 +411,14 @@ const StringCatalogue& englishCatalogue() {
         {"chart.showDistribution", "Show the distribution chart"},
         {"report.methods", "Methods"},
         {"report.contributions", "Contributions"},
+        // Texts that were inline language pairs in the widgets.
+        {"window.title", "Zelkora Calculator"},
+        {"date.previousMonth", "Go to the Previous Month"},
+        {"date.nextMonth", "Go to the Next Month"},
+        {"list.separator", ", "},
+        {"list.pairSeparator", " and "},
+        {"list.lastSeparator", ", and "},
+        {"paste.problemSeparator", "; "},
     };
     return catalogue;
 }

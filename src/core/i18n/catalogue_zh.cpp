@@ -391,6 +391,14 @@ const StringCatalogue& chineseCatalogue() {
         {"chart.showDistribution", "显示分布图"},
         {"report.methods", "统计方法"},
         {"report.contributions", "贡献度"},
+        // Texts that were inline language pairs in the widgets.
+        {"window.title", "泽柯拉"},
+        {"date.previousMonth", "上个月"},
+        {"date.nextMonth", "下个月"},
+        {"list.separator", "、"},
+        {"list.pairSeparator", "和"},
+        {"list.lastSeparator", "和"},
+        {"paste.problemSeparator", "；"},
     };
     return catalogue;
 }
