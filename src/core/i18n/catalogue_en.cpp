@@ -444,6 +444,14 @@ const StringCatalogue& englishCatalogue() {
          "(NA): a measured part, or a result without limits."},
         {"report.sim.notDrawable", "Not simulated: a part's spread is not finite (Cp 0)."},
         {"report.sim.figure", "Simulated histogram and the normal curve"},
+        // Texts that were inline language pairs in the widgets.
+        {"window.title", "Zelkora Calculator"},
+        {"date.previousMonth", "Go to the Previous Month"},
+        {"date.nextMonth", "Go to the Next Month"},
+        {"list.separator", ", "},
+        {"list.pairSeparator", " and "},
+        {"list.lastSeparator", ", and "},
+        {"paste.problemSeparator", "; "},
     };
     return catalogue;
 }

@@ -424,6 +424,14 @@ const StringCatalogue& chineseCatalogue() {
          "ppm（NA）：含实测零件，或结果没有界限。"},
         {"report.sim.notDrawable", "未模拟：某个零件的分散不是有限值（Cp 为 0）。"},
         {"report.sim.figure", "模拟直方图与正态曲线"},
+        // Texts that were inline language pairs in the widgets.
+        {"window.title", "泽柯拉"},
+        {"date.previousMonth", "上个月"},
+        {"date.nextMonth", "下个月"},
+        {"list.separator", "、"},
+        {"list.pairSeparator", "和"},
+        {"list.lastSeparator", "和"},
+        {"paste.problemSeparator", "；"},
     };
     return catalogue;
 }

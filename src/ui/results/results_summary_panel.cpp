@@ -11,10 +11,10 @@
 #include "core/model/format_input.hpp"
 #include "core/solve/stack_methods.hpp"
 #include "core/store/app_store.hpp"
-#include "render/svg_icon.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
@@ -369,9 +369,8 @@ void ResultsSummaryPanel::applyTheme() {
     for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, itemsTitle_, methodsTitle_,
                       suggestionsTitle_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
-    collapseButton_->setIcon(
-        iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
-    expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
+    collapseButton_->setIcon(lucideIcon(QStringLiteral("chevron-right"), p.foreground, 16));
+    expandButton_->setIcon(lucideIcon(QStringLiteral("chevron-left"), p.foreground, 16));
     verdict_->applyTheme();
     for (FigureRow* row :
          {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_, ppmBelow_,
