@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/results/results_style.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -126,9 +127,8 @@ ChainItemsList::ChainItemsList(QWidget* parent) : QWidget(parent) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(6);
-    unlisted_ = new QLabel(this);
+    unlisted_ = new WrapLabel(this);
     unlisted_->setObjectName(QStringLiteral("chainItemsUnlisted"));
-    unlisted_->setWordWrap(true);
     QFont f = unlisted_->font();
     f.setPixelSize(11);
     unlisted_->setFont(f);

@@ -13,6 +13,7 @@
 #include "core/store/app_store.hpp"
 #include "ui/kit/button_styles.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -95,10 +96,8 @@ SuggestionsSection::Line SuggestionsSection::addLine(const char* objectName) {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
-    line.title = new QLabel(box);
-    line.title->setWordWrap(true);
-    line.text = new QLabel(box);
-    line.text->setWordWrap(true);
+    line.title = new WrapLabel(box);
+    line.text = new WrapLabel(box);
     line.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line.apply = new QPushButton(box);
     styleOutlineButton(line.apply, 24);
