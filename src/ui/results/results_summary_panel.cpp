@@ -21,6 +21,7 @@
 #include "ui/results/suggestions_section.hpp"
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -256,8 +257,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
         separators_.push_back(line);
         content->addSpacing(16);
     }
-    title = new QLabel(content_);
-    title->setWordWrap(true);
+    title = new WrapLabel(content_);
     QFont f = title->font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
