@@ -6,6 +6,7 @@
 #include "core/charts/label_nudge.hpp"
 #include "core/charts/svg_text.hpp"
 #include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
 
 namespace zelkora {
 namespace {
@@ -49,17 +50,20 @@ std::string twoDecimals(double v) { return formatResultNumber(FormatInput::of(v)
 }  // namespace
 
 DistributionChartStyle reportChartStyle(std::string_view locale) {
-    const bool english = locale == LOCALE_EN_US;
+    const std::string catalogue = isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : std::string(locale);
     DistributionChartStyle s;
     s.fixedSize = true;
-    s.ariaLabel = english ? "Tolerance distribution comparison chart" : "公差分布对比图";
+    s.ariaLabel = translate(catalogue, "chart.ariaLabel");
     s.fontFamily = "sans-serif";
     s.baselineStroke = {"#d4d4d4"};
     s.curveStroke = {"#525252"};
     s.meanStroke = {P::meanStroke};
-    const std::string targetPrefix = english ? "Target Cpk " : "目标 Cpk ";
-    s.targetCpkLabel = [targetPrefix](const std::string& v) { return targetPrefix + v; };
-    s.cpkLabel = [](const std::string& v) { return "Cpk " + v; };
+    s.targetCpkLabel = [catalogue](const std::string& v) {
+        return translate(catalogue, "chart.targetCpk", {{"value", v}});
+    };
+    s.cpkLabel = [catalogue](const std::string& v) {
+        return translate(catalogue, "chart.cpk", {{"value", v}});
+    };
     return s;
 }
 
