@@ -1,6 +1,7 @@
 #include "core/store/update.hpp"
 
 #include <chrono>
+#include <random>
 #include <utility>
 
 #include "core/model/analyze_chain.hpp"
@@ -17,7 +18,11 @@ Env systemEnv() {
                                              std::chrono::steady_clock::now().time_since_epoch())
                                              .count());
     };
-    return Env{steadyMs, nowTimestamp, todayUtcDate, newId};
+    const auto randomSeed = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    };
+    return Env{steadyMs, nowTimestamp, todayUtcDate, newId, randomSeed};
 }
 
 const ToleranceChain& activeChain(const AppState& s) {
