@@ -18,6 +18,7 @@
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
+#include "ui/results/simulation_section.hpp"
 #include "ui/results/suggestions_section.hpp"
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
@@ -159,6 +160,8 @@ QWidget* ResultsSummaryPanel::buildSections() {
         capabilityLayout->addWidget(*row);
     }
     addSection(content, capabilityTitle_, capability, false);
+    simulation_ = new SimulationSection(store_, content_);
+    addSection(content, simulationTitle_, simulation_, false);
     buildMethodsAndSuggestions(content);
 
     items_ = new ChainItemsList(content_);
@@ -281,6 +284,7 @@ void ResultsSummaryPanel::retranslate() {
     summaryTitle_->setText(t("preview.summary"));
     rangeTitle_->setText(t("preview.rangeVsTarget"));
     capabilityTitle_->setText(t("preview.capability"));
+    simulationTitle_->setText(t("sim.title"));
     itemsTitle_->setText(t("preview.chainSummary"));
     methodsTitle_->setText(t("preview.methods"));
     suggestionsTitle_->setText(t("preview.suggestions"));
@@ -366,13 +370,14 @@ void ResultsSummaryPanel::applyTheme() {
             .arg(cssColour(p.muted, 0.2), border));
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
     stripTitle_->setColour(p.mutedForeground);
-    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, itemsTitle_, methodsTitle_,
-                      suggestionsTitle_})
+    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, simulationTitle_,
+                      itemsTitle_, methodsTitle_, suggestionsTitle_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
     collapseButton_->setIcon(
         iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
     expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
     verdict_->applyTheme();
+    simulation_->applyTheme();
     for (FigureRow* row :
          {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_, ppmBelow_,
           ppmAbove_, ppmTotal_, yield_, rss3Sigma_, mrss_, bender_, sigmaLevel_, ppmLongTerm_})

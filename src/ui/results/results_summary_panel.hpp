@@ -17,6 +17,7 @@ namespace zelkora {
 class AppStore;
 class ChainItemsList;
 class ContributionsChartView;
+class SimulationSection;
 class SuggestionsSection;
 class DistributionChart;
 class FigureRow;
@@ -39,6 +40,7 @@ public:
     const ContributionsChartView* contributionsChart() const { return contributions_; }
     // The rows of the Methods section, in order.
     std::vector<const FigureRow*> methodRows() const;
+    const SimulationSection* simulation() const { return simulation_; }
 
 signals:
     // A bar of the contributions chart was clicked: that row should be selected in the table.
@@ -90,6 +92,8 @@ private:
     FigureRow* ppmAbove_ = nullptr;
     FigureRow* ppmTotal_ = nullptr;
     FigureRow* yield_ = nullptr;
+    QLabel* simulationTitle_ = nullptr;
+    SimulationSection* simulation_ = nullptr;
     ChainItemsList* items_ = nullptr;
 
     // The switch between the distribution and the contributions chart, and the other methods.
