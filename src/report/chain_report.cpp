@@ -15,6 +15,7 @@
 #include "report/report_font.hpp"
 #include "report/report_images.hpp"
 #include "report/report_methods.hpp"
+#include "report/report_simulation.hpp"
 #include "report/report_table.hpp"
 
 namespace zelkora::report {
@@ -75,28 +76,35 @@ std::string toleranceCell(const ChainRow& row, RowPart part) {
     return cell;
 }
 
-// The input table's lines for one row: one for a linear row, two for a hole/shaft row.
-std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l) {
+// The input table's lines for one row: one for a linear row, two for a hole/shaft row; with
+// distributions, each part's last cell says how it spreads.
+std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l, const std::string* locale) {
     if (row.itemType != ItemType::ShaftHole) {
-        return {{{rowNumber(row.no)},
-                 {l.typeLinear},
-                 {orDash(row.partCode)},
-                 {orDash(row.description)},
-                 {direction(row.direction)},
-                 {fixed(row.nominalDim)},
-                 {toleranceCell(row, RowPart::Linear)},
-                 {fixed(row.cp, 2)}}};
+        TableLine line = {{rowNumber(row.no)},
+                          {l.typeLinear},
+                          {orDash(row.partCode)},
+                          {orDash(row.description)},
+                          {direction(row.direction)},
+                          {fixed(row.nominalDim)},
+                          {toleranceCell(row, RowPart::Linear)},
+                          {fixed(row.cp, 2)}};
+        if (locale) line.push_back({distributionCell(row.distribution, *locale)});
+        return {std::move(line)};
     }
-    const std::vector<TableCell> hole = {{l.holePartPrefix + " " + orDash(row.partCode)},
-                                         {orDash(row.description)},
-                                         {fixed(row.holeNominal)},
-                                         {toleranceCell(row, RowPart::Hole)},
-                                         {fixed(row.holeCp, 2)}};
-    const std::vector<TableCell> shaft = {{l.shaftPartPrefix + " " + orDash(row.shaftPartCode)},
-                                          {orDash(row.shaftDescription)},
-                                          {fixed(row.shaftNominal)},
-                                          {toleranceCell(row, RowPart::Shaft)},
-                                          {fixed(row.shaftCp, 2)}};
+    std::vector<TableCell> hole = {{l.holePartPrefix + " " + orDash(row.partCode)},
+                                   {orDash(row.description)},
+                                   {fixed(row.holeNominal)},
+                                   {toleranceCell(row, RowPart::Hole)},
+                                   {fixed(row.holeCp, 2)}};
+    std::vector<TableCell> shaft = {{l.shaftPartPrefix + " " + orDash(row.shaftPartCode)},
+                                    {orDash(row.shaftDescription)},
+                                    {fixed(row.shaftNominal)},
+                                    {toleranceCell(row, RowPart::Shaft)},
+                                    {fixed(row.shaftCp, 2)}};
+    if (locale) {
+        hole.push_back({distributionCell(row.holeDistribution, *locale)});
+        shaft.push_back({distributionCell(row.shaftDistribution, *locale)});
+    }
     const bool shaftFirst = shaftHoleOrderOf(row) == ShaftHoleOrder::ShaftFirst;
     const auto& first = shaftFirst ? shaft : hole;
     const auto& second = shaftFirst ? hole : shaft;
@@ -108,6 +116,7 @@ std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l) {
                    first[2],
                    first[3],
                    first[4]};
+    if (locale) a.push_back(first[5]);
     return {std::move(a), second};
 }
 
@@ -134,6 +143,15 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
         t.columns[7].wholeWords = false;  // the note stands in the Cp column
         return t;
     }
+    // A chain with distributions gets their column; the description gives up the room for it.
+    std::optional<std::string> locale;
+    if (hasRowDistributions(data.chainRows)) {
+        locale = isChineseLocale(data.locale) ? std::string(LOCALE_ZH_CN) : data.locale;
+        t.columns[1].width = 20;
+        t.columns[3].width = 26;
+        t.columns.push_back({26, TextAlign::Left});
+        t.head[0].push_back({translate(*locale, "report.col.distribution")});
+    }
     // Table line → (row, which of its lines).
     auto index = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint8_t>>>();
     index->reserve(data.chainRows.size());
@@ -143,9 +161,9 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
             index->emplace_back(static_cast<std::uint32_t>(r), 1);
     }
     t.bodyLineCount = index->size();
-    t.bodyLineAt = [&data, &l, index](std::size_t i) {
+    t.bodyLineAt = [&data, &l, index, locale](std::size_t i) {
         const auto [row, part] = (*index)[i];
-        std::vector<TableLine> lines = inputLines(data.chainRows[row], l);
+        std::vector<TableLine> lines = inputLines(data.chainRows[row], l, locale ? &*locale : nullptr);
         return std::move(lines[std::min<std::size_t>(part, lines.size() - 1)]);
     };
     return t;
@@ -482,7 +500,10 @@ double writeChainSections(PdfDocument& doc, const ChainReportData& data, double 
         chart->draw(doc, MARGIN, y, chartSize->width, chartSize->height);
         y += chartSize->height + 2;
     }
-    return writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, *chartScale);
+    y = writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, *chartScale);
+    if (reportSimulates(spec, data.chainRows))
+        y = writeSimulationBlock(doc, data, y, *chartScale, options.cancel);
+    return y;
 }
 
 void drawPageFooters(PdfDocument& doc, const std::string& exportedAt) {

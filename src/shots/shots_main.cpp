@@ -23,8 +23,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
-#include <nlohmann/json.hpp>
 
+#include "core/persistence/json_writer.hpp"
 #include "core/persistence/local_store_path.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
 #include "core/persistence/project_file.hpp"
@@ -229,14 +229,17 @@ int run(int argc, char** argv) {
                 return 1;
             }
             const AppState& s = store.state();
-            nlohmann::ordered_json line{{"file", file.toStdString()},
-                                        {"title", window.windowTitle().toStdString()},
-                                        {"locale", s.locale},
-                                        {"theme", theme.toStdString()},
-                                        {"activeView", s.activeView},
-                                        {"activeChainId", s.activeChainId},
-                                        {"analysisOutcome", toText(s.analysis.analysisOutcome)}};
-            std::printf("%s\n", line.dump().c_str());
+            std::string line;
+            json::ObjectWriter o(line);
+            o.text("file", file.toStdString());
+            o.text("title", window.windowTitle().toStdString());
+            o.text("locale", s.locale);
+            o.text("theme", theme.toStdString());
+            o.text("activeView", s.activeView);
+            o.text("activeChainId", s.activeChainId);
+            o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
+            o.close();
+            std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "core/charts/svg_text.hpp"
@@ -42,11 +43,63 @@ std::optional<std::string> zonePath(const std::vector<CurvePoint>& points, doubl
     return d.str();
 }
 
+// A histogram's bars as densities on the curve's scale, where the normal's peak is 1: a bar of
+// count c out of n, w wide, stands c / (n·w) · σ√(2π) high. Nothing when no bar shows on [xMin, xMax].
+struct HistogramBars {
+    std::vector<double> heights;
+    double highest = 0;  // of the bars on the axis
+};
+
+std::optional<HistogramBars> histogramBars(const SimulatedHistogram& h, double sigma, double xMin,
+                                           double xMax) {
+    if (h.counts.empty() || !std::isfinite(h.lo) || !std::isfinite(h.width) || !(h.width > 0))
+        return std::nullopt;
+    double n = 0;
+    for (const std::uint64_t c : h.counts) n += static_cast<double>(c);
+    const double hi = h.lo + h.width * static_cast<double>(h.counts.size());
+    if (!(n > 0) || !std::isfinite(hi) || hi <= xMin || h.lo >= xMax) return std::nullopt;
+    const double scale = sigma * std::sqrt(2 * std::numbers::pi) / (n * h.width);
+    HistogramBars bars;
+    bars.heights.reserve(h.counts.size());
+    for (std::size_t i = 0; i < h.counts.size(); ++i) {
+        const double height = static_cast<double>(h.counts[i]) * scale;
+        const double left = h.lo + h.width * static_cast<double>(i);
+        if (left < xMax && left + h.width > xMin) bars.highest = std::max(bars.highest, height);
+        bars.heights.push_back(height);
+    }
+    if (!(bars.highest > 0) || !std::isfinite(bars.highest)) return std::nullopt;
+    return bars;
+}
+
+// The bars as one step outline along the baseline, cut to [xMin, xMax].
+template <class Px>
+std::string histogramPath(const SimulatedHistogram& h, const HistogramBars& bars, double xMin, double xMax,
+                          double unitHeight, const Px& px) {
+    PathData d;
+    bool started = false;
+    double lastRight = xMin;
+    for (std::size_t i = 0; i < bars.heights.size(); ++i) {
+        const double left = std::max(xMin, h.lo + h.width * static_cast<double>(i));
+        const double right = std::min(xMax, h.lo + h.width * static_cast<double>(i + 1));
+        if (!(left < right)) continue;
+        if (!started) d.moveTo(px(left), ChartCanvas::baseY);
+        started = true;
+        const double top = ChartCanvas::baseY - bars.heights[i] * unitHeight;
+        d.lineTo(px(left), top);
+        d.lineTo(px(right), top);
+        lastRight = right;
+    }
+    d.lineTo(px(lastRight), ChartCanvas::baseY);
+    d.close();
+    return d.str();
+}
+
 }  // namespace
 
 std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAnalysis& analysis,
                                                                   const LimitValue& lowerLimit,
-                                                                  const LimitValue& upperLimit) {
+                                                                  const LimitValue& upperLimit,
+                                                                  const SimulatedHistogram* histogram) {
     const double mu = analysis.mean;
     const double sigma = analysis.sigmaTotal;
     if (!std::isfinite(mu) || !std::isfinite(sigma) || sigma <= 0) return std::nullopt;
@@ -64,9 +117,13 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
     const auto px = [&](double x) {
         return ChartCanvas::marginLeft + (x - xMin) / span * ChartCanvas::plotWidth;
     };
+    // A histogram taller than the curve shrinks both, so the bars stay inside the plot.
+    const std::optional<HistogramBars> bars =
+        histogram ? histogramBars(*histogram, sigma, xMin, xMax) : std::nullopt;
+    const double unitHeight = ChartCanvas::plotHeight / std::max(1.0, bars ? bars->highest : 1.0);
     const auto py = [&](double x) {
         const double h = std::exp(-((x - mu) * (x - mu)) / (2 * sigma * sigma));
-        return ChartCanvas::baseY - h * ChartCanvas::plotHeight;
+        return ChartCanvas::baseY - h * unitHeight;
     };
 
     std::vector<CurvePoint> points;
@@ -109,6 +166,8 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
     area.lineTo(px(xMax), ChartCanvas::baseY);
     area.close();
     g.area = area.str();
+
+    if (bars) g.histogramArea = histogramPath(*histogram, *bars, xMin, xMax, unitHeight, px);
 
     if (KL) g.leftArea = zonePath(points, xMin, *KL, px);
     g.centerArea = zonePath(points, KL.value_or(xMin), KU.value_or(xMax), px);

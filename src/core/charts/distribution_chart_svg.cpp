@@ -104,6 +104,9 @@ std::string buildDistributionChartSvg(const DistributionChartGeometry& g,
     zone(out, g.leftArea, P::outOfSpec);
     zone(out, g.rightArea, P::outOfSpec);
     zone(out, g.centerArea, P::inSpec);
+    if (g.histogramArea)
+        out += "<path d=\"" + *g.histogramArea + "\"" + fillAttrs(style.histogramFill) +
+               strokeAttrs(style.histogramStroke, 0.6) + " stroke-linejoin=\"miter\"/>\n";
     out += "<path d=\"" + g.area + "\" fill=\"none\"" + strokeAttrs(style.curveStroke, 1.2) + "/>\n";
 
     const SvgPaint specPaint{P::specLimitStroke};
@@ -160,9 +163,10 @@ std::string buildDistributionChartSvg(const DistributionChartGeometry& g,
 
 std::optional<std::string> renderDistributionChartSvg(const ChainAnalysis& analysis,
                                                       const LimitValue& lowerLimit,
-                                                      const LimitValue& upperLimit, std::string_view locale) {
+                                                      const LimitValue& upperLimit, std::string_view locale,
+                                                      const SimulatedHistogram* histogram) {
     const std::optional<DistributionChartGeometry> g =
-        computeDistributionChart(analysis, lowerLimit, upperLimit);
+        computeDistributionChart(analysis, lowerLimit, upperLimit, histogram);
     if (!g) return std::nullopt;
     return buildDistributionChartSvg(*g, reportChartStyle(locale));
 }

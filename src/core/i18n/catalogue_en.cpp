@@ -414,11 +414,6 @@ const StringCatalogue& englishCatalogue() {
         // Row distributions, the measurements dialog and the simulation section.
         {"history.editDistribution", "Change Distribution"},
         {"history.newSeed", "New Simulation Seed"},
-        {"dist.normal", "Normal"},
-        {"dist.uniform", "Uniform"},
-        {"dist.triangular", "Triangular"},
-        {"dist.truncatedNormal", "Truncated normal"},
-        {"dist.measured", "Measured"},
         {"dist.column", "Distribution of each part's size"},
         {"dist.menuAria", "Distribution: {label}"},
         {"dist.shift", "Mean shift (× T)"},
@@ -456,6 +451,39 @@ const StringCatalogue& englishCatalogue() {
         {"sim.running", "Simulating… {percent} %"},
         {"sim.notDrawable", "A part with Cp 0 cannot be simulated."},
         {"sim.noExact", "No exact rate (measured parts): the simulation is the estimate."},
+
+        // The simulation in the reports, and the distribution kinds of a row part.
+        {"distribution.kind.normal", "Normal"},
+        {"distribution.kind.uniform", "Uniform"},
+        {"distribution.kind.triangular", "Triangular"},
+        {"distribution.kind.truncatedNormal", "Truncated normal"},
+        {"distribution.kind.measured", "Measured"},
+        {"report.col.distribution", "Distribution"},
+        {"report.dist.shift", "shift {value}"},
+        {"report.dist.measured", "n {n}, mean {mean}, s {s}"},
+        {"report.sim.title", "Simulation"},
+        {"report.sim.samples", "Samples"},
+        {"report.sim.seed", "Seed"},
+        {"report.sim.mean", "Mean"},
+        {"report.sim.p00135", "0.135 % percentile"},
+        {"report.sim.p50", "Median"},
+        {"report.sim.p99865", "99.865 % percentile"},
+        {"report.sim.outside", "Outside the limits"},
+        {"report.sim.simulatedPpm", "Simulated ppm"},
+        {"report.sim.interval", "95 % interval (ppm)"},
+        {"report.sim.exactPpm", "Exact ppm"},
+        {"report.sim.below", "Below LSL"},
+        {"report.sim.above", "Above USL"},
+        {"report.sim.total", "Total"},
+        {"report.sim.interference", "Interference, row {row}"},
+        {"report.sim.note",
+         "Intervals are 95 % Wilson intervals; where no sample fell on a side, [0, 3/N]. The exact ppm is "
+         "computed from the rows' distributions without sampling; the simulation is its check."},
+        {"report.sim.noteNoExact",
+         "Intervals are 95 % Wilson intervals; where no sample fell on a side, [0, 3/N]. No exact ppm "
+         "(NA): a measured part, or a result without limits."},
+        {"report.sim.notDrawable", "Not simulated: a part's spread is not finite (Cp 0)."},
+        {"report.sim.figure", "Simulated histogram and the normal curve"},
     };
     return catalogue;
 }

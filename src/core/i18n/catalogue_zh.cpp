@@ -394,11 +394,6 @@ const StringCatalogue& chineseCatalogue() {
         // Row distributions, the measurements dialog and the simulation section.
         {"history.editDistribution", "更改分布"},
         {"history.newSeed", "新模拟种子"},
-        {"dist.normal", "正态"},
-        {"dist.uniform", "均匀"},
-        {"dist.triangular", "三角"},
-        {"dist.truncatedNormal", "截尾正态"},
-        {"dist.measured", "实测"},
         {"dist.column", "各零件尺寸的分布"},
         {"dist.menuAria", "分布：{label}"},
         {"dist.shift", "均值偏移（× T）"},
@@ -434,6 +429,39 @@ const StringCatalogue& chineseCatalogue() {
         {"sim.running", "模拟中… {percent} %"},
         {"sim.notDrawable", "Cp 为 0 的零件无法模拟。"},
         {"sim.noExact", "无精确值（含实测零件）：以模拟值为估计。"},
+
+        // 报告中的模拟，以及零件的分布类型。
+        {"distribution.kind.normal", "正态"},
+        {"distribution.kind.uniform", "均匀"},
+        {"distribution.kind.triangular", "三角"},
+        {"distribution.kind.truncatedNormal", "截尾正态"},
+        {"distribution.kind.measured", "实测"},
+        {"report.col.distribution", "分布"},
+        {"report.dist.shift", "偏移 {value}"},
+        {"report.dist.measured", "n {n}，均值 {mean}，s {s}"},
+        {"report.sim.title", "模拟"},
+        {"report.sim.samples", "样本数"},
+        {"report.sim.seed", "随机种子"},
+        {"report.sim.mean", "均值"},
+        {"report.sim.p00135", "0.135 % 分位数"},
+        {"report.sim.p50", "中位数"},
+        {"report.sim.p99865", "99.865 % 分位数"},
+        {"report.sim.outside", "超出界限"},
+        {"report.sim.simulatedPpm", "模拟 ppm"},
+        {"report.sim.interval", "95 % 区间 (ppm)"},
+        {"report.sim.exactPpm", "精确 ppm"},
+        {"report.sim.below", "低于 LSL"},
+        {"report.sim.above", "高于 USL"},
+        {"report.sim.total", "合计"},
+        {"report.sim.interference", "过盈，第 {row} 行"},
+        {"report.sim.note",
+         "区间为 95 % Wilson 区间；某一侧没有样本时为 [0, 3/N]。精确 ppm "
+         "由各行的分布直接计算，不经抽样；模拟是它的校核。"},
+        {"report.sim.noteNoExact",
+         "区间为 95 % Wilson 区间；某一侧没有样本时为 [0, 3/N]。无精确 "
+         "ppm（NA）：含实测零件，或结果没有界限。"},
+        {"report.sim.notDrawable", "未模拟：某个零件的分散不是有限值（Cp 为 0）。"},
+        {"report.sim.figure", "模拟直方图与正态曲线"},
     };
     return catalogue;
 }

@@ -11,6 +11,7 @@
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
+#include "core/simulation/part_law.hpp"
 #include "ui/dialogs/measurements_dialog.hpp"
 #include "ui/kit/icons.hpp"
 #include "ui/kit/numeric_field.hpp"
@@ -19,22 +20,6 @@
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
-
-const char* distributionKindKey(DistributionKind kind) {
-    switch (kind) {
-        case DistributionKind::Uniform:
-            return "dist.uniform";
-        case DistributionKind::Triangular:
-            return "dist.triangular";
-        case DistributionKind::TruncatedNormal:
-            return "dist.truncatedNormal";
-        case DistributionKind::Measured:
-            return "dist.measured";
-        case DistributionKind::Normal:
-            break;
-    }
-    return "dist.normal";
-}
 
 namespace {
 

@@ -15,9 +15,6 @@ namespace zelkora {
 
 class NumericField;
 
-// Catalogue key of a kind's name.
-const char* distributionKindKey(DistributionKind kind);
-
 class DistributionMenu : public IconButton {
     Q_OBJECT
 public:
