@@ -31,7 +31,7 @@ namespace {
 constexpr std::size_t CHAIN_ITEMS_LISTED = 50;
 
 constexpr FieldMask WATCHED = field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification |
-                              field::Locale | field::LengthUnit | field::ResultsChart;
+                              field::Locale | field::LengthUnit | field::ResultsChart | field::Simulation;
 
 QString fixed(const NumberOrNA& v, int decimals) {
     return QString::fromStdString(formatResultNumber(formatInputOf(v), decimals));
@@ -81,6 +81,8 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
         if (changed & (field::Analysis | field::ChainRows | field::Specification | field::Locale |
                        field::LengthUnit | field::ResultsChart))
             refresh();
+        else if (changed & field::Simulation)
+            refreshChart();
     });
     retranslate();
     applyTheme();
@@ -315,7 +317,7 @@ void ResultsSummaryPanel::refresh() {
     gasketMax_->setTexts(t("preview.gasketMax"), fixed(a.gasketCompressionMaxPct, 2));
     for (FigureRow* row : {gasketMin_, gasketMid_, gasketMax_}) row->setVisible(gasket);
 
-    chart_->setData(a, activeSpecification(s).lowerLimit, activeSpecification(s).upperLimit, locale);
+    refreshChart();
     const bool contributions = s.resultsChart == RESULTS_CHART_CONTRIBUTIONS;
     if (contributions) contributions_->setData(activeRows(s), a, locale);
     chart_->setVisible(!contributions);
@@ -347,6 +349,22 @@ void ResultsSummaryPanel::refresh() {
                               : QString());
     refreshMethods();
     suggestions_->refresh();
+}
+
+// The chart draws the simulated histogram of the chain as it is now; while a run is due none.
+// Progress reports leave the figures (and so the chart) as they are.
+void ResultsSummaryPanel::refreshChart() {
+    const AppState& s = store_.state();
+    const SimulationFigures* figures = store_.currentSimulation();
+    const SimulatedHistogram* histogram = figures && figures->result.status == SimulationResult::Status::Done
+                                              ? &figures->result.histogram
+                                              : nullptr;
+    if (histogram == chartHistogram_ && chartAnalysis_ == s.analysedChain && chartLocale_ == s.locale) return;
+    chartHistogram_ = histogram;
+    chartAnalysis_ = s.analysedChain;
+    chartLocale_ = s.locale;
+    chart_->setData(s.analysis, activeSpecification(s).lowerLimit, activeSpecification(s).upperLimit,
+                    s.locale, histogram);
 }
 
 void ResultsSummaryPanel::applyTheme() {

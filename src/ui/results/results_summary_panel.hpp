@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
+#include "core/model/records.hpp"
+#include "core/simulation/monte_carlo.hpp"
 #include "core/store/subscription.hpp"
 
 class QLabel;
@@ -51,6 +54,7 @@ private:
     QWidget* buildSections();
     QWidget* buildStrip();
     void refresh();
+    void refreshChart();
     void retranslate();
     void applyTheme();
     void followPreviewOpen();
@@ -84,6 +88,10 @@ private:
     FigureRow* gasketMid_ = nullptr;
     FigureRow* gasketMax_ = nullptr;
     DistributionChart* chart_ = nullptr;
+    // What the chart was last drawn from: a progress report redraws nothing.
+    const SimulatedHistogram* chartHistogram_ = nullptr;
+    ChainPtr chartAnalysis_;
+    std::string chartLocale_;
     FigureRow* cp_ = nullptr;
     FigureRow* cpk_ = nullptr;
     FigureRow* targetCpk_ = nullptr;
