@@ -281,4 +281,20 @@ void lawRange(const PartLaw& law, double& lo, double& hi) {
     }
 }
 
+const char* distributionKindKey(DistributionKind kind) {
+    switch (kind) {
+        case DistributionKind::Uniform:
+            return "distribution.kind.uniform";
+        case DistributionKind::Triangular:
+            return "distribution.kind.triangular";
+        case DistributionKind::TruncatedNormal:
+            return "distribution.kind.truncatedNormal";
+        case DistributionKind::Measured:
+            return "distribution.kind.measured";
+        case DistributionKind::Normal:
+            break;
+    }
+    return "distribution.kind.normal";
+}
+
 }  // namespace zelkora

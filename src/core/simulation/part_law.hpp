@@ -25,6 +25,9 @@ struct PartLaw {
 PartLaw partLaw(double nominal, const OptNum& tolerance, const OptNum& cp,
                 const PartDistribution& distribution);
 
+// The catalogue key of a kind's name ("distribution.kind.uniform").
+const char* distributionKindKey(DistributionKind kind);
+
 // Whether the law can be drawn from (a normal with σ = +∞ cannot).
 bool isDrawable(const PartLaw& law);
 double lawMean(const PartLaw& law);
