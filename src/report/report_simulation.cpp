@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* DASH = "—";
 
-std::string catalogueLocale(std::string_view locale) {
-    return isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : std::string(locale);
-}
-
 std::string fixed(double v, int decimals = 4) { return formatFixed(FormatInput::of(v), decimals); }
 std::string fixed(const NumberOrNA& v, int decimals) { return formatFixed(formatInputOf(v), decimals); }
 std::string ppm(double v) { return formatPpm(FormatInput::of(v)); }
@@ -103,7 +99,7 @@ bool reportSimulates(const Specification& specification, const std::vector<Chain
 }
 
 std::string distributionCell(const PartDistribution& d, std::string_view locale) {
-    const std::string loc = catalogueLocale(locale);
+    const std::string loc(catalogueLocale(locale));
     std::string cell = translate(loc, kindKey(d.kind));
     if (d.kind == DistributionKind::Measured && d.measurementCount() > 0) {
         const std::vector<double>& v = *d.measurements;
@@ -125,7 +121,7 @@ std::string distributionCell(const PartDistribution& d, std::string_view locale)
 
 double writeSimulationBlock(PdfDocument& doc, const ChainReportData& data, double y, double chartScale,
                             const std::atomic<bool>* cancel) {
-    const std::string locale = catalogueLocale(data.locale);
+    const std::string locale(catalogueLocale(data.locale));
     SimulationOptions options;
     options.samples = data.specification.simulationSamples;
     options.seed = data.specification.simulationSeed;

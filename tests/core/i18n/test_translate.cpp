@@ -51,6 +51,10 @@ TEST(Catalogues, CatalogueForKnowsOnlyTheTwoLocales) {
     EXPECT_EQ(catalogueFor("zh-CN"), &chineseCatalogue());
     for (const char* other : {"", "en", "zh", "en-us", "zh-TW", "fr-FR"})
         EXPECT_EQ(catalogueFor(other), nullptr) << other;
+    // Any id asking for Chinese reads the Chinese catalogue; the others read their own (or English).
+    for (const auto& [id, catalogue] :
+         {std::pair{"zh", "zh-CN"}, {"zh-CN", "zh-CN"}, {"en-US", "en-US"}, {"fr-FR", "fr-FR"}, {"", ""}})
+        EXPECT_EQ(catalogueLocale(id), catalogue) << id;
 }
 
 TEST(Translate, ExactTextsWithTheirSpecialCharacters) {
