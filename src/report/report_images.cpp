@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/rsvg_library.hpp"
-#include "render/simple_svg.hpp"
+#include "draw/rsvg_library.hpp"
+#include "draw/simple_svg.hpp"
 #include "report/pdf_export_error.hpp"
 #include "report/report_page.hpp"
 

@@ -4,12 +4,13 @@
 //
 //   zelkora-shots [--project FILE] [--locale en-US,zh-CN] [--theme light,dark] [--view explorer|help]
 //                 [--topic HELP_TOPIC] [--size 1280x800] [--out DIR] [--dialog update]
-//                 [--results contributions|suggestions]
+//                 [--results contributions|suggestions|simulation]
 //
 // --topic opens the help view at that topic. --dialog update shows the update dialog (a sample
 // release) over the window in every shot. --locale and --theme take a comma-separated list; one shot
 // is made for every combination. --results shows the contributions chart in the results, and with
-// suggestions also scrolls the results down to the Suggestions section.
+// suggestions also scrolls the results down to the Suggestions section; simulation scrolls to the
+// Simulation section. Every shot waits (up to 60 s) for the chain's simulation to finish.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -162,7 +163,8 @@ int run(int argc, char** argv) {
     }
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
     if (!options.topic.isEmpty()) store.setActiveHelpTopic(options.topic.toStdString());
-    if (!options.results.isEmpty()) store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
+    if (options.results == u"contributions" || options.results == u"suggestions")
+        store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
 
     MainWindow& window = session.window();
     // The size asked for, whatever placement the remembered entries hold.
@@ -198,9 +200,14 @@ int run(int argc, char** argv) {
                 dialog->open(dialog->downloadButton());
             }
             settle(dialog ? 400 : 120);
-            if (options.results == u"suggestions") {
+            QElapsedTimer waited;
+            waited.start();
+            while (!store.currentSimulation() && waited.elapsed() < 60000) settle(50);
+            if (options.results == u"suggestions" || options.results == u"simulation") {
                 auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
-                auto* target = window.findChild<QWidget*>(QStringLiteral("methods"));
+                auto* target =
+                    window.findChild<QWidget*>(options.results == u"simulation" ? QStringLiteral("simulation")
+                                                                                : QStringLiteral("methods"));
                 if (scroll && target) scroll->ensureWidgetVisible(target, 0, 0);
                 if (scroll && target)
                     scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() -
