@@ -150,7 +150,7 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
         t.columns[1].width = 20;
         t.columns[3].width = 26;
         t.columns.push_back({26, TextAlign::Left});
-        t.head[0].push_back({translate(*locale, "report.col.distribution")});
+        t.head[0].push_back({translate(*locale, "chart.distribution")});
     }
     // Table line → (row, which of its lines).
     auto index = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint8_t>>>();
