@@ -50,8 +50,7 @@ TEST(ReportSimulation, MixedKindsPrintTheirDistributionsAndTheFileSeedsFigures) 
           "Simulated histogram and the normal curve"}},
         {LOCALE_ZH_CN,
          {"分布", "均匀", "三角", "偏移 +0.30", "截尾正态", "实测", "n 40 · 均值", "3.0198", "模拟",
-          "样本数：200000", "种子：42", "合计 " + ppm(r.total.ppm), "过盈，第 7 行",
-          "模拟直方图与正态曲线"}},
+          "样本数：200000", "种子：42", "合计 " + ppm(r.total.ppm), "过盈，第 7 行", "模拟直方图与正态曲线"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
