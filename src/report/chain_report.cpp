@@ -146,11 +146,11 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
     // A chain with distributions gets their column; the description gives up the room for it.
     std::optional<std::string> locale;
     if (hasRowDistributions(data.chainRows)) {
-        locale = isChineseLocale(data.locale) ? std::string(LOCALE_ZH_CN) : data.locale;
+        locale = std::string(catalogueLocale(data.locale));
         t.columns[1].width = 20;
         t.columns[3].width = 26;
         t.columns.push_back({26, TextAlign::Left});
-        t.head[0].push_back({translate(*locale, "report.col.distribution")});
+        t.head[0].push_back({translate(*locale, "chart.distribution")});
     }
     // Table line → (row, which of its lines).
     auto index = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint8_t>>>();
@@ -183,7 +183,7 @@ TableSpec outcomeTable(const ChainReportData& data, const ReportLabels& l) {
         leftPairs.push_back({l.gasketCompressionMax, fixed(a.gasketCompressionMaxPct, 2)});
     }
     // The predicted ppm and yield as the results panel gives them.
-    const std::string catalogue = isChineseLocale(data.locale) ? std::string(LOCALE_ZH_CN) : data.locale;
+    const std::string_view catalogue = catalogueLocale(data.locale);
     const std::vector<std::pair<std::string, std::string>> rightPairs = {
         {l.targetCpk, fixed(a.targetCpk, 2)},
         {"Cp", fixed(a.cp, 2)},

@@ -1,7 +1,6 @@
 #include "report/pdf_export_error.hpp"
 
 #include "core/i18n/translate.hpp"
-#include "core/model/records.hpp"
 
 namespace zelkora::report {
 
@@ -20,8 +19,7 @@ const char* pdfExportFailureKey(PdfExportFailure failure) {
 }
 
 std::string pdfExportMessage(const PdfExportError& error, std::string_view locale) {
-    const std::string_view catalogue = isChineseLocale(locale) ? std::string_view(LOCALE_ZH_CN) : locale;
-    return translate(catalogue, pdfExportFailureKey(error.failure()));
+    return translate(catalogueLocale(locale), pdfExportFailureKey(error.failure()));
 }
 
 }  // namespace zelkora::report

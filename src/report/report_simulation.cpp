@@ -10,7 +10,9 @@
 #include "core/i18n/translate.hpp"
 #include "core/model/format_input.hpp"
 #include "core/simulation/exact_rate.hpp"
+#include "core/simulation/measurements_text.hpp"
 #include "core/simulation/monte_carlo.hpp"
+#include "core/simulation/part_law.hpp"
 #include "report/report_images.hpp"
 #include "report/report_page.hpp"
 #include "report/report_table.hpp"
@@ -21,30 +23,10 @@ namespace {
 
 constexpr const char* DASH = "—";
 
-std::string catalogueLocale(std::string_view locale) {
-    return isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : std::string(locale);
-}
-
 std::string fixed(double v, int decimals = 4) { return formatFixed(FormatInput::of(v), decimals); }
 std::string fixed(const NumberOrNA& v, int decimals) { return formatFixed(formatInputOf(v), decimals); }
 std::string ppm(double v) { return formatPpm(FormatInput::of(v)); }
 std::string interval(const PpmEstimate& e) { return "[" + ppm(e.lowPpm) + ", " + ppm(e.highPpm) + "]"; }
-
-const char* kindKey(DistributionKind kind) {
-    switch (kind) {
-        case DistributionKind::Uniform:
-            return "distribution.kind.uniform";
-        case DistributionKind::Triangular:
-            return "distribution.kind.triangular";
-        case DistributionKind::TruncatedNormal:
-            return "distribution.kind.truncatedNormal";
-        case DistributionKind::Measured:
-            return "distribution.kind.measured";
-        case DistributionKind::Normal:
-            break;
-    }
-    return "distribution.kind.normal";
-}
 
 bool anyPart(const std::vector<ChainRow>& rows, bool (*test)(const PartDistribution&)) {
     return std::any_of(rows.begin(), rows.end(), [test](const ChainRow& r) {
@@ -103,29 +85,23 @@ bool reportSimulates(const Specification& specification, const std::vector<Chain
 }
 
 std::string distributionCell(const PartDistribution& d, std::string_view locale) {
-    const std::string loc = catalogueLocale(locale);
-    std::string cell = translate(loc, kindKey(d.kind));
+    const std::string loc(catalogueLocale(locale));
+    std::string cell = translate(loc, distributionKindKey(d.kind));
     if (d.kind == DistributionKind::Measured && d.measurementCount() > 0) {
-        const std::vector<double>& v = *d.measurements;
-        const double n = static_cast<double>(v.size());
-        double sum = 0;
-        for (const double x : v) sum += x;
-        const double mean = sum / n;
-        double squares = 0;
-        for (const double x : v) squares += (x - mean) * (x - mean);
-        const double s = v.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
-        cell += "\n" + translate(loc, "report.dist.measured",
-                                 {{"n", std::to_string(v.size())}, {"mean", fixed(mean)}, {"s", fixed(s)}});
+        const MeasurementsSummary m = summarizeMeasurements(*d.measurements);
+        cell +=
+            "\n" + translate(loc, "dist.measuredSummary",
+                             {{"n", std::to_string(m.count)}, {"mean", fixed(m.mean)}, {"s", fixed(m.sd)}});
     } else if (d.meanShift != 0) {
         const std::string shift = (d.meanShift > 0 ? "+" : "") + formatToFixed(d.meanShift, 2);
-        cell += "\n" + translate(loc, "report.dist.shift", {{"value", shift}});
+        cell += "\n" + translate(loc, "dist.shiftSummary", {{"shift", shift}});
     }
     return cell;
 }
 
 double writeSimulationBlock(PdfDocument& doc, const ChainReportData& data, double y, double chartScale,
                             const std::atomic<bool>* cancel) {
-    const std::string locale = catalogueLocale(data.locale);
+    const std::string locale(catalogueLocale(data.locale));
     SimulationOptions options;
     options.samples = data.specification.simulationSamples;
     options.seed = data.specification.simulationSeed;
@@ -135,7 +111,7 @@ double writeSimulationBlock(PdfDocument& doc, const ChainReportData& data, doubl
     doc.checkCancelled();
 
     y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + 20);
-    y = subheading(doc, translate(locale, "report.sim.title"), y);
+    y = subheading(doc, translate(locale, "sim.title"), y);
     if (r.status != SimulationResult::Status::Done) {
         doc.text(translate(locale, "report.sim.notDrawable"), MARGIN, y + 2.5,
                  TextStyle{BODY_SIZE, false, BLACK});
@@ -143,9 +119,9 @@ double writeSimulationBlock(PdfDocument& doc, const ChainReportData& data, doubl
     }
     const ExactRate exact = exactRate(data.specification, data.chainRows);
     y = drawKeyValueGrid(doc,
-                         {{translate(locale, "report.sim.samples"), std::to_string(r.samples)},
-                          {translate(locale, "report.sim.seed"), std::to_string(r.seed)},
-                          {translate(locale, "report.sim.mean"), fixed(r.mean)},
+                         {{translate(locale, "sim.samples"), std::to_string(r.samples)},
+                          {translate(locale, "sim.seed"), std::to_string(r.seed)},
+                          {translate(locale, "sim.mean"), fixed(r.mean)},
                           {"σ", fixed(r.stdDeviation, 5)},
                           {"Pp", fixed(r.pp, 2)},
                           {"Ppk", fixed(r.ppk, 2)},

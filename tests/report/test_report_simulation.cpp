@@ -42,16 +42,15 @@ TEST(ReportSimulation, MixedKindsPrintTheirDistributionsAndTheFileSeedsFigures) 
     };
     const std::vector<Case> cases = {
         {LOCALE_EN_US,
-         {"Distribution", "Uniform", "Triangular", "shift +0.30", "Truncated", "Measured", "n 40, mean",
+         {"Distribution", "Uniform", "Triangular", "shift +0.30", "Truncated", "Measured", "n 40 · mean",
           "3.0198", "shift -0.20", "shift -0.50", "Simulation", "Samples：200000", "Seed：42",
           "Pp：" + formatFixed(FormatInput::of(r.pp.number()), 2),
           "Below LSL " + ppm(r.below.ppm) + " [" + ppm(r.below.lowPpm) + ", " + ppm(r.below.highPpm) + "] NA",
           "Total " + ppm(r.total.ppm), "Interference, row 7 " + ppm(r.interference[0].second.ppm),
           "Simulated histogram and the normal curve"}},
         {LOCALE_ZH_CN,
-         {"分布", "均匀", "三角", "偏移 +0.30", "截尾正态", "实测", "n 40，均值", "3.0198", "模拟",
-          "样本数：200000", "随机种子：42", "合计 " + ppm(r.total.ppm), "过盈，第 7 行",
-          "模拟直方图与正态曲线"}},
+         {"分布", "均匀", "三角", "偏移 +0.30", "截尾正态", "实测", "n 40 · 均值", "3.0198", "模拟",
+          "样本数：200000", "种子：42", "合计 " + ppm(r.total.ppm), "过盈，第 7 行", "模拟直方图与正态曲线"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -46,6 +46,30 @@ std::optional<Frame> chartFrame(double mu, double sigma, const std::optional<dou
     return f;
 }
 
+// Simulated results beyond the curve's axis are what the histogram is there to show: the axis
+// widens to hold the histogram's middle 99.73 % (its 0.135 % and 99.865 % points, to the bin),
+// so a few far outliers do not squeeze the drawing.
+void widenToHistogram(Frame& f, const SimulatedHistogram& h) {
+    if (h.counts.empty() || !std::isfinite(h.lo) || !std::isfinite(h.width) || !(h.width > 0)) return;
+    double n = 0;
+    for (const std::uint64_t c : h.counts) n += static_cast<double>(c);
+    if (!(n > 0)) return;
+    const double tail = 0.00135 * n;
+    std::size_t first = 0, last = h.counts.size() - 1;
+    for (double below = 0; first < last && below + static_cast<double>(h.counts[first]) <= tail; ++first)
+        below += static_cast<double>(h.counts[first]);
+    for (double above = 0; last > first && above + static_cast<double>(h.counts[last]) <= tail; --last)
+        above += static_cast<double>(h.counts[last]);
+    const double lo = h.lo + h.width * static_cast<double>(first);
+    const double hi = h.lo + h.width * static_cast<double>(last + 1);
+    const double xMin = std::min(f.xMin, lo), xMax = std::max(f.xMax, hi);
+    const double span = std::max(xMax - xMin, 1e-9);
+    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(span)) return;
+    f.xMin = xMin;
+    f.xMax = xMax;
+    f.span = span;
+}
+
 // The curve's samples, with exact points at the limits and target boundaries, so the zones split
 // where they should and not at the nearest sample.
 std::vector<CurvePoint> curvePoints(const Frame& f, std::initializer_list<std::optional<double>> boundaries) {
@@ -179,6 +203,7 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
     std::optional<Frame> frame = chartFrame(analysis.mean, analysis.sigmaTotal, L, U);
     if (!frame) return std::nullopt;
     Frame& f = *frame;
+    if (histogram) widenToHistogram(f, *histogram);
     // A histogram taller than the curve shrinks both, so the bars stay inside the plot.
     const std::optional<HistogramBars> bars =
         histogram ? histogramBars(*histogram, f.sigma, f.xMin, f.xMax) : std::nullopt;

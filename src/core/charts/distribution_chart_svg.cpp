@@ -89,7 +89,7 @@ void capabilityMarkers(std::string& out, const CapabilityMarkers& m, const Distr
 }  // namespace
 
 DistributionChartStyle reportChartStyle(std::string_view locale) {
-    const std::string catalogue = isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : std::string(locale);
+    const std::string catalogue(catalogueLocale(locale));
     DistributionChartStyle s;
     s.fixedSize = true;
     s.ariaLabel = translate(catalogue, "chart.ariaLabel");

@@ -75,4 +75,18 @@ MeasurementsText parseMeasurements(std::string_view text) {
     return r;
 }
 
+MeasurementsSummary summarizeMeasurements(const std::vector<double>& values) {
+    MeasurementsSummary s;
+    s.count = values.size();
+    if (values.empty()) return s;
+    const double n = static_cast<double>(values.size());
+    double sum = 0;
+    for (const double x : values) sum += x;
+    s.mean = sum / n;
+    double squares = 0;
+    for (const double x : values) squares += (x - s.mean) * (x - s.mean);
+    s.sd = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+    return s;
+}
+
 }  // namespace zelkora

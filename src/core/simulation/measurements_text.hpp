@@ -26,4 +26,13 @@ struct MeasurementsText {
 // blanks is a decimal comma ("1,25 1,30").
 MeasurementsText parseMeasurements(std::string_view text);
 
+// What a part's row and the reports say of its measured values: their count, mean and sample
+// standard deviation (0 for fewer than two values; all 0 for none).
+struct MeasurementsSummary {
+    std::size_t count = 0;
+    double mean = 0;
+    double sd = 0;
+};
+MeasurementsSummary summarizeMeasurements(const std::vector<double>& values);
+
 }  // namespace zelkora

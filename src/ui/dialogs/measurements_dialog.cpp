@@ -166,15 +166,10 @@ void MeasurementsDialog::read() {
             .arg(cssColour(empty ? currentPalette().mutedForeground : currentPalette().destructive)));
     const std::vector<double>& v = r.values;
     if (r.error == MeasurementsError::None || r.error == MeasurementsError::TooFew) {
-        double sum = 0;
-        for (double x : v) sum += x;
-        const double mean = sum / static_cast<double>(v.size());
-        double squares = 0;
-        for (double x : v) squares += (x - mean) * (x - mean);
-        count_->setText(QString::number(v.size()));
-        mean_->setText(shortest(mean));
-        sd_->setText(v.size() > 1 ? shortest(std::sqrt(squares / static_cast<double>(v.size() - 1)))
-                                  : QStringLiteral("\u2013"));
+        const MeasurementsSummary s = summarizeMeasurements(v);
+        count_->setText(QString::number(s.count));
+        mean_->setText(shortest(s.mean));
+        sd_->setText(s.count > 1 ? shortest(s.sd) : QStringLiteral("\u2013"));
         histogram_->setValues(&v);
     } else {
         for (QLabel* l : {count_, mean_, sd_}) l->setText(QStringLiteral("\u2013"));

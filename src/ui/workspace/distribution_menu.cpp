@@ -11,6 +11,7 @@
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
+#include "core/simulation/measurements_text.hpp"
 #include "core/simulation/part_law.hpp"
 #include "ui/dialogs/measurements_dialog.hpp"
 #include "ui/kit/icons.hpp"
@@ -165,15 +166,9 @@ void DistributionMenu::setDistribution(const PartDistribution& distribution, con
     const std::vector<double>* values = distribution_.measurements.get();
     if (values != statsOf_) {
         statsOf_ = values;
-        mean_ = sd_ = 0;
-        if (values && !values->empty()) {
-            double sum = 0;
-            for (double v : *values) sum += v;
-            mean_ = sum / static_cast<double>(values->size());
-            double squares = 0;
-            for (double v : *values) squares += (v - mean_) * (v - mean_);
-            sd_ = values->size() > 1 ? std::sqrt(squares / static_cast<double>(values->size() - 1)) : 0;
-        }
+        const MeasurementsSummary s = values ? summarizeMeasurements(*values) : MeasurementsSummary{};
+        mean_ = s.mean;
+        sd_ = s.sd;
     }
     const DistributionKind kind = distribution_.kind;
     // The model's own default is drawn muted: only a part that differs from it catches the eye.

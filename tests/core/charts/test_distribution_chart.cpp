@@ -274,6 +274,22 @@ TEST(DistributionChartHistogram, TallerBarsShrinkTheCurveWithThem) {
     EXPECT_NEAR(pathArea(*g->histogramArea), pathArea(g->area), 0.01 * pathArea(g->area));
 }
 
+TEST(DistributionChartHistogram, SimulatedTailsBeyondTheAxisWidenIt) {
+    // The curve's axis is [−1.1, 1.1]. Simulated results N(0.6, 0.6) have their 0.135 % and
+    // 99.865 % points at −1.2 and 2.4: the axis grows to hold them, and not to a far outlier at 3.
+    const ChainAnalysis a = stats(0, 0.2, 1.6667);
+    SimulatedHistogram h = normalHistogram(0.6, 0.6, -3, 0.01, 600);
+    h.counts.back() += 1;
+    const auto g = computeDistributionChart(a, -1.0, 1.0, &h);
+    ASSERT_TRUE(g && g->histogramArea && g->lowerX && g->upperX);
+    const auto at = [](double x) { return 14 + (x + 1.2) / 3.6 * 292; };
+    EXPECT_NEAR(*g->lowerX, at(-1), 1.5);
+    EXPECT_NEAR(*g->upperX, at(1), 1.5);
+    EXPECT_NEAR(g->meanX, at(0), 1.5);
+    // Without the histogram the axis stays the curve's.
+    EXPECT_NEAR(*computeDistributionChart(a, -1.0, 1.0)->lowerX, 14 + 0.1 / 2.2 * 292, 1e-9);
+}
+
 TEST(DistributionChartHistogram, EmptyOrMalformedDrawsNothing) {
     const ChainAnalysis a = stats(0, 0.2, 1.6667);
     const auto plain = computeDistributionChart(a, -1.0, 1.0);
@@ -287,8 +303,6 @@ TEST(DistributionChartHistogram, EmptyOrMalformedDrawsNothing) {
         {"negative width", {0, -0.1, {5, 5}}},
         {"NaN width", {0, nan, {5}}},
         {"infinite start", {-inf, 0.1, {5}}},
-        {"beyond the axis", {5, 0.1, {5, 5}}},
-        {"before the axis", {-9, 0.1, {5, 5}}},
         {"huge width", {0, 1e308, {1, 1, 1}}},
     };
     for (const auto& [name, h] : cases) {
