@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -61,6 +62,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildTopicColumn();
+    QVBoxLayout* buildArticleColumn(HostServices* host);
     void refresh();
     void restyle();
 
