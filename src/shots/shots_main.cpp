@@ -4,12 +4,13 @@
 //
 //   zelkora-shots [--project FILE] [--locale en-US,zh-CN] [--theme light,dark] [--view explorer|help]
 //                 [--topic HELP_TOPIC] [--size 1280x800] [--out DIR] [--dialog update]
-//                 [--results contributions|suggestions]
+//                 [--results contributions|suggestions|simulation]
 //
 // --topic opens the help view at that topic. --dialog update shows the update dialog (a sample
 // release) over the window in every shot. --locale and --theme take a comma-separated list; one shot
 // is made for every combination. --results shows the contributions chart in the results, and with
-// suggestions also scrolls the results down to the Suggestions section.
+// suggestions also scrolls the results down to the Suggestions section; simulation scrolls to the
+// Simulation section. Every shot waits (up to 60 s) for the chain's simulation to finish.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -161,10 +162,10 @@ std::unique_ptr<UpdateDialog> sampleUpdateDialog(AppSession& session, MainWindow
     return dialog;
 }
 
-// The results scrolled down to the Methods and Suggestions sections.
-void scrollToSuggestions(MainWindow& window) {
+// The results scrolled down to the section of that object name ("methods", "simulation").
+void scrollResultsTo(MainWindow& window, const QString& section) {
     auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
-    auto* target = window.findChild<QWidget*>(QStringLiteral("methods"));
+    auto* target = window.findChild<QWidget*>(section);
     if (!scroll || !target) return;
     scroll->ensureWidgetVisible(target, 0, 0);
     scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
@@ -219,7 +220,8 @@ int run(int argc, char** argv) {
     if (!options.project.isEmpty()) openProject(session, options.project);
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
     if (!options.topic.isEmpty()) store.setActiveHelpTopic(options.topic.toStdString());
-    if (!options.results.isEmpty()) store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
+    if (options.results == u"contributions" || options.results == u"suggestions")
+        store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
 
     MainWindow& window = session.window();
     // The size asked for, whatever placement the remembered entries hold.
@@ -244,7 +246,11 @@ int run(int argc, char** argv) {
             std::unique_ptr<UpdateDialog> dialog;
             if (options.dialog == u"update") dialog = sampleUpdateDialog(session, window);
             settle(dialog ? 400 : 120);
-            if (options.results == u"suggestions") scrollToSuggestions(window);
+            QElapsedTimer waited;
+            waited.start();
+            while (!store.currentSimulation() && waited.elapsed() < 60000) settle(50);
+            if (options.results == u"suggestions") scrollResultsTo(window, QStringLiteral("methods"));
+            if (options.results == u"simulation") scrollResultsTo(window, QStringLiteral("simulation"));
             if (!writeShot(window, store.state(), options, ++index, theme, locale)) return 1;
         }
     }

@@ -292,7 +292,7 @@ private slots:
         view.resize(1000, 700);
         view.show();
         const auto& buttons = view.topicButtons();
-        QCOMPARE(buttons.size(), std::size_t(5));
+        QCOMPARE(buttons.size(), std::size_t(6));
         QCOMPARE(buttons[0]->accessibleName(), QStringLiteral("User Guide"));
         QVERIFY(buttons[0]->isCurrent());
         QTest::mouseClick(buttons[3], Qt::LeftButton);

@@ -58,6 +58,9 @@ MeasurementsText parseMeasurements(std::string_view text) {
             if (!v || !std::isfinite(*v)) {
                 r.error = MeasurementsError::NotANumber;
                 r.badIndex = r.values.size() + 1;
+                const auto at = static_cast<std::size_t>(entry.data() - text.data());
+                r.badLine = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+                r.badText.assign(number.substr(0, 40));
                 r.values.clear();
                 return r;
             }

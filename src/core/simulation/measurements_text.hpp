@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,9 @@ inline constexpr std::size_t MAX_MEASUREMENTS_TEXT = 8 * 1024 * 1024;  // bytes
 struct MeasurementsText {
     std::vector<double> values;
     MeasurementsError error = MeasurementsError::None;
-    std::size_t badIndex = 0;  // NotANumber: the 1-based position of the first bad entry
+    std::size_t badIndex = 0;  // NotANumber: the 1-based position of the first bad entry,
+    std::size_t badLine = 0;   // the 1-based line it stands on,
+    std::string badText;       // and the entry itself (at most 40 bytes of it)
 };
 
 // A comma is a separator where the entries also hold a decimal point or where nothing else

@@ -1,5 +1,6 @@
 #include "core/store/update.hpp"
 
+#include <random>
 #include <utility>
 
 #include "core/model/analyze_chain.hpp"
@@ -11,7 +12,13 @@
 
 namespace zelkora {
 
-Env systemEnv() { return Env{steadyClockMs, nowTimestamp, todayUtcDate, newId}; }
+Env systemEnv() {
+    const auto randomSeed = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    };
+    return Env{steadyClockMs, nowTimestamp, todayUtcDate, newId, randomSeed};
+}
 
 const ToleranceChain& activeChain(const AppState& s) {
     static const ToleranceChain none;

@@ -39,9 +39,10 @@ DistributionChart::DistributionChart(QWidget* parent) : QWidget(parent) {
 DistributionChart::~DistributionChart() = default;
 
 void DistributionChart::setData(const ChainAnalysis& analysis, const LimitValue& lowerLimit,
-                                const LimitValue& upperLimit, const std::string& locale) {
+                                const LimitValue& upperLimit, const std::string& locale,
+                                const SimulatedHistogram* histogram) {
     const bool wasDrawable = geometry_.has_value();
-    geometry_ = computeDistributionChart(analysis, lowerLimit, upperLimit);
+    geometry_ = computeDistributionChart(analysis, lowerLimit, upperLimit, histogram);
     locale_ = locale;
     emptyText_ = QString::fromStdString(translate(locale_, "chart.needValidStats"));
     setAccessibleName(QString::fromStdString(translate(locale_, "chart.ariaLabel")));
