@@ -12,22 +12,6 @@ namespace {
 
 QString colourText(const QColor& c) { return c.name(QColor::HexRgb); }
 
-// The icon's SVG text with its currentColor replaced by the colour; empty when the resource cannot
-// be read.
-std::string iconSvgText(const QString& resourcePath, const QColor& stroke) {
-    QFile f(resourcePath);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    std::string text = f.readAll().toStdString();
-    const std::string from = "currentColor";
-    std::string to = stroke.name(QColor::HexRgb).toStdString();
-    if (stroke.alpha() != 255)
-        to = "rgba(" + std::to_string(stroke.red()) + "," + std::to_string(stroke.green()) + "," +
-             std::to_string(stroke.blue()) + "," + std::to_string(stroke.alphaF()) + ")";
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
-}
-
 QPixmap rendered(const QString& key, const std::string& svg, const QColor& colour, int px, qreal dpr) {
     static QHash<QString, QPixmap> cache;
     const QString fullKey = key + QLatin1Char('|') + colourText(colour) + QLatin1Char('|') +
@@ -59,6 +43,20 @@ std::string colourSvg(const QColor& colour) {
 }
 
 }  // namespace
+
+std::string iconSvgText(const QString& resourcePath, const QColor& stroke) {
+    QFile f(resourcePath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::string text = f.readAll().toStdString();
+    const std::string from = "currentColor";
+    std::string to = stroke.name(QColor::HexRgb).toStdString();
+    if (stroke.alpha() != 255)
+        to = "rgba(" + std::to_string(stroke.red()) + "," + std::to_string(stroke.green()) + "," +
+             std::to_string(stroke.blue()) + "," + std::to_string(stroke.alphaF()) + ")";
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
 
 QPixmap lucidePixmap(const QString& name, const QColor& colour, int px, qreal dpr) {
     const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
