@@ -124,6 +124,84 @@ void settle(int ms) {
     }
 }
 
+// As File > Open: the file picked in the dialog becomes readable, is read and parsed, and a project
+// with chains replaces the current one. Any failure ends the tool.
+void openProject(AppSession& session, const QString& project) {
+    const QString path = QFileInfo(project).absoluteFilePath();
+    session.host().policy().grant(path);
+    bool done = false;
+    session.host().readText(path, [&](HostResult<QString> r) {
+        done = true;
+        if (!r.ok()) {
+            std::fprintf(stderr, "zelkora-shots: %s\n", r.error.toLocal8Bit().constData());
+            std::exit(1);
+        }
+        ParseResult parsed = parseProjectFile(r.value->toStdString());
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "zelkora-shots: %s: %s\n", path.toLocal8Bit().constData(),
+                         parsed.error.c_str());
+            std::exit(1);
+        }
+        session.store().loadProject(path.toStdString(), *parsed.project);
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The update dialog over the window, offering a sample release.
+std::unique_ptr<UpdateDialog> sampleUpdateDialog(AppSession& session, MainWindow& window) {
+    UpdateCheckResult sample;
+    sample.status = UpdateCheckResult::Status::UpdateAvailable;
+    sample.currentVersion = CURRENT_VERSION;
+    sample.remoteVersion = "0.2.0";
+    sample.releasedAt = "2026-06-26T10:00:00.000Z";
+    sample.downloadUrl = "https://zelkora.app/downloads/Zelkora-0.2.0-x86_64.AppImage";
+    sample.downloadLabel = "Zelkora-0.2.0-x86_64.AppImage";
+    auto dialog = std::make_unique<UpdateDialog>(sample, session.store().state().locale,
+                                                 ProductInfo{}.downloadPageUrl, session.host(), &window);
+    dialog->open(dialog->downloadButton());
+    return dialog;
+}
+
+// The results scrolled down to the section of that object name ("methods", "simulation").
+void scrollResultsTo(MainWindow& window, const QString& section) {
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
+    auto* target = window.findChild<QWidget*>(section);
+    if (!scroll || !target) return;
+    scroll->ensureWidgetVisible(target, 0, 0);
+    scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
+    settle(120);
+}
+
+// Saves the window as the index-th shot and prints its line; false when the file cannot be written.
+bool writeShot(MainWindow& window, const AppState& s, const Options& options, int index, const QString& theme,
+               const QString& locale) {
+    const QImage image = window.grab().toImage();
+    const QString view = s.activeView == VIEW_HELP
+                             ? QString::fromStdString(VIEW_HELP + ("-" + s.activeHelpTopic))
+                             : QString::fromStdString(s.activeView);
+    const QString file = QDir(options.out)
+                             .absoluteFilePath(QStringLiteral("shot-%1-%2-%3-%4.png")
+                                                   .arg(index, 2, 10, QLatin1Char('0'))
+                                                   .arg(view, theme, locale));
+    if (!image.save(file)) {
+        std::fprintf(stderr, "zelkora-shots: cannot write %s\n", file.toLocal8Bit().constData());
+        return false;
+    }
+    std::string line;
+    json::ObjectWriter o(line);
+    o.text("file", file.toStdString());
+    o.text("title", window.windowTitle().toStdString());
+    o.text("locale", s.locale);
+    o.text("theme", theme.toStdString());
+    o.text("activeView", s.activeView);
+    o.text("activeChainId", s.activeChainId);
+    o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
+    o.close();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 int run(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     installFatalStartHandler();
@@ -139,28 +217,7 @@ int run(int argc, char** argv) {
     AppSession session(app, sessionOptions);
     AppStore& store = session.store();
 
-    if (!options.project.isEmpty()) {
-        // As File > Open: the file picked in the dialog becomes readable, is read and parsed, and a
-        // project with chains replaces the current one.
-        const QString path = QFileInfo(options.project).absoluteFilePath();
-        session.host().policy().grant(path);
-        bool done = false;
-        session.host().readText(path, [&](HostResult<QString> r) {
-            done = true;
-            if (!r.ok()) {
-                std::fprintf(stderr, "zelkora-shots: %s\n", r.error.toLocal8Bit().constData());
-                std::exit(1);
-            }
-            ParseResult parsed = parseProjectFile(r.value->toStdString());
-            if (!parsed.ok()) {
-                std::fprintf(stderr, "zelkora-shots: %s: %s\n", path.toLocal8Bit().constData(),
-                             parsed.error.c_str());
-                std::exit(1);
-            }
-            store.loadProject(path.toStdString(), *parsed.project);
-        });
-        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    if (!options.project.isEmpty()) openProject(session, options.project);
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
     if (!options.topic.isEmpty()) store.setActiveHelpTopic(options.topic.toStdString());
     if (options.results == u"contributions" || options.results == u"suggestions")
@@ -187,60 +244,14 @@ int run(int argc, char** argv) {
         for (const QString& locale : locales) {
             store.setLocale(locale.toStdString());
             std::unique_ptr<UpdateDialog> dialog;
-            if (options.dialog == u"update") {
-                UpdateCheckResult sample;
-                sample.status = UpdateCheckResult::Status::UpdateAvailable;
-                sample.currentVersion = CURRENT_VERSION;
-                sample.remoteVersion = "0.2.0";
-                sample.releasedAt = "2026-06-26T10:00:00.000Z";
-                sample.downloadUrl = "https://zelkora.app/downloads/Zelkora-0.2.0-x86_64.AppImage";
-                sample.downloadLabel = "Zelkora-0.2.0-x86_64.AppImage";
-                dialog = std::make_unique<UpdateDialog>(
-                    sample, store.state().locale, ProductInfo{}.downloadPageUrl, session.host(), &window);
-                dialog->open(dialog->downloadButton());
-            }
+            if (options.dialog == u"update") dialog = sampleUpdateDialog(session, window);
             settle(dialog ? 400 : 120);
             QElapsedTimer waited;
             waited.start();
             while (!store.currentSimulation() && waited.elapsed() < 60000) settle(50);
-            if (options.results == u"suggestions" || options.results == u"simulation") {
-                auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
-                auto* target =
-                    window.findChild<QWidget*>(options.results == u"simulation" ? QStringLiteral("simulation")
-                                                                                : QStringLiteral("methods"));
-                if (scroll && target) scroll->ensureWidgetVisible(target, 0, 0);
-                if (scroll && target)
-                    scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() -
-                                                          40);
-                settle(120);
-            }
-            const QImage image = window.grab().toImage();
-            const QString file =
-                QDir(options.out)
-                    .absoluteFilePath(QStringLiteral("shot-%1-%2-%3-%4.png")
-                                          .arg(++index, 2, 10, QLatin1Char('0'))
-                                          .arg(store.state().activeView == VIEW_HELP
-                                                   ? QString::fromStdString(
-                                                         VIEW_HELP + ("-" + store.state().activeHelpTopic))
-                                                   : QString::fromStdString(store.state().activeView),
-                                               theme, locale));
-            if (!image.save(file)) {
-                std::fprintf(stderr, "zelkora-shots: cannot write %s\n", file.toLocal8Bit().constData());
-                return 1;
-            }
-            const AppState& s = store.state();
-            std::string line;
-            json::ObjectWriter o(line);
-            o.text("file", file.toStdString());
-            o.text("title", window.windowTitle().toStdString());
-            o.text("locale", s.locale);
-            o.text("theme", theme.toStdString());
-            o.text("activeView", s.activeView);
-            o.text("activeChainId", s.activeChainId);
-            o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
-            o.close();
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
+            if (options.results == u"suggestions") scrollResultsTo(window, QStringLiteral("methods"));
+            if (options.results == u"simulation") scrollResultsTo(window, QStringLiteral("simulation"));
+            if (!writeShot(window, store.state(), options, ++index, theme, locale)) return 1;
         }
     }
     return 0;

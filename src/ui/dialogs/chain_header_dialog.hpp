@@ -27,7 +27,6 @@ public:
     QLineEdit* interfaceIdEdit() const { return interfaceId_; }
     QComboBox* axisBox() const { return axis_; }
     DateField* dateField() const { return date_; }
-    QPlainTextEdit* notesEdit() const { return notes_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
 

@@ -23,9 +23,7 @@ class MonthCalendar : public QWidget {
 public:
     explicit MonthCalendar(const std::string& locale, QWidget* parent = nullptr);
     void setSelected(std::optional<QDate> date);
-    std::optional<QDate> selected() const { return selected_; }
     void showMonth(int year, int month);
-    QDate shownMonth() const { return month_; }
     // The buttons of the shown days, first week first (42 of them).
     QList<QPushButton*> dayButtons() const { return days_; }
     QPushButton* dayButton(const QDate& date) const;

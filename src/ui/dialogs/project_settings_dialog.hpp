@@ -20,8 +20,6 @@ public:
 
     QLineEdit* nameEdit() const { return name_; }
     QPushButton* okButton() const { return ok_; }
-    QComboBox* unitBox() const { return unit_; }
-    QPushButton* convertButton() const { return convert_; }
     void accept();
     void cancel();
 

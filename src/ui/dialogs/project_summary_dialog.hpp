@@ -23,7 +23,6 @@ public:
 
     const std::vector<ProjectSummaryRow>& rows() const { return rows_; }
     QLabel* countsLabel() const { return counts_; }
-    QLabel* emptyLabel() const { return empty_; }
     ProjectSummaryTable* table() const { return table_; }
 
 signals:

@@ -155,8 +155,19 @@ HelpView::HelpView(AppStore& store, HostServices* host, QWidget* parent,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    row->addWidget(buildTopicColumn());
+    row->addLayout(buildArticleColumn(host), 1);
 
-    // Left column: the heading block and the topic list.
+    subscription_ = store_.subscribe(field::ActiveHelpTopic | field::ActiveView, [this](FieldMask) {
+        if (isVisible()) refresh();
+    });
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &HelpView::restyle);
+    restyle();
+    // The topic is laid out when the view is first shown: a start in the explorer view pays nothing.
+}
+
+// The left column: the heading block and the topic list.
+QWidget* HelpView::buildTopicColumn() {
     listColumn_ = new QWidget(this);
     listColumn_->setObjectName(QStringLiteral("HelpTopicColumn"));
     listColumn_->setAttribute(Qt::WA_StyledBackground);
@@ -201,9 +212,11 @@ HelpView::HelpView(AppStore& store, HostServices* host, QWidget* parent,
     buttons->addStretch(1);
     listScroll->setWidget(list);
     left->addWidget(listScroll, 1);
-    row->addWidget(listColumn_);
+    return listColumn_;
+}
 
-    // Right column: the topic's heading block and its document.
+// The right column: the topic's heading block and its document.
+QVBoxLayout* HelpView::buildArticleColumn(HostServices* host) {
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
@@ -244,14 +257,7 @@ HelpView::HelpView(AppStore& store, HostServices* host, QWidget* parent,
     pageLayout->addStretch(0);
     scroll_->setWidget(page);
     right->addWidget(scroll_, 1);
-    row->addLayout(right, 1);
-
-    subscription_ = store_.subscribe(field::ActiveHelpTopic | field::ActiveView, [this](FieldMask) {
-        if (isVisible()) refresh();
-    });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &HelpView::restyle);
-    restyle();
-    // The topic is laid out when the view is first shown: a start in the explorer view pays nothing.
+    return right;
 }
 
 void HelpView::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -22,7 +23,6 @@ class HelpTopicButton : public QAbstractButton {
     Q_OBJECT
 public:
     HelpTopicButton(QString id, QWidget* parent = nullptr);
-    const QString& topicId() const { return id_; }
     void setTexts(const QString& icon, const QString& title, const QString& description);
     void setCurrent(bool current);
     bool isCurrent() const { return current_; }
@@ -53,14 +53,14 @@ public:
 
     const std::vector<HelpTopicButton*>& topicButtons() const { return buttons_; }
     MarkdownArticle* article() const { return article_; }
-    QScrollArea* articleScroll() const { return scroll_; }
-    QString helpLanguage() const { return lang_; }
     QString shownTopic() const { return shownTopic_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* buildTopicColumn();
+    QVBoxLayout* buildArticleColumn(HostServices* host);
     void refresh();
     void restyle();
 

@@ -20,6 +20,9 @@ QPixmap lucidePixmap(const QString& name, const QColor& colour, int px, qreal de
 // The same icon for a button or a label: drawn at px and at twice px for dense screens; null for a
 // missing icon or a size of 0.
 QIcon lucideIcon(const QString& name, const QColor& colour, int px);
+// The SVG text of the icon at resourcePath (":/icons/plus.svg") with its currentColor replaced by
+// the colour; empty when the resource cannot be read.
+std::string iconSvgText(const QString& resourcePath, const QColor& stroke);
 
 // The shaft-hole alignment picture: a hole circle with the shaft disc at the centre, or touching
 // the left or the right wall.

@@ -20,14 +20,12 @@ public:
     // and the text does not already read as it, so the field's own keystrokes, coming back from
     // the store, never disturb what is being typed.
     void setValue(std::optional<double> value);
-    std::optional<double> lastValue() const { return lastValue_; }
     // Shows the value as written, whatever was typed: the field now stands for another record, or
     // what was typed is dropped for the record's value.
     void showValue(std::optional<double> value);
 
     void setOnChange(ChangeCallback callback) { onChange_ = std::move(callback); }
     void setAllowNegative(bool allow) { allowNegative_ = allow; }
-    bool allowNegative() const { return allowNegative_; }
 
     // Replaces the text by the written form of the number it reads as (what leaving the field does).
     void normalise();

@@ -12,8 +12,6 @@ class ActivityBar : public QWidget {
     Q_OBJECT
 public:
     ActivityBar(AppStore& store, QWidget* parent = nullptr);
-    QToolButton* explorerButton() const { return explorer_; }
-    QToolButton* helpButton() const { return help_; }
 
 private:
     void refresh();

@@ -53,9 +53,6 @@ public:
     ExplorerSidebar(AppStore& store, bool projectSettings, bool chainInfo, QWidget* parent = nullptr);
 
     const std::vector<ChainLine*>& lines() const { return lines_; }
-    QPushButton* addButton() const { return add_; }
-    QToolButton* projectSettingsButton() const { return settings_; }
-    QLabel* projectNameLabel() const { return name_; }
 
 private:
     void rebuild();

@@ -15,7 +15,6 @@ public:
     QToolButton* resetButton() const { return reset_; }
     QToolButton* sidebarButton() const { return sidebar_; }
     QToolButton* bottomPanelButton() const { return bottom_; }
-    QToolButton* previewButton() const { return preview_; }
 
 private:
     void refresh();

@@ -34,7 +34,6 @@ public:
     SplitPanelGroup* group() const { return group_; }
     ChainWorkspace* chainWorkspace() const { return workspace_; }
     ExplorerSidebar* explorer() const { return explorer_; }
-    ActivityBar* activityBar() const { return activity_; }
     LayoutButtons* layoutButtons() const { return buttons_; }
     QWidget* helpView() const { return help_; }
 

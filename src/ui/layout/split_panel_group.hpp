@@ -35,7 +35,6 @@ public:
     void setLayout(const std::vector<double>& percent);
     void setCollapsedSize(int index, PanelLength size);
     void setHandlesVisible(bool visible);
-    bool handlesVisible() const { return handlesVisible_; }
 
     std::vector<double> layoutPercent() const { return sizes_; }
     double panelPixels(int index) const;

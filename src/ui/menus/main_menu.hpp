@@ -24,7 +24,6 @@ public:
     QMenu* viewMenu() const { return view_; }
     QMenu* helpMenu() const { return help_; }
     QMenu* languageMenu() const { return language_; }
-    ProjectReportAction* projectReport() const { return projectReport_; }
 
 private:
     struct Item {

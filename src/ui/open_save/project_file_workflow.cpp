@@ -133,6 +133,8 @@ OpenFailure failureOf(HostFailure f) {
             return OpenFailure::NotUtf8;
         case HostFailure::OutOfMemory:
             return OpenFailure::OutOfMemory;
+        case HostFailure::UnsafeLink:  // kinds of a write, not of a read: unreadable all the same
+        case HostFailure::NoHandler:
         case HostFailure::Other:
             break;
     }

@@ -16,7 +16,6 @@ public:
     void setOutcome(AnalysisOutcome outcome);
     void applyTheme();
 
-    AnalysisOutcome outcome() const { return outcome_; }
     QString text() const;
     // Text and background in force (background transparent for NA).
     QColor textColour() const { return text_; }

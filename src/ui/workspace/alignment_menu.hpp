@@ -21,7 +21,6 @@ class AlignmentEntry : public QAbstractButton {
     Q_OBJECT
 public:
     AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent);
-    ShaftHoleAlign alignment() const { return align_; }
     QSize sizeHint() const override;
 
 protected:
@@ -43,7 +42,6 @@ public:
 
     // The row's effective alignment (right when the row has none).
     void setAlignment(ShaftHoleAlign align, const std::string& locale);
-    ShaftHoleAlign alignment() const { return align_; }
     void setOnChoose(std::function<void(ShaftHoleAlign)> f) { onChoose_ = std::move(f); }
 
     // The drop-down list while it is open (for tests and keyboard users).
