@@ -102,11 +102,6 @@ ChainReportData reportDataWith(const ToleranceChain& chain, ReportRows rows, con
     return d;
 }
 
-bool rowsAreNormal(const std::vector<ChainRow>& rows) {
-    return std::all_of(rows.begin(), rows.end(),
-                       [](const ChainRow& row) { return normalizeRow(row) == row; });
-}
-
 }  // namespace
 
 ChainReportData chainReportDataOf(const ToleranceChain& chain, const std::string& projectName,
