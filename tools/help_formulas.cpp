@@ -6,10 +6,10 @@
 // Each entry names its document, so that a TeX error can say where the formula stands.
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "core/help/help_topics.hpp"
 #include "core/help/markdown.hpp"
+#include "core/persistence/json_writer.hpp"
 
 int main(int argc, char** argv) {
     using namespace zelkora;
@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: help_formulas OUT.json\n");
         return 2;
     }
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    // One formula a line, in the project's own JSON writer.
+    std::string list = "[";
+    bool first = true;
     for (const HelpTopic& topic : HELP_TOPICS) {
         for (const char* lang : {HELP_LANG_EN, HELP_LANG_ZH}) {
             const std::string doc = "assets/help/topics/" + std::string(topic.id) + "." + lang + ".md";
@@ -33,15 +35,19 @@ int main(int argc, char** argv) {
                 return 1;
             }
             for (const MdFormula& f : collectFormulas(parsed.root)) {
-                list.push_back({{"key", mathFormulaKey(f.tex, f.display)},
-                                {"tex", f.tex},
-                                {"display", f.display},
-                                {"document", doc}});
+                list.append(first ? "\n" : ",\n");
+                first = false;
+                json::ObjectWriter entry(list);
+                entry.text("key", mathFormulaKey(f.tex, f.display));
+                entry.text("tex", f.tex);
+                entry.member("display").append(f.display ? "true" : "false");
+                entry.text("document", doc);
+                entry.close();
             }
         }
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out << list.dump(1) << '\n';
+    out << list << "\n]\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "help_formulas: cannot write %s\n", argv[1]);

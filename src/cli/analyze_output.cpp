@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cli/json_figure.hpp"
 #include "core/format/number_format.hpp"
 #include "core/model/chain_label.hpp"
 #include "core/persistence/json_writer.hpp"
@@ -35,17 +36,6 @@ constexpr Figure DEFECT_FIGURES[] = {
     {"ppmTotal", [](const ChainAnalysis& a) { return a.ppmTotal; }},
 };
 
-// A figure: the shortest number, or a text where JSON has no number ("NA", "Infinity", "NaN").
-void figure(json::ObjectWriter& o, std::string_view key, const NumberOrNA& v) {
-    if (v.isNA()) {
-        o.text(key, "NA");
-    } else if (std::isfinite(v.number())) {
-        o.number(key, v.number());
-    } else {
-        o.text(key, formatShortest(v.number()));
-    }
-}
-
 void appendRowMetrics(std::string& out, const ToleranceChain& chain, const ChainAnalysis& a) {
     out.push_back('[');
     for (std::size_t i = 0; i < a.rowMetrics.size(); ++i) {
@@ -53,9 +43,9 @@ void appendRowMetrics(std::string& out, const ToleranceChain& chain, const Chain
         if (i > 0) out.push_back(',');
         json::ObjectWriter row(out);
         row.text("id", chain.chainRows[i].id);
-        figure(row, "variance", m.variance);
-        figure(row, "stdDeviation", m.stdDeviation);
-        figure(row, "effectOnTotal", m.effectOnTotal);
+        jsonFigure(row, "variance", m.variance);
+        jsonFigure(row, "stdDeviation", m.stdDeviation);
+        jsonFigure(row, "effectOnTotal", m.effectOnTotal);
         row.close();
     }
     out.push_back(']');
@@ -63,11 +53,11 @@ void appendRowMetrics(std::string& out, const ToleranceChain& chain, const Chain
 
 // The classical alternatives to plain RSS, kept after the established fields.
 void appendMethods(json::ObjectWriter& o, const StackMethods& m) {
-    figure(o, "rss3SigmaTolerance", m.rss3Sigma);
-    figure(o, "mrssTolerance", m.mrss);
-    figure(o, "benderTolerance", m.bender);
-    figure(o, "sigmaLevel", m.sigmaLevel);
-    figure(o, "ppmTotalLongTerm", m.ppmTotalLongTerm);
+    jsonFigure(o, "rss3SigmaTolerance", m.rss3Sigma);
+    jsonFigure(o, "mrssTolerance", m.mrss);
+    jsonFigure(o, "benderTolerance", m.bender);
+    jsonFigure(o, "sigmaLevel", m.sigmaLevel);
+    jsonFigure(o, "ppmTotalLongTerm", m.ppmTotalLongTerm);
 }
 
 void appendChain(std::string& out, const ToleranceChain& chain, const ChainAnalysis& a, const StackMethods& m,
@@ -75,11 +65,11 @@ void appendChain(std::string& out, const ToleranceChain& chain, const ChainAnaly
     json::ObjectWriter o(out);
     o.text("id", chain.id);
     o.text("label", formatChainLabel(chain, LOCALE_EN_US));
-    for (const Figure& f : LEADING_FIGURES) figure(o, f.key, f.of(a));
+    for (const Figure& f : LEADING_FIGURES) jsonFigure(o, f.key, f.of(a));
     o.text("analysisOutcome", toText(a.analysisOutcome));
-    for (const Figure& f : GASKET_FIGURES) figure(o, f.key, f.of(a));
+    for (const Figure& f : GASKET_FIGURES) jsonFigure(o, f.key, f.of(a));
     appendRowMetrics(o.member("rowMetrics"), chain, a);
-    for (const Figure& f : DEFECT_FIGURES) figure(o, f.key, f.of(a));
+    for (const Figure& f : DEFECT_FIGURES) jsonFigure(o, f.key, f.of(a));
     appendMethods(o, m);
     if (simulation) appendSimulationJson(o, chain, *simulation);
     o.close();

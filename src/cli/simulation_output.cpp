@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "cli/json_figure.hpp"
 #include "core/format/number_format.hpp"
 #include "core/model/format_input.hpp"
 #include "core/persistence/json_writer.hpp"
@@ -10,34 +11,6 @@
 namespace zelkora::cli {
 
 namespace {
-
-void appendKey(std::string& out, std::string_view key) {
-    out.push_back('"');
-    out.append(key);
-    out.append("\":");
-}
-
-void appendFigure(std::string& out, double v) {
-    if (std::isfinite(v)) {
-        out.append(formatShortest(v));
-    } else {
-        json::appendString(out, formatShortest(v));
-    }
-}
-
-void appendFigure(std::string& out, const NumberOrNA& v) {
-    if (v.isNA()) {
-        out.append("\"NA\"");
-    } else {
-        appendFigure(out, v.number());
-    }
-}
-
-void member(std::string& out, std::string_view key, const NumberOrNA& v, bool first = false) {
-    if (!first) out.push_back(',');
-    appendKey(out, key);
-    appendFigure(out, v);
-}
 
 std::string ppmText(double v) { return formatResultNumber(formatInputOf(NumberOrNA(v)), 3); }
 
@@ -68,44 +41,35 @@ ChainSimulation simulateForReport(const ToleranceChain& chain, const SimulationR
 
 void appendSimulationJson(json::ObjectWriter& o, const ToleranceChain& chain, const ChainSimulation& s) {
     const SimulationResult& r = s.simulated;
-    std::string& out = o.member("simulation");
     if (r.status != SimulationResult::Status::Done) {
-        out.append("\"NA\"");
+        o.text("simulation", "NA");
     } else {
-        out.push_back('{');
-        appendKey(out, "samples");
-        out.append(std::to_string(r.samples));
-        out.push_back(',');
-        appendKey(out, "seed");
-        out.append(std::to_string(r.seed));  // an integer of up to 20 digits, written exactly
-        member(out, "mean", r.mean);
-        member(out, "stdDeviation", r.stdDeviation);
-        member(out, "pp", r.pp);
-        member(out, "ppk", r.ppk);
-        member(out, "p00135", r.p00135);
-        member(out, "p50", r.p50);
-        member(out, "p99865", r.p99865);
+        json::ObjectWriter sim(o.member("simulation"));
+        sim.member("samples").append(std::to_string(r.samples));
+        sim.member("seed").append(std::to_string(r.seed));  // an integer of up to 20 digits, written exactly
+        jsonFigure(sim, "mean", r.mean);
+        jsonFigure(sim, "stdDeviation", r.stdDeviation);
+        jsonFigure(sim, "pp", r.pp);
+        jsonFigure(sim, "ppk", r.ppk);
+        jsonFigure(sim, "p00135", r.p00135);
+        jsonFigure(sim, "p50", r.p50);
+        jsonFigure(sim, "p99865", r.p99865);
         const auto ppm = [&](double v) { return r.hasLimits ? NumberOrNA(v) : NumberOrNA::na(); };
-        member(out, "ppmBelow", ppm(r.below.ppm));
-        member(out, "ppmAbove", ppm(r.above.ppm));
-        member(out, "ppmTotal", ppm(r.total.ppm));
-        member(out, "ppmTotalLow", ppm(r.total.lowPpm));
-        member(out, "ppmTotalHigh", ppm(r.total.highPpm));
-        out.push_back(',');
-        appendKey(out, "interferencePpm");
-        out.push_back('{');
-        for (std::size_t i = 0; i < r.interference.size(); ++i) {
-            if (i > 0) out.push_back(',');
-            json::appendString(out, chain.chainRows[r.interference[i].first].id);
-            out.push_back(':');
-            appendFigure(out, r.interference[i].second.ppm);
-        }
-        out.append("}}");
+        jsonFigure(sim, "ppmBelow", ppm(r.below.ppm));
+        jsonFigure(sim, "ppmAbove", ppm(r.above.ppm));
+        jsonFigure(sim, "ppmTotal", ppm(r.total.ppm));
+        jsonFigure(sim, "ppmTotalLow", ppm(r.total.lowPpm));
+        jsonFigure(sim, "ppmTotalHigh", ppm(r.total.highPpm));
+        json::ObjectWriter interference(sim.member("interferencePpm"));
+        for (const auto& [row, rate] : r.interference)
+            jsonFigure(interference, chain.chainRows[row].id, rate.ppm);
+        interference.close();
+        sim.close();
     }
     const auto exact = [&](double v) { return s.exact.available ? NumberOrNA(v) : NumberOrNA::na(); };
-    appendFigure(o.member("exactPpmBelow"), exact(s.exact.ppmBelow()));
-    appendFigure(o.member("exactPpmAbove"), exact(s.exact.ppmAbove()));
-    appendFigure(o.member("exactPpmTotal"), exact(s.exact.ppmTotal()));
+    jsonFigure(o, "exactPpmBelow", exact(s.exact.ppmBelow()));
+    jsonFigure(o, "exactPpmAbove", exact(s.exact.ppmAbove()));
+    jsonFigure(o, "exactPpmTotal", exact(s.exact.ppmTotal()));
 }
 
 std::vector<std::string> simulationHead() { return {"Sim. ppm", "95 % interval", "Exact ppm"}; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_output.hpp"
+#include "cli/json_figure.hpp"
 #include "cli/read_project.hpp"
 #include "core/format/number_format.hpp"
 #include "core/format/printable_text.hpp"
@@ -60,26 +61,15 @@ const char* reasonText(SolveReason reason) {
     return "";
 }
 
-// A figure: the shortest number, or a text where JSON has no number ("NA", "Infinity", "NaN").
-void figureJson(json::ObjectWriter& o, std::string_view key, const NumberOrNA& v) {
-    if (v.isNA()) {
-        o.text(key, "NA");
-    } else if (std::isfinite(v.number())) {
-        o.number(key, v.number());
-    } else {
-        o.text(key, formatShortest(v.number()));
-    }
-}
-
 void appendChainJson(std::string& out, const ChainSolve& c) {
     const ChainSuggestions& s = c.suggestions;
     json::ObjectWriter o(out);
     o.text("id", c.chain->id);
     o.text("label", formatChainLabel(*c.chain, LOCALE_EN_US));
-    figureJson(o, "cpk", s.cpk);
-    figureJson(o, "targetCpk", s.targetCpk);
-    figureJson(o, "centreShift", s.centreShift.value);
-    figureJson(o, "scaleFactor", s.scaleFactor.value);
+    jsonFigure(o, "cpk", s.cpk);
+    jsonFigure(o, "targetCpk", s.targetCpk);
+    jsonFigure(o, "centreShift", s.centreShift.value);
+    jsonFigure(o, "scaleFactor", s.scaleFactor.value);
     std::string& rows = o.member("rows");
     rows.push_back('[');
     bool first = true;
@@ -89,8 +79,8 @@ void appendChainJson(std::string& out, const ChainSolve& c) {
         json::ObjectWriter row(out);
         row.text("id", c.chain->chainRows[p.figures.rowIndex].id);
         row.text("part", partName(p.figures.part));
-        figureJson(row, "toleranceForTarget", p.toleranceForTarget.value);
-        figureJson(row, "toleranceForWorstCase", p.toleranceForWorstCase.value);
+        jsonFigure(row, "toleranceForTarget", p.toleranceForTarget.value);
+        jsonFigure(row, "toleranceForWorstCase", p.toleranceForWorstCase.value);
         row.close();
     }
     out.push_back(']');

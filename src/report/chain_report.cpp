@@ -15,6 +15,7 @@
 #include "report/report_font.hpp"
 #include "report/report_images.hpp"
 #include "report/report_methods.hpp"
+#include "report/report_simulation.hpp"
 #include "report/report_table.hpp"
 
 namespace zelkora::report {
@@ -75,28 +76,35 @@ std::string toleranceCell(const ChainRow& row, RowPart part) {
     return cell;
 }
 
-// The input table's lines for one row: one for a linear row, two for a hole/shaft row.
-std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l) {
+// The input table's lines for one row: one for a linear row, two for a hole/shaft row; with
+// distributions, each part's last cell says how it spreads.
+std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l, const std::string* locale) {
     if (row.itemType != ItemType::ShaftHole) {
-        return {{{rowNumber(row.no)},
-                 {l.typeLinear},
-                 {orDash(row.partCode)},
-                 {orDash(row.description)},
-                 {direction(row.direction)},
-                 {fixed(row.nominalDim)},
-                 {toleranceCell(row, RowPart::Linear)},
-                 {fixed(row.cp, 2)}}};
+        TableLine line = {{rowNumber(row.no)},
+                          {l.typeLinear},
+                          {orDash(row.partCode)},
+                          {orDash(row.description)},
+                          {direction(row.direction)},
+                          {fixed(row.nominalDim)},
+                          {toleranceCell(row, RowPart::Linear)},
+                          {fixed(row.cp, 2)}};
+        if (locale) line.push_back({distributionCell(row.distribution, *locale)});
+        return {std::move(line)};
     }
-    const std::vector<TableCell> hole = {{l.holePartPrefix + " " + orDash(row.partCode)},
-                                         {orDash(row.description)},
-                                         {fixed(row.holeNominal)},
-                                         {toleranceCell(row, RowPart::Hole)},
-                                         {fixed(row.holeCp, 2)}};
-    const std::vector<TableCell> shaft = {{l.shaftPartPrefix + " " + orDash(row.shaftPartCode)},
-                                          {orDash(row.shaftDescription)},
-                                          {fixed(row.shaftNominal)},
-                                          {toleranceCell(row, RowPart::Shaft)},
-                                          {fixed(row.shaftCp, 2)}};
+    std::vector<TableCell> hole = {{l.holePartPrefix + " " + orDash(row.partCode)},
+                                   {orDash(row.description)},
+                                   {fixed(row.holeNominal)},
+                                   {toleranceCell(row, RowPart::Hole)},
+                                   {fixed(row.holeCp, 2)}};
+    std::vector<TableCell> shaft = {{l.shaftPartPrefix + " " + orDash(row.shaftPartCode)},
+                                    {orDash(row.shaftDescription)},
+                                    {fixed(row.shaftNominal)},
+                                    {toleranceCell(row, RowPart::Shaft)},
+                                    {fixed(row.shaftCp, 2)}};
+    if (locale) {
+        hole.push_back({distributionCell(row.holeDistribution, *locale)});
+        shaft.push_back({distributionCell(row.shaftDistribution, *locale)});
+    }
     const bool shaftFirst = shaftHoleOrderOf(row) == ShaftHoleOrder::ShaftFirst;
     const auto& first = shaftFirst ? shaft : hole;
     const auto& second = shaftFirst ? hole : shaft;
@@ -108,6 +116,7 @@ std::vector<TableLine> inputLines(const ChainRow& row, const ReportLabels& l) {
                    first[2],
                    first[3],
                    first[4]};
+    if (locale) a.push_back(first[5]);
     return {std::move(a), second};
 }
 
@@ -134,6 +143,15 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
         t.columns[7].wholeWords = false;  // the note stands in the Cp column
         return t;
     }
+    // A chain with distributions gets their column; the description gives up the room for it.
+    std::optional<std::string> locale;
+    if (hasRowDistributions(data.chainRows)) {
+        locale = std::string(catalogueLocale(data.locale));
+        t.columns[1].width = 20;
+        t.columns[3].width = 26;
+        t.columns.push_back({26, TextAlign::Left});
+        t.head[0].push_back({translate(*locale, "chart.distribution")});
+    }
     // Table line → (row, which of its lines).
     auto index = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint8_t>>>();
     index->reserve(data.chainRows.size());
@@ -143,9 +161,9 @@ TableSpec inputTable(const ChainReportData& data, const ReportLabels& l) {
             index->emplace_back(static_cast<std::uint32_t>(r), 1);
     }
     t.bodyLineCount = index->size();
-    t.bodyLineAt = [&data, &l, index](std::size_t i) {
+    t.bodyLineAt = [&data, &l, index, locale](std::size_t i) {
         const auto [row, part] = (*index)[i];
-        std::vector<TableLine> lines = inputLines(data.chainRows[row], l);
+        std::vector<TableLine> lines = inputLines(data.chainRows[row], l, locale ? &*locale : nullptr);
         return std::move(lines[std::min<std::size_t>(part, lines.size() - 1)]);
     };
     return t;
@@ -165,7 +183,7 @@ TableSpec outcomeTable(const ChainReportData& data, const ReportLabels& l) {
         leftPairs.push_back({l.gasketCompressionMax, fixed(a.gasketCompressionMaxPct, 2)});
     }
     // The predicted ppm and yield as the results panel gives them.
-    const std::string catalogue = isChineseLocale(data.locale) ? std::string(LOCALE_ZH_CN) : data.locale;
+    const std::string_view catalogue = catalogueLocale(data.locale);
     const std::vector<std::pair<std::string, std::string>> rightPairs = {
         {l.targetCpk, fixed(a.targetCpk, 2)},
         {"Cp", fixed(a.cp, 2)},
@@ -289,6 +307,135 @@ std::string verdictText(AnalysisOutcome outcome) {
     return "NA";
 }
 
+// The chain's information, with the notes under it.
+double writeInformation(PdfDocument& doc, const ChainHeader& h, const ReportLabels& l, int number, double y) {
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
+    sectionHeading(doc, number, l.sectionChainInfo, y);
+    y += GAP_AFTER_SECTION;
+    const std::string notes(trimWhitespace(h.notes));
+    y = drawKeyValueGrid(doc,
+                         {{l.interfaceId, h.interfaceId},
+                          {l.axis, h.axis},
+                          {l.description, h.calculatedInterface},
+                          {l.drawingNo, h.documentCode},
+                          {l.owner, h.responsibleDesigners},
+                          {l.version, h.version},
+                          {l.date, h.date}},
+                         y, 4, notes.empty() ? GAP_AFTER_BLOCK : 0);
+    if (!notes.empty()) {
+        const std::string label = l.notes + FULL_COLON;
+        const double labelWidth = doc.textWidth(label, BODY_BOLD);
+        const TextBlock text = doc.layout(notes, BODY, std::max(8.0, CONTENT_WIDTH - labelWidth - 0.5));
+        doc.text(label, MARGIN, y, BODY_BOLD);
+        // Long notes continue on the next page, a line at a time.
+        double baseline = y;
+        for (int i = 0; i < text.lineCount(); ++i) {
+            if (baseline > CONTENT_BOTTOM) {
+                doc.addPage();
+                baseline = MARGIN + 2.5;
+            }
+            doc.drawLine(text, i, MARGIN + labelWidth + 0.5, baseline);
+            baseline += GRID_LINE_ADVANCE;
+        }
+        y = baseline + GAP_AFTER_BLOCK;
+    }
+    return y;
+}
+
+// The specification and targets, with the gasket's figures in gasket mode.
+double writeSpecification(PdfDocument& doc, const Specification& spec, const ReportLabels& l, int number,
+                          double y) {
+    const std::string lower = fixed(spec.lowerLimit);
+    const std::string upper = fixed(spec.upperLimit);
+    const std::string targetCpk = fixed(spec.targetCpk, 2);
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
+    sectionHeading(doc, number, l.sectionSpecTarget, y);
+    y += GAP_AFTER_SECTION;
+    if (spec.objectiveType == ObjectiveType::GasketCompression) {
+        y = drawKeyValueGrid(doc,
+                             {{l.targetMode, l.targetModeGasket},
+                              {l.gasketNominal, fixed(spec.gasketNominalGap)},
+                              {l.gasketTolerance, formatPlusMinus(FormatInput::of(spec.gasketTolerance))},
+                              {l.gasketMinCompression, fixed(spec.gasketMinCompressionPct, 2)},
+                              {l.gasketMaxCompression, fixed(spec.gasketMaxCompressionPct, 2)},
+                              {l.specLower, lower},
+                              {l.specUpper, upper},
+                              {l.targetCpk, targetCpk}},
+                             y);
+    } else {
+        y = drawKeyValueGrid(doc,
+                             {{l.targetMode, l.targetModeLimits},
+                              {l.specLower, lower},
+                              {l.specUpper, upper},
+                              {l.targetCpk, targetCpk}},
+                             y, 4, GAP_AFTER_BLOCK, {1, 3});
+    }
+    return y;
+}
+
+// The diagram section when there is a diagram, or its note when the chain is too long for one; a
+// written section takes the number and advances it.
+double writeDiagram(PdfDocument& doc, const ChainReportData& data, const ReportLabels& l, int& number,
+                    double y, double scale) {
+    const double L = lineHeight(BODY_SIZE);
+    if (auto diagram = pictureOf(data.diagramSvg, scale)) {
+        y = drawDiagramSection(doc, *diagram, svgSize(*data.diagramSvg), number, l.sectionDiagram, y);
+        ++number;
+    } else if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
+        y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + L);
+        sectionHeading(doc, number++, l.sectionDiagram, y);
+        y += GAP_AFTER_SECTION + 2.5;
+        std::string note = l.diagramTooLong;
+        const std::size_t at = note.find("{limit}");
+        if (at != std::string::npos) note.replace(at, 7, std::to_string(MAX_REPORT_DIAGRAM_ROWS));
+        doc.text(note, MARGIN, y, BODY);
+        y += L + GAP_AFTER_BLOCK;
+    }
+    return y;
+}
+
+// The analysis: heading, conclusion and specification range stay with the outcome table; then the
+// range against the target, with the chart when there is one.
+double writeAnalysis(PdfDocument& doc, const ChainReportData& data, const ReportLabels& l, int number,
+                     double y, double chartScale) {
+    const double L = lineHeight(BODY_SIZE);
+    const std::string lower = fixed(data.specification.lowerLimit);
+    const std::string upper = fixed(data.specification.upperLimit);
+    const std::size_t outcomeLines = OUTCOME_CAPABILITY_LINES;
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + 5.5 + L + 2.5 + outcomeTableSpace(outcomeLines));
+    sectionHeading(doc, number, l.sectionAnalysis, y);
+    y += GAP_AFTER_SECTION;
+    y += 2.5;
+    const std::string conclusion = l.conclusion + FULL_COLON;
+    doc.text(conclusion, MARGIN, y, BODY_BOLD);
+    const AnalysisOutcome outcome = data.analysis.analysisOutcome;
+    doc.text(verdictText(outcome), MARGIN + doc.textWidth(conclusion, BODY_BOLD), y,
+             TextStyle{BODY_SIZE, true, outcome == AnalysisOutcome::NotOK ? NOK_RED : BLACK});
+    y += 5.5;
+    doc.text(l.specRangePrefix + FULL_COLON + lower + " ~ " + upper, MARGIN, y, BODY_BOLD);
+    y += L + 2.5;
+    y = ensureSpace(doc, y, outcomeTableSpace(outcomeLines));
+    y = drawTable(doc, outcomeTable(data, l), y);
+    y += GAP_AFTER_BLOCK + GAP_AFTER_BLOCK;
+
+    // The range against the target, with the chart when there is one.
+    auto chart = pictureOf(data.distributionChartSvg, chartScale);
+    std::optional<ImageSize> chartSize;
+    if (chart) {
+        chartSize = fitImage(chart->pixelWidth(), chart->pixelHeight());
+        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + chartSize->height + 2);
+    } else {
+        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING);
+    }
+    doc.text(l.outcomeRangeVsTarget, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
+    y += GAP_AFTER_SUBHEADING;
+    if (chart) {
+        chart->draw(doc, MARGIN, y, chartSize->width, chartSize->height);
+        y += chartSize->height + 2;
+    }
+    return y;
+}
+
 }  // namespace
 
 std::unique_ptr<PdfDocument> newReportDocument(const ReportOptions& options) {
@@ -362,127 +509,24 @@ double drawKeyValueGrid(PdfDocument& doc, const std::vector<std::pair<std::strin
 double writeChainSections(PdfDocument& doc, const ChainReportData& data, double y,
                           const ReportOptions& options) {
     const ReportLabels& l = reportLabelsFor(data.locale);
-    const Specification& spec = data.specification;
-    int number = 1;
     doc.checkCancelled();
-
-    // Information, with the notes under it.
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
-    number = sectionHeading(doc, number, l.sectionChainInfo, y);
-    y += GAP_AFTER_SECTION;
-    const ChainHeader& h = data.header;
-    const std::string notes(trimWhitespace(h.notes));
-    y = drawKeyValueGrid(doc,
-                         {{l.interfaceId, h.interfaceId},
-                          {l.axis, h.axis},
-                          {l.description, h.calculatedInterface},
-                          {l.drawingNo, h.documentCode},
-                          {l.owner, h.responsibleDesigners},
-                          {l.version, h.version},
-                          {l.date, h.date}},
-                         y, 4, notes.empty() ? GAP_AFTER_BLOCK : 0);
-    if (!notes.empty()) {
-        const std::string label = l.notes + FULL_COLON;
-        const double labelWidth = doc.textWidth(label, BODY_BOLD);
-        const TextBlock text = doc.layout(notes, BODY, std::max(8.0, CONTENT_WIDTH - labelWidth - 0.5));
-        doc.text(label, MARGIN, y, BODY_BOLD);
-        // Long notes continue on the next page, a line at a time.
-        double baseline = y;
-        for (int i = 0; i < text.lineCount(); ++i) {
-            if (baseline > CONTENT_BOTTOM) {
-                doc.addPage();
-                baseline = MARGIN + 2.5;
-            }
-            doc.drawLine(text, i, MARGIN + labelWidth + 0.5, baseline);
-            baseline += GRID_LINE_ADVANCE;
-        }
-        y = baseline + GAP_AFTER_BLOCK;
-    }
-
-    // Specification and targets.
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
-    number = sectionHeading(doc, number, l.sectionSpecTarget, y);
-    y += GAP_AFTER_SECTION;
-    const std::string lower = fixed(spec.lowerLimit);
-    const std::string upper = fixed(spec.upperLimit);
-    const std::string targetCpk = fixed(spec.targetCpk, 2);
-    if (spec.objectiveType == ObjectiveType::GasketCompression) {
-        y = drawKeyValueGrid(doc,
-                             {{l.targetMode, l.targetModeGasket},
-                              {l.gasketNominal, fixed(spec.gasketNominalGap)},
-                              {l.gasketTolerance, formatPlusMinus(FormatInput::of(spec.gasketTolerance))},
-                              {l.gasketMinCompression, fixed(spec.gasketMinCompressionPct, 2)},
-                              {l.gasketMaxCompression, fixed(spec.gasketMaxCompressionPct, 2)},
-                              {l.specLower, lower},
-                              {l.specUpper, upper},
-                              {l.targetCpk, targetCpk}},
-                             y);
-    } else {
-        y = drawKeyValueGrid(doc,
-                             {{l.targetMode, l.targetModeLimits},
-                              {l.specLower, lower},
-                              {l.specUpper, upper},
-                              {l.targetCpk, targetCpk}},
-                             y, 4, GAP_AFTER_BLOCK, {1, 3});
-    }
+    y = writeInformation(doc, data.header, l, 1, y);
+    y = writeSpecification(doc, data.specification, l, 2, y);
 
     // Inputs: the heading stays with the table's head and first line.
-    const double L = lineHeight(BODY_SIZE);
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (L + 2 * CELL_PADDING_V));
-    number = sectionHeading(doc, number, l.sectionChainInput, y);
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (lineHeight(BODY_SIZE) + 2 * CELL_PADDING_V));
+    sectionHeading(doc, 3, l.sectionChainInput, y);
     y += GAP_AFTER_SECTION;
     y = drawTable(doc, inputTable(data, l), y) + GAP_AFTER_INPUT_TABLE;
 
-    // The diagram, when there is one to draw.
-    if (auto diagram = pictureOf(data.diagramSvg, options.diagramScale)) {
-        y = drawDiagramSection(doc, *diagram, svgSize(*data.diagramSvg), number, l.sectionDiagram, y);
-        ++number;
-    } else if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
-        y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + L);
-        sectionHeading(doc, number++, l.sectionDiagram, y);
-        y += GAP_AFTER_SECTION + 2.5;
-        std::string note = l.diagramTooLong;
-        const std::size_t at = note.find("{limit}");
-        if (at != std::string::npos) note.replace(at, 7, std::to_string(MAX_REPORT_DIAGRAM_ROWS));
-        doc.text(note, MARGIN, y, BODY);
-        y += L + GAP_AFTER_BLOCK;
-    }
-
-    // Analysis: heading, conclusion and specification range stay with the outcome table.
-    const std::size_t outcomeLines = OUTCOME_CAPABILITY_LINES;
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + 5.5 + L + 2.5 + outcomeTableSpace(outcomeLines));
-    sectionHeading(doc, number, l.sectionAnalysis, y);
-    y += GAP_AFTER_SECTION;
-    y += 2.5;
-    const std::string conclusion = l.conclusion + FULL_COLON;
-    doc.text(conclusion, MARGIN, y, BODY_BOLD);
-    const AnalysisOutcome outcome = data.analysis.analysisOutcome;
-    doc.text(verdictText(outcome), MARGIN + doc.textWidth(conclusion, BODY_BOLD), y,
-             TextStyle{BODY_SIZE, true, outcome == AnalysisOutcome::NotOK ? NOK_RED : BLACK});
-    y += 5.5;
-    doc.text(l.specRangePrefix + FULL_COLON + lower + " ~ " + upper, MARGIN, y, BODY_BOLD);
-    y += L + 2.5;
-    y = ensureSpace(doc, y, outcomeTableSpace(outcomeLines));
-    y = drawTable(doc, outcomeTable(data, l), y);
-    y += GAP_AFTER_BLOCK + GAP_AFTER_BLOCK;
-
-    // The range against the target, with the chart when there is one.
-    const std::optional<double> chartScale = options.chartScale ? options.chartScale : options.diagramScale;
-    auto chart = pictureOf(data.distributionChartSvg, *chartScale);
-    std::optional<ImageSize> chartSize;
-    if (chart) {
-        chartSize = fitImage(chart->pixelWidth(), chart->pixelHeight());
-        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + chartSize->height + 2);
-    } else {
-        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING);
-    }
-    doc.text(l.outcomeRangeVsTarget, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
-    y += GAP_AFTER_SUBHEADING;
-    if (chart) {
-        chart->draw(doc, MARGIN, y, chartSize->width, chartSize->height);
-        y += chartSize->height + 2;
-    }
-    return writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, *chartScale);
+    int number = 4;
+    y = writeDiagram(doc, data, l, number, y, options.diagramScale);
+    const double chartScale = options.chartScale.value_or(options.diagramScale);
+    y = writeAnalysis(doc, data, l, number, y, chartScale);
+    y = writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, chartScale);
+    if (reportSimulates(data.specification, data.chainRows))
+        y = writeSimulationBlock(doc, data, y, chartScale, options.cancel);
+    return y;
 }
 
 void drawPageFooters(PdfDocument& doc, const std::string& exportedAt) {

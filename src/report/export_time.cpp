@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "core/i18n/translate.hpp"
+#include "core/model/clock.hpp"
 #include "report/chain_report.hpp"
 
 namespace zelkora::report {
@@ -22,7 +23,7 @@ std::string formatExportedAt(std::string_view locale, std::time_t when) {
 }
 
 std::string formatExportedAtNow(std::string_view locale) {
-    return formatExportedAt(locale, std::time(nullptr));
+    return formatExportedAt(locale, std::chrono::system_clock::to_time_t(wallClockNow()));
 }
 
 }  // namespace zelkora::report

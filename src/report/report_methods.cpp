@@ -29,7 +29,7 @@ double subheading(PdfDocument& doc, const std::string& text, double y) {
 
 double writeMethodsAndContributions(PdfDocument& doc, const ChainReportData& data, double y,
                                     double chartScale) {
-    const std::string& locale = data.locale;
+    const std::string locale(catalogueLocale(data.locale));
     const StackMethods m = stackMethods(data.specification, data.chainRows, data.analysis);
     const std::string unit = unitSymbol(data.lengthUnit);
     const std::vector<std::pair<std::string, std::string>> pairs = {

@@ -4,12 +4,13 @@
 //
 //   zelkora-shots [--project FILE] [--locale en-US,zh-CN] [--theme light,dark] [--view explorer|help]
 //                 [--topic HELP_TOPIC] [--size 1280x800] [--out DIR] [--dialog update]
-//                 [--results contributions|suggestions]
+//                 [--results contributions|suggestions|simulation]
 //
 // --topic opens the help view at that topic. --dialog update shows the update dialog (a sample
 // release) over the window in every shot. --locale and --theme take a comma-separated list; one shot
 // is made for every combination. --results shows the contributions chart in the results, and with
-// suggestions also scrolls the results down to the Suggestions section.
+// suggestions also scrolls the results down to the Suggestions section; simulation scrolls to the
+// Simulation section. Every shot waits (up to 60 s) for the chain's simulation to finish.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,8 +23,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <exception>
-#include <nlohmann/json.hpp>
 
+#include "core/persistence/json_writer.hpp"
 #include "core/persistence/local_store_path.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
 #include "core/persistence/project_file.hpp"
@@ -162,7 +163,8 @@ int run(int argc, char** argv) {
     }
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
     if (!options.topic.isEmpty()) store.setActiveHelpTopic(options.topic.toStdString());
-    if (!options.results.isEmpty()) store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
+    if (options.results == u"contributions" || options.results == u"suggestions")
+        store.setResultsChart(RESULTS_CHART_CONTRIBUTIONS);
 
     MainWindow& window = session.window();
     // The size asked for, whatever placement the remembered entries hold.
@@ -198,9 +200,14 @@ int run(int argc, char** argv) {
                 dialog->open(dialog->downloadButton());
             }
             settle(dialog ? 400 : 120);
-            if (options.results == u"suggestions") {
+            QElapsedTimer waited;
+            waited.start();
+            while (!store.currentSimulation() && waited.elapsed() < 60000) settle(50);
+            if (options.results == u"suggestions" || options.results == u"simulation") {
                 auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("resultsScroll"));
-                auto* target = window.findChild<QWidget*>(QStringLiteral("methods"));
+                auto* target =
+                    window.findChild<QWidget*>(options.results == u"simulation" ? QStringLiteral("simulation")
+                                                                                : QStringLiteral("methods"));
                 if (scroll && target) scroll->ensureWidgetVisible(target, 0, 0);
                 if (scroll && target)
                     scroll->verticalScrollBar()->setValue(target->mapTo(scroll->widget(), QPoint(0, 0)).y() -
@@ -222,14 +229,17 @@ int run(int argc, char** argv) {
                 return 1;
             }
             const AppState& s = store.state();
-            nlohmann::ordered_json line{{"file", file.toStdString()},
-                                        {"title", window.windowTitle().toStdString()},
-                                        {"locale", s.locale},
-                                        {"theme", theme.toStdString()},
-                                        {"activeView", s.activeView},
-                                        {"activeChainId", s.activeChainId},
-                                        {"analysisOutcome", toText(s.analysis.analysisOutcome)}};
-            std::printf("%s\n", line.dump().c_str());
+            std::string line;
+            json::ObjectWriter o(line);
+            o.text("file", file.toStdString());
+            o.text("title", window.windowTitle().toStdString());
+            o.text("locale", s.locale);
+            o.text("theme", theme.toStdString());
+            o.text("activeView", s.activeView);
+            o.text("activeChainId", s.activeChainId);
+            o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
+            o.close();
+            std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         }
     }

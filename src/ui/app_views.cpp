@@ -13,6 +13,7 @@
 #include "ui/dialogs/project_summary_dialog.hpp"
 #include "ui/help/help_view.hpp"
 #include "ui/results/results_summary_panel.hpp"
+#include "ui/results/simulation_runner.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/chain_toolbar.hpp"
@@ -41,6 +42,8 @@ ViewFactory makeAppViews(AppStore& store, HostServices& host, UpdateCheckSetting
     // A click on a bar of the contributions chart selects that row in the table.
     f.resultsSummary = [&store, pane](QWidget* parent) {
         auto* panel = new ResultsSummaryPanel(store, parent);
+        // The simulation the panel shows runs as long as the panel is there.
+        new SimulationRunner(store, panel);
         QObject::connect(panel, &ResultsSummaryPanel::rowClicked, panel,
                          [&store, pane](const QString& rowId) {
                              if (!*pane) return;

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "../core/persistence/json_view.hpp"
 #include "net/loopback_server.hpp"
 
 extern char** environ;
@@ -20,6 +20,7 @@ namespace {
 
 using testing::HttpReply;
 using testing::HttpRequest;
+using testing::JsonView;
 using testing::LoopbackServer;
 
 struct CliRun {
@@ -84,21 +85,22 @@ protected:
 TEST_F(CheckUpdateCli, ExitStatusAndJsonResultByOutcome) {
     const CliRun update = runCli({"check-update", "--json", "--manifest-url", server.url("/latest.json")});
     EXPECT_EQ(update.status, 1);
-    const auto j = nlohmann::json::parse(update.out);
-    EXPECT_EQ(j, nlohmann::json::parse(R"({"status":"update-available","currentVersion":"0.1.0",
+    EXPECT_EQ(JsonView::parse(update.out).compact(),
+              JsonView::parse(R"({"status":"update-available","currentVersion":"0.1.0",
         "remoteVersion":"0.3.1","releasedAt":"2026-07-01T08:00:00Z","downloadUrl":"https://dl.example/z.deb",
-        "downloadLabel":"z.deb"})"));
+        "downloadLabel":"z.deb"})")
+                  .compact());
 
     const CliRun current = runCli({"check-update", "--json", "--manifest-url", server.url("/current.json")});
     EXPECT_EQ(current.status, 0);
-    EXPECT_EQ(nlohmann::json::parse(current.out)["status"], "up-to-date");
+    EXPECT_EQ(JsonView::parse(current.out)["status"].text(), "up-to-date");
 
     // The manifest address fails, then the API address: the host's command carries no message.
     const CliRun failed = runCli({"check-update", "--json", "--manifest-url", server.url("/gone"),
                                   "--api-url", server.url("/gone-too")});
     EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(nlohmann::json::parse(failed.out),
-              nlohmann::json::parse(R"({"status":"error","message":"Update check failed unexpectedly."})"));
+    EXPECT_EQ(JsonView::parse(failed.out).compact(),
+              R"({"status":"error","message":"Update check failed unexpectedly."})");
     EXPECT_EQ(server.targets(),
               (std::vector<std::string>{"/latest.json", "/current.json", "/gone", "/gone-too"}));
 }

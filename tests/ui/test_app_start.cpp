@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -271,6 +271,37 @@ private slots:
         QVERIFY(bar->text().contains(QStringLiteral("另存为")));
         bar->findChild<QToolButton*>()->click();
         QVERIFY(!bar->isVisible());
+    }
+
+    // Another copy wrote the remembered entry while this one was open: the notice raised then
+    // floats over the window's foot, and nothing under the pointer moves.
+    void aNoticeRaisedLaterMovesNothing() {
+        Session s;
+        ScopedDataHome home(s.data());
+        AppSession session(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                           AppSessionOptions{.readSystemAppearance = false});
+        session.window().resize(800, 600);
+        session.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.window()));
+        session.store().toggleSidebar();
+        auto* bar = session.window().findChild<StoreNoticeBar*>();
+        QVERIFY(bar && !bar->isVisible());
+        auto* menus = session.window().findChild<QMenuBar*>();
+        QVERIFY(menus);
+        const QPoint before = menus->mapTo(&session.window(), QPoint(0, 0));
+
+        RememberedState other;
+        other.project = createProject("Other copy", true, LOCALE_EN_US);
+        other.activeChainId = other.project.chains[0]->id;
+        QVERIFY(SqliteKeyValueStore(s.storePath().toStdString())
+                    .set(REMEMBERED_STATE_KEY, serializeRememberedState(other)));
+        session.store().toggleSidebar();
+        QVERIFY(session.store().state().storeNotice);
+        QVERIFY(bar->isVisible() && bar->isFloating());
+        QCoreApplication::processEvents();
+        QCOMPARE(menus->mapTo(&session.window(), QPoint(0, 0)), before);
+        QCOMPARE(bar->geometry().bottom(), bar->parentWidget()->height() - 1);
+        QVERIFY(bar->text().contains(QString::fromStdString(session.store().state().storeNotice->path)));
     }
 };
 

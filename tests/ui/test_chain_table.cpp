@@ -426,14 +426,17 @@ private slots:
 
     void tabMovesThroughARowInReadingOrderAndOn() {
         load(*store, {fitRow("a", 1), linearRow("b", 2)});
+        // Each part's Cp is followed by its distribution menu.
         QWidget* holeCp = named(row(0), "Hole Cp");
-        QCOMPARE(nextTab(holeCp), named(row(0), "Shaft part"));
-        QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Delete row"));
+        QCOMPARE(nextTab(holeCp), named(row(0), "Distribution: Hole: Normal"));
+        QCOMPARE(nextTab(nextTab(holeCp)), named(row(0), "Shaft part"));
+        QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Distribution: Shaft: Normal"));
+        QCOMPARE(nextTab(named(row(0), "Distribution: Shaft: Normal")), named(row(0), "Delete row"));
         QCOMPARE(nextTab(named(row(0), "Delete row")), static_cast<QWidget*>(row(1)->dragHandle()));
         QCOMPARE(nextTab(named(row(1), "Nominal dimension")), named(row(1), "Dimension tolerance ±"));
         // After a swap the shaft's fields come first.
         QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);
-        QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Hole part"));
+        QCOMPARE(nextTab(nextTab(named(row(0), "Shaft Cp"))), named(row(0), "Hole part"));
         // Tab from a field moves the focus to the next one.
         auto* nominal = named<QLineEdit>(row(1), "Nominal dimension");
         nominal->setFocus();

@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "render/bundled_fonts.hpp"
-#include "render/render_svg.hpp"
-#include "render/simple_svg.hpp"
-#include "render/svg_icon.hpp"
+#include "draw/simple_svg.hpp"
+#include "ui/kit/icons.hpp"
+#include "ui/kit/svg_image.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 #include "ui/theme/style_sheet.hpp"
 
 using namespace zelkora;
@@ -74,6 +74,43 @@ const char* const KITCHEN_SINK =
     "<text x=\"90\" y=\"80\" text-anchor=\"middle\" font-size=\"8\" fill=\"#171717\" fill-opacity=\"0.6\""
     " font-family=\"ui-monospace, monospace\">P1= Ø8/Ø7.900</text>\n"
     "</svg>\n";
+
+// How far the direct drawing of svg at scale is from librsvg's; empty when close enough.
+QString differenceFromLibrsvg(const std::string& text, double scale) {
+    const RenderedSvg direct = renderSvgChecked(text, scale);
+    if (!direct.ok()) return QString::fromStdString(direct.error);
+    const RenderedSvg reference = renderSvgWithLibrsvg(text, direct.image.size());
+    if (!reference.ok()) return QString::fromStdString(reference.error);
+    const QImage a = onWhite(direct.image);
+    const QImage b = onWhite(reference.image);
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            sum += d;
+            far += d > 64 ? 1 : 0;
+        }
+    }
+    const double pixels = double(a.width()) * a.height();
+    if (sum / pixels < 2 && far / pixels < 0.005) return {};
+    return QStringLiteral("mean difference %1, %2 % of pixels far off")
+        .arg(sum / pixels, 0, 'f', 3)
+        .arg(100.0 * far / pixels, 0, 'f', 3);
+}
+
+// Every path command, absolute and relative, with smooth curves, flags run together and arcs whose
+// radii are too small for their ends or rotated.
+const char* const PATHS =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 120 60\" width=\"120\" height=\"60\">"
+    "<path d=\"M5 5C15 0 25 20 35 5S55 0 55 15s10 10 15 0Q80 0 90 10T110 10t5 5\" fill=\"none\""
+    " stroke=\"#171717\" stroke-width=\"1.5\"/>"
+    "<path d=\"M5 40a10 5 30 1 0 20 0A10 10 0 0 1 45 40a1 1 0 011 10l5-5a3 3 0 1 1-1-1z\" fill=\"#3b82f6\""
+    " fill-opacity=\"0.5\" stroke=\"#ea580c\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>"
+    "<path d=\"M70 30q10-10 20 0t20 0v20h-40zM75 35h5a2.5 2.5 0 0 1 0 5h-5\" fill=\"#fecaca\""
+    " stroke=\"#171717\"/></svg>";
 
 }  // namespace
 
@@ -228,34 +265,49 @@ private slots:
         QTest::newRow("kitchen sink x1") << QByteArray(KITCHEN_SINK) << 1.0;
         QTest::newRow("kitchen sink x3") << QByteArray(KITCHEN_SINK) << 3.0;
         QTest::newRow("kitchen sink x0.4") << QByteArray(KITCHEN_SINK) << 0.4;
+        QTest::newRow("paths x1") << QByteArray(PATHS) << 1.0;
+        QTest::newRow("paths x3") << QByteArray(PATHS) << 3.0;
+        // As the program's own icons are coloured.
+        QTest::newRow("rgba colours")
+            << QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 "
+                   "24\">"
+                   "<circle cx=\"12\" cy=\"12\" r=\"9\" fill=\"none\" stroke=\"rgba(23,23,23,0.450)\" "
+                   "stroke-width=\"2\"/>"
+                   "<circle cx=\"12\" cy=\"12\" r=\"3.5\" fill=\"rgb(59, 130, 246)\"/></svg>")
+            << 2.0;
     }
     void directDrawingMatchesLibrsvg() {
         QFETCH(QByteArray, svg);
         QFETCH(double, scale);
         const std::string text = svg.toStdString();
         QVERIFY2(simple_svg::parse(text), "the document should be read by the direct drawing");
-        const RenderedSvg direct = renderSvgChecked(text, scale);
-        QVERIFY2(direct.ok(), direct.error.c_str());
-        const RenderedSvg reference = renderSvgWithLibrsvg(text, direct.image.size());
-        QVERIFY2(reference.ok(), reference.error.c_str());
-        const QImage a = onWhite(direct.image);
-        const QImage b = onWhite(reference.image);
-        double sum = 0;
-        int far = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                        std::abs(qBlue(p) - qBlue(q))});
-                sum += d;
-                far += d > 64 ? 1 : 0;
-            }
+        const QString difference = differenceFromLibrsvg(text, scale);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Every icon the program uses is drawn without librsvg; and every bundled icon the direct
+    // drawing reads looks as librsvg draws it.
+    void iconsAreDrawnDirectly() {
+        for (const char* name :
+             {"arrow-left",      "arrow-right", "arrow-up-down", "calendar",      "check", "chevron-left",
+              "chevron-right",   "circle-help", "file-stack",    "grip-vertical", "link",  "loader-circle",
+              "move-horizontal", "plus",        "printer",       "rotate-ccw",    "scan",  "settings",
+              "trash-2",         "x",           "zoom-in",       "zoom-out"}) {
+            const std::string svg = iconSvgText(QStringLiteral(":/icons/%1.svg").arg(name), Qt::black);
+            QVERIFY2(!svg.empty(), name);
+            QVERIFY2(simple_svg::parse(svg), name);
         }
-        const double pixels = double(a.width()) * a.height();
-        const QString stats = QStringLiteral("mean difference %1, %2 % of pixels far off")
-                                  .arg(sum / pixels, 0, 'f', 3)
-                                  .arg(100.0 * far / pixels, 0, 'f', 3);
-        QVERIFY2(sum / pixels < 2 && far / pixels < 0.005, qPrintable(stats));
+        const QDir icons(QStringLiteral(":/icons"));
+        int read = 0;
+        for (const QString& file : icons.entryList({QStringLiteral("*.svg")})) {
+            const std::string svg = iconSvgText(icons.filePath(file), QColor("#202020"));
+            if (!simple_svg::parse(svg)) continue;
+            ++read;
+            const QString difference = differenceFromLibrsvg(svg, 2);
+            QVERIFY2(difference.isEmpty(), qPrintable(file + ": " + difference));
+        }
+        QVERIFY(read > 100);
     }
 
     void centralBaselineCentresTheText() {
@@ -280,13 +332,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("transform") << QByteArray(
             "<rect width=\"10\" height=\"10\" transform=\"translate(5 5)\"/>");
-        QTest::newRow("curve") << QByteArray("<path d=\"M5 5C10 10 15 15 15 5Z\"/>");
-        QTest::newRow("arc") << QByteArray("<path d=\"M5 5A5 5 0 0 1 15 15Z\"/>");
+        QTest::newRow("polyline") << QByteArray("<polyline points=\"1 1 5 5 9 1\"/>");
         QTest::newRow("style attribute")
             << QByteArray("<rect width=\"10\" height=\"10\" style=\"fill:red\"/>");
         QTest::newRow("style element")
             << QByteArray("<style>rect{fill:red}</style><rect width=\"10\" height=\"10\"/>");
-        QTest::newRow("class") << QByteArray("<rect class=\"a\" width=\"10\" height=\"10\"/>");
         QTest::newRow("percentage") << QByteArray("<rect width=\"50%\" height=\"10\"/>");
         QTest::newRow("named colour") << QByteArray("<rect width=\"10\" height=\"10\" fill=\"red\"/>");
         QTest::newRow("currentColor")
@@ -343,10 +393,8 @@ private slots:
     }
 
     void themedIcons() {
-        const std::string text = iconSvgText(":/icons/plus.svg", QColor("#ff0000"));
-        QVERIFY(text.find("currentColor") == std::string::npos);
-        QVERIFY(text.find("#ff0000") != std::string::npos);
-        const QIcon icon = iconFromSvgResource("/icons/plus.svg", QColor("#ff0000"), 16);
+        // The icon's currentColor is drawn in the colour asked for: red ink and no other.
+        const QIcon icon = lucideIcon("plus", QColor("#ff0000"), 16);
         QVERIFY(!icon.isNull());
         const QImage image = icon.pixmap(QSize(16, 16)).toImage();
         QCOMPARE(image.size(), QSize(16, 16));
@@ -354,8 +402,8 @@ private slots:
         QCOMPARE(
             countPixels(image, [](QColor c) { return c.alpha() > 100 && (c.green() > 40 || c.blue() > 40); }),
             0);
-        QVERIFY(iconFromSvgResource("/icons/no-such-icon.svg", Qt::black, 16).isNull());
-        QVERIFY(iconFromSvgResource("/icons/plus.svg", Qt::black, 0).isNull());
+        QVERIFY(lucideIcon("no-such-icon", Qt::black, 16).isNull());
+        QVERIFY(lucideIcon("plus", Qt::black, 0).isNull());
     }
 };
 

@@ -301,7 +301,7 @@ private slots:
                     QString("%1 at y %2, border %3").arg(c.name(), QString::number(at.y()), border.name())));
             ++lines;
         }
-        QCOMPARE(lines, 6);
+        QCOMPARE(lines, 7);
     }
 
     // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both

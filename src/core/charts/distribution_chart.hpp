@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/model/records.hpp"
+#include "core/simulation/monte_carlo.hpp"
 
 namespace zelkora {
 
@@ -22,6 +23,7 @@ inline constexpr const char* targetCpkStroke = "#d97706";
 inline constexpr double targetCpkStrokeWidth = 1;
 inline constexpr const char* targetCpkStrokeDasharray = "2 2";
 inline constexpr const char* meanStroke = "#0d9488";
+inline constexpr const char* histogram = "#6366f1";
 }  // namespace ChartPalette
 
 // Canvas constants in SVG user units.
@@ -71,12 +73,17 @@ struct DistributionChartGeometry {
     double meanX = 0;
     double mean = 0;
     std::optional<CapabilityMarkers> capabilityMarkers;
+    // The simulated histogram as one closed step outline, when one was given and has samples in
+    // view. Both it and the curve are densities on one scale, so their areas match.
+    std::optional<std::string> histogramArea;
 };
 
 // Nothing when the chart cannot be drawn: σ not a finite number above 0, or a result so large that
-// the axis itself is not finite.
-std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAnalysis& analysis,
-                                                                  const LimitValue& lowerLimit,
-                                                                  const LimitValue& upperLimit);
+// the axis itself is not finite. A histogram (of simulated results) is drawn over the curve's axis:
+// bins beyond it are cut off, and when its highest bar would rise above the plot, curve and bars
+// shrink together. An empty or malformed histogram draws nothing.
+std::optional<DistributionChartGeometry> computeDistributionChart(
+    const ChainAnalysis& analysis, const LimitValue& lowerLimit, const LimitValue& upperLimit,
+    const SimulatedHistogram* histogram = nullptr);
 
 }  // namespace zelkora

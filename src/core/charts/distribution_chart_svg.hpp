@@ -25,6 +25,10 @@ struct DistributionChartStyle {
     SvgPaint baselineStroke{"#d4d4d4"};
     SvgPaint curveStroke{"#525252"};
     SvgPaint meanStroke{ChartPalette::meanStroke};
+    // The simulated histogram, over the coloured zones and under the curve: a translucent fill
+    // that leaves the zones' colours readable, and an outline that shows on white and on black.
+    SvgPaint histogramFill{ChartPalette::histogram, 0.3};
+    SvgPaint histogramStroke{ChartPalette::histogram, 0.9};
     // Label texts, given the value already formatted with 2 decimals.
     std::function<std::string(const std::string&)> targetCpkLabel;
     std::function<std::string(const std::string&)> cpkLabel;
@@ -47,6 +51,7 @@ std::string buildDistributionChartSvg(const DistributionChartGeometry& geometry,
 std::optional<std::string> renderDistributionChartSvg(const ChainAnalysis& analysis,
                                                       const LimitValue& lowerLimit,
                                                       const LimitValue& upperLimit,
-                                                      std::string_view locale = LOCALE_EN_US);
+                                                      std::string_view locale = LOCALE_EN_US,
+                                                      const SimulatedHistogram* histogram = nullptr);
 
 }  // namespace zelkora

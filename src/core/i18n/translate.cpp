@@ -36,6 +36,10 @@ const StringCatalogue* catalogueFor(std::string_view locale) {
 
 bool isChineseLocale(std::string_view locale) { return locale == "zh-CN" || locale == "zh"; }
 
+std::string_view catalogueLocale(std::string_view locale) {
+    return isChineseLocale(locale) ? "zh-CN" : locale;
+}
+
 std::string translate(std::string_view locale, std::string_view key) {
     return std::string(lookup(locale, key));
 }

@@ -23,5 +23,8 @@ std::string translate(std::string_view locale, std::string_view key, const Trans
 
 // Whether a locale id asks for Chinese texts ("zh-CN", or the short "zh").
 bool isChineseLocale(std::string_view locale);
+// The locale id whose catalogue gives a locale's texts: "zh-CN" for any id asking for Chinese, else
+// the id itself (English for any id without a catalogue).
+std::string_view catalogueLocale(std::string_view locale);
 
 }  // namespace zelkora

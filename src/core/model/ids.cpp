@@ -8,6 +8,8 @@
 #include <ctime>
 #include <random>
 
+#include "core/model/clock.hpp"
+
 namespace zelkora {
 
 namespace {
@@ -57,7 +59,7 @@ std::string formatTimestamp(std::chrono::system_clock::time_point t) {
     return buffer;
 }
 
-std::string nowTimestamp() { return formatTimestamp(std::chrono::system_clock::now()); }
+std::string nowTimestamp() { return formatTimestamp(wallClockNow()); }
 
 std::string formatUtcDate(std::chrono::system_clock::time_point t) {
     using namespace std::chrono;
@@ -68,10 +70,10 @@ std::string formatUtcDate(std::chrono::system_clock::time_point t) {
     return buffer;
 }
 
-std::string todayUtcDate() { return formatUtcDate(std::chrono::system_clock::now()); }
+std::string todayUtcDate() { return formatUtcDate(wallClockNow()); }
 
 std::string compactUtcStamp() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::chrono::system_clock::to_time_t(wallClockNow());
     std::tm tm{};
     gmtime_r(&now, &tm);
     char buf[32];

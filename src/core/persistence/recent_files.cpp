@@ -1,20 +1,24 @@
 #include "core/persistence/recent_files.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
+#include "core/persistence/json_reader.hpp"
+#include "core/persistence/json_writer.hpp"
 #include "core/persistence/key_value_store.hpp"
 
 namespace zelkora {
 
 std::vector<std::string> parseRecentFiles(std::string_view text) {
     std::vector<std::string> paths;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array()) return paths;
-    for (const auto& item : doc) {
+    const json::ParseResult parsed = json::parse(text);
+    if (!parsed.document) return paths;
+    const json::Value doc = parsed.document->root();
+    if (!doc.isArray()) return paths;
+    for (std::size_t i = 0; i < doc.size(); ++i) {
         if (paths.size() == RECENT_FILES_LIMIT) break;
-        if (!item.is_string()) continue;
-        std::string path = item.get<std::string>();
+        const json::Value item = doc.at(i);
+        if (!item.isString()) continue;
+        std::string path(item.string());
         if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
         paths.push_back(std::move(path));
     }
@@ -23,7 +27,13 @@ std::vector<std::string> parseRecentFiles(std::string_view text) {
 
 std::string formatRecentFiles(const std::vector<std::string>& paths) {
     // Invalid UTF-8 in a path is replaced rather than refused, so that the list can always be written.
-    return nlohmann::json(paths).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string out = "[";
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        json::appendString(out, paths[i]);
+    }
+    out.push_back(']');
+    return out;
 }
 
 std::vector<std::string> recentFiles(KeyValueStore& kv) {

@@ -58,6 +58,9 @@ MeasurementsText parseMeasurements(std::string_view text) {
             if (!v || !std::isfinite(*v)) {
                 r.error = MeasurementsError::NotANumber;
                 r.badIndex = r.values.size() + 1;
+                const auto at = static_cast<std::size_t>(entry.data() - text.data());
+                r.badLine = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+                r.badText.assign(number.substr(0, 40));
                 r.values.clear();
                 return r;
             }
@@ -70,6 +73,20 @@ MeasurementsText parseMeasurements(std::string_view text) {
         r.error = MeasurementsError::TooFew;
     }
     return r;
+}
+
+MeasurementsSummary summarizeMeasurements(const std::vector<double>& values) {
+    MeasurementsSummary s;
+    s.count = values.size();
+    if (values.empty()) return s;
+    const double n = static_cast<double>(values.size());
+    double sum = 0;
+    for (const double x : values) sum += x;
+    s.mean = sum / n;
+    double squares = 0;
+    for (const double x : values) squares += (x - s.mean) * (x - s.mean);
+    s.sd = values.size() > 1 ? std::sqrt(squares / (n - 1)) : 0.0;
+    return s;
 }
 
 }  // namespace zelkora

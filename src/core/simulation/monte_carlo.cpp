@@ -44,13 +44,33 @@ struct RunSetup {
     std::atomic<std::uint64_t>* progress = nullptr;
 };
 
-inline double drawTerm(const PlanTerm& t, Xoshiro256& rng, bool& interferes) {
-    if (!t.fit) return t.sign * drawFrom(t.part, rng);
-    const double hole = drawFrom(t.hole, rng);
-    const double shaft = drawFrom(t.shaft, rng);
-    interferes = hole < shaft;
-    const double u = t.align == ShaftHoleAlign::Center ? rng.uniform() : 0.0;
-    return fitContribution(t.align, hole, shaft, u);
+// Samples are drawn a batch at a time, one term after another: each law's kind is looked at once
+// per batch, and a term's sums stay in registers.
+constexpr std::size_t BATCH = 256;
+static_assert(CHECK_EVERY % BATCH == 0);
+
+// One term's contributions, less its reference, for n samples; returns how many interfered.
+std::uint64_t drawTerm(const PlanTerm& t, Xoshiro256& rng, double* d, std::size_t n) {
+    if (!t.fit) {
+        drawMany(t.part, rng, d, n);
+        for (std::size_t j = 0; j < n; ++j) d[j] = t.sign * d[j] - t.reference;
+        return 0;
+    }
+    double shaft[BATCH];
+    drawMany(t.hole, rng, d, n);
+    drawMany(t.shaft, rng, shaft, n);
+    std::uint64_t interferes = 0;
+    for (std::size_t j = 0; j < n; ++j) interferes += d[j] < shaft[j] ? 1 : 0;
+    if (t.align == ShaftHoleAlign::Center) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const double u = rng.uniform();
+            d[j] = fitContribution(t.align, d[j], shaft[j], u) - t.reference;
+        }
+    } else {
+        for (std::size_t j = 0; j < n; ++j)
+            d[j] = fitContribution(t.align, d[j], shaft[j], 0.0) - t.reference;
+    }
+    return interferes;
 }
 
 // Returns false when cancelled.
@@ -60,40 +80,47 @@ bool runBlock(const RunSetup& s, Xoshiro256 rng, std::uint64_t count, BlockSums&
     b.termSum.assign(nTerms, 0.0);
     b.termSq.assign(nTerms, 0.0);
     b.interference.assign(nTerms, 0);
-    const auto bins = static_cast<std::int64_t>(c.bins.size());
-    // Plain pointers: the vectors' members would be reloaded on every store otherwise.
-    const PlanTerm* term = terms.data();
-    double* termSum = b.termSum.data();
-    double* termSq = b.termSq.data();
-    std::uint64_t* interference = b.interference.data();
-    for (std::uint64_t i = 0; i < count; ++i) {
+    const auto bins = static_cast<double>(c.bins.size());
+    double offset[BATCH];
+    double d[BATCH];
+    for (std::uint64_t i = 0; i < count; i += BATCH) {
         if (i % CHECK_EVERY == 0 && i > 0) {
             if (s.progress) s.progress->fetch_add(CHECK_EVERY, std::memory_order_relaxed);
             if (s.cancel && s.cancel->load(std::memory_order_relaxed)) return false;
         }
-        double offset = s.normalSigma > 0 ? s.normalSigma * standardNormal(rng) : 0.0;
-        for (std::size_t t = 0; t < nTerms; ++t) {
-            bool interferes = false;
-            const double d = drawTerm(term[t], rng, interferes) - term[t].reference;
-            offset += d;
-            termSum[t] += d;
-            termSq[t] += d * d;
-            interference[t] += interferes ? 1 : 0;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(BATCH, count - i));
+        if (s.normalSigma > 0) {
+            for (std::size_t j = 0; j < n; ++j) offset[j] = s.normalSigma * standardNormal(rng);
+        } else {
+            std::fill(offset, offset + n, 0.0);
         }
-        b.sum += offset;
-        b.sumSq += offset * offset;
-        const double x = s.reference + offset;
-        b.minimum = std::min(b.minimum, x);
-        b.maximum = std::max(b.maximum, x);
-        b.below += x < s.lower ? 1 : 0;
-        b.above += x > s.upper ? 1 : 0;
-        const double at = std::floor((x - s.histLo) / s.histWidth);
-        if (at < 0)
-            ++c.under;
-        else if (at >= static_cast<double>(bins))
-            ++c.over;
-        else
-            ++c.bins[static_cast<std::size_t>(at)];
+        for (std::size_t t = 0; t < nTerms; ++t) {
+            b.interference[t] += drawTerm(terms[t], rng, d, n);
+            double sum = 0, sumSq = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                offset[j] += d[j];
+                sum += d[j];
+                sumSq += d[j] * d[j];
+            }
+            b.termSum[t] += sum;
+            b.termSq[t] += sumSq;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            b.sum += offset[j];
+            b.sumSq += offset[j] * offset[j];
+            const double x = s.reference + offset[j];
+            b.minimum = std::min(b.minimum, x);
+            b.maximum = std::max(b.maximum, x);
+            b.below += x < s.lower ? 1 : 0;
+            b.above += x > s.upper ? 1 : 0;
+            const double at = std::floor((x - s.histLo) / s.histWidth);
+            if (at < 0)
+                ++c.under;
+            else if (at >= bins)
+                ++c.over;
+            else
+                ++c.bins[static_cast<std::size_t>(at)];
+        }
     }
     if (s.progress) s.progress->fetch_add(count % CHECK_EVERY == 0 ? CHECK_EVERY : count % CHECK_EVERY);
     return true;

@@ -25,11 +25,16 @@ struct PartLaw {
 PartLaw partLaw(double nominal, const OptNum& tolerance, const OptNum& cp,
                 const PartDistribution& distribution);
 
+// The catalogue key of a kind's name ("distribution.kind.uniform").
+const char* distributionKindKey(DistributionKind kind);
+
 // Whether the law can be drawn from (a normal with σ = +∞ cannot).
 bool isDrawable(const PartLaw& law);
 double lawMean(const PartLaw& law);
 double lawVariance(const PartLaw& law);
 double drawFrom(const PartLaw& law, Xoshiro256& rng);
+// n draws, the same numbers as n calls of drawFrom.
+void drawMany(const PartLaw& law, Xoshiro256& rng, double* out, std::size_t n);
 
 // Probability that the part lies in [a, b] (a ≤ b), accurate relative to itself in either tail.
 double lawMass(const PartLaw& law, double a, double b);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,6 +87,33 @@ struct DuplicateRows {
 struct UpdateRows {
     std::vector<std::pair<std::string, ChainRowPatch>> patches;
     const char* step;
+};
+
+// A part's distribution chosen, its shift typed or its measurements given. A shift outside
+// [−1, 1] is held at the nearer end; a measured part without 10 to 100,000 values is not taken.
+struct SetDistribution {
+    std::string rowId;
+    RowPart part;
+    PartDistribution distribution;
+};
+// Another seed for the active chain's simulation (from the env), as one step.
+struct NewSimulationSeed {};
+
+// The simulation runner: a run for the revision and chain began, went on, or finished. A report
+// for a revision or chain that is no longer the active one's is dropped.
+struct SimulationStarted {
+    std::uint64_t revision;
+    std::string chainId;
+};
+struct SimulationProgress {
+    std::uint64_t revision;
+    std::string chainId;
+    double progress;
+};
+struct SimulationFinished {
+    std::uint64_t revision;
+    std::string chainId;
+    std::shared_ptr<const SimulationFigures> figures;  // none: the run was cancelled
 };
 
 // Project and chains.
@@ -177,15 +206,18 @@ struct SetStoreNotice {
 
 }  // namespace act
 
-using Action = std::variant<
-    act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
-    act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping, act::SwitchRowType,
-    act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows, act::RemoveRows, act::DuplicateRows,
-    act::UpdateRows, act::SetLengthUnit, act::ConvertLengths, act::SetProjectName, act::SelectChain,
-    act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject, act::RequestSave, act::SaveCompleted,
-    act::Undo, act::Redo, act::EndTyping, act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale,
-    act::SetSidebarVisible, act::SetPreviewOpen, act::SetBottomPanelOpen, act::SetHeaderDialogOpen,
-    act::SetProjectSettingsOpen, act::ResetLayout, act::SetResultsChart, act::ChooseTheme,
-    act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
+using Action =
+    std::variant<act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
+                 act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping,
+                 act::SwitchRowType, act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows,
+                 act::RemoveRows, act::DuplicateRows, act::UpdateRows, act::SetDistribution,
+                 act::NewSimulationSeed, act::SimulationStarted, act::SimulationProgress,
+                 act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths, act::SetProjectName,
+                 act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
+                 act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
+                 act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
+                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::SetHeaderDialogOpen,
+                 act::SetProjectSettingsOpen, act::ResetLayout, act::SetResultsChart, act::ChooseTheme,
+                 act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/model/records.hpp"
+#include "core/simulation/exact_rate.hpp"
+#include "core/simulation/monte_carlo.hpp"
 #include "core/store/subscription.hpp"
 
 namespace zelkora {
@@ -40,6 +43,21 @@ struct StoreNotice {
     friend bool operator==(const StoreNotice&, const StoreNotice&) = default;
 };
 
+// The simulation of the active chain and its exact defect rate, made off the interface thread. It
+// belongs to the project revision and the chain it was made for: once either moves on it is no
+// longer the chain's (see currentSimulation), and the next run replaces it.
+struct SimulationFigures {
+    SimulationResult result;
+    ExactRate exact;
+};
+struct SimulationState {
+    std::uint64_t revision = 0;  // the project revision the run or its figures belong to
+    std::string chainId;
+    bool running = false;
+    double progress = 0;                               // 0 … 1 while running
+    std::shared_ptr<const SimulationFigures> figures;  // the last finished run's (shared, not copied)
+};
+
 struct AppState {
     Project project;
     std::string activeChainId;
@@ -63,6 +81,7 @@ struct AppState {
     std::optional<StoreNotice> storeNotice;
     // "light", "dark" or "system"; not part of the work, and not in the remembered entry.
     std::string theme = "system";
+    SimulationState simulation;
 };
 
 // The chain being edited: the project's chain with activeChainId, else its first (an empty chain
@@ -98,7 +117,8 @@ enum : std::uint32_t {
     Theme = 1u << 19,
     LengthUnit = 1u << 20,  // the project's unit of length
     ResultsChart = 1u << 21,
-    All = (1u << 22) - 1,
+    Simulation = 1u << 22,  // the simulation's run and figures (not part of the work)
+    All = (1u << 23) - 1,
     // Anything in the project, the active chain's content included: for views that show all of it.
     Project = ChainList | ProjectName | Header | Specification | ChainRows | LengthUnit,
 };

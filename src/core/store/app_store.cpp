@@ -38,6 +38,12 @@ const DocumentHistory& AppStore::history() const { return impl_->model.history; 
 
 std::uint64_t AppStore::documentGeneration() const { return impl_->model.documentGeneration; }
 
+std::uint64_t AppStore::projectRevision() const { return impl_->model.projectRevision; }
+
+const SimulationFigures* AppStore::currentSimulation() const {
+    return zelkora::currentSimulation(impl_->model);
+}
+
 Subscription AppStore::subscribe(FieldMask fields, Listener listener) {
     prune();
     auto entry = std::make_shared<Subscription::Entry>(Subscription::Entry{fields, std::move(listener)});
@@ -73,7 +79,8 @@ void AppStore::finish(const Effects& effects, bool rememberNow) {
     Impl& im = *impl_;
     FieldMask changed = effects.changed;
     if (effects.storeTheme) im.remembering.storeTheme(im.model.app.theme);
-    if (changed || effects.documentTouched || rememberNow) {
+    // The simulation's reports are no part of the remembered work.
+    if ((changed & ~field::Simulation) || effects.documentTouched || rememberNow) {
         std::optional<StoreNotice> notice = im.model.app.storeNotice;
         im.remembering.remember(im.model.app, notice);
         changed |= apply(act::SetStoreNotice{std::move(notice)}).changed;
@@ -173,6 +180,20 @@ void AppStore::duplicateChainRows(const std::vector<std::string>& rowIds) {
 void AppStore::updateChainRows(const std::vector<std::pair<std::string, ChainRowPatch>>& patches,
                                const char* step) {
     dispatch(act::UpdateRows{patches, step});
+}
+void AppStore::setDistribution(const std::string& rowId, RowPart part, const PartDistribution& distribution) {
+    dispatch(act::SetDistribution{rowId, part, distribution});
+}
+void AppStore::newSimulationSeed() { dispatch(act::NewSimulationSeed{}); }
+void AppStore::simulationStarted(std::uint64_t revision, const std::string& chainId) {
+    dispatch(act::SimulationStarted{revision, chainId});
+}
+void AppStore::simulationProgress(std::uint64_t revision, const std::string& chainId, double progress) {
+    dispatch(act::SimulationProgress{revision, chainId, progress});
+}
+void AppStore::simulationFinished(std::uint64_t revision, const std::string& chainId,
+                                  std::shared_ptr<const SimulationFigures> figures) {
+    dispatch(act::SimulationFinished{revision, chainId, std::move(figures)});
 }
 
 void AppStore::setProjectName(const std::string& name) { dispatch(act::SetProjectName{name}); }

@@ -85,6 +85,19 @@ public:
     void duplicateChainRows(const std::vector<std::string>& rowIds);
     // Several rows changed together (a suggestion carried out), as one step named by the catalogue key.
     void updateChainRows(const std::vector<std::pair<std::string, ChainRowPatch>>& patches, const char* step);
+    // A part's distribution (see act::SetDistribution); another seed for the chain's simulation.
+    void setDistribution(const std::string& rowId, RowPart part, const PartDistribution& distribution);
+    void newSimulationSeed();
+
+    // The simulation runner's reports (act::SimulationStarted and the two after it).
+    void simulationStarted(std::uint64_t revision, const std::string& chainId);
+    void simulationProgress(std::uint64_t revision, const std::string& chainId, double progress);
+    void simulationFinished(std::uint64_t revision, const std::string& chainId,
+                            std::shared_ptr<const SimulationFigures> figures);
+    // The active chain's simulation figures when they belong to the project as it is now, else none.
+    const SimulationFigures* currentSimulation() const;
+    // Counts the changes of the project value: a simulation belongs to one.
+    std::uint64_t projectRevision() const;
 
     // Project and chains.
     void setProjectName(const std::string& name);

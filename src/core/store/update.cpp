@@ -1,23 +1,23 @@
 #include "core/store/update.hpp"
 
-#include <chrono>
+#include <random>
 #include <utility>
 
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_edit.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/model/clock.hpp"
 #include "core/model/ids.hpp"
 #include "core/store/update_rules.hpp"
 
 namespace zelkora {
 
 Env systemEnv() {
-    const auto steadyMs = [] {
-        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now().time_since_epoch())
-                                             .count());
+    const auto randomSeed = [] {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
     };
-    return Env{steadyMs, nowTimestamp, todayUtcDate, newId};
+    return Env{steadyClockMs, nowTimestamp, todayUtcDate, newId, randomSeed};
 }
 
 const ToleranceChain& activeChain(const AppState& s) {

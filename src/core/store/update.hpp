@@ -21,6 +21,7 @@ struct Env {
     std::function<std::string()> timestamp;  // the wall clock as files write it (ISO 8601, UTC)
     std::function<std::string()> todayDate;  // the UTC date of a new chain's header
     std::function<std::string()> newId;      // ids of new chains and rows
+    std::function<std::uint64_t()> newSeed;  // a fresh simulation seed (none: one is mixed from the old)
 };
 // The system's clocks and random ids.
 Env systemEnv();
@@ -66,5 +67,9 @@ struct Updated {
 StoreState initialState(const Env& env);
 
 Updated update(StoreState state, const Action& action, const Env& env);
+
+// The figures of the active chain's simulation when they were made for the project as it is now;
+// none while a run is due or under way (older figures are never shown as the chain's).
+const SimulationFigures* currentSimulation(const StoreState& s);
 
 }  // namespace zelkora

@@ -1,6 +1,8 @@
 // Edits of the active chain: each copies the chain, changes the copy by the model's rules and puts
 // it in the chain's place in the project, as one step of the history when the content changed.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -244,6 +246,65 @@ Effects apply(StoreState& s, const act::UpdateRows& a, const Env& env) {
         for (const auto& [id, patch] : a.patches)
             if (row.id == id) applyPatch(row, patch);
     return replaceActive(s, std::move(chain), field::ChainRows, a.step, {}, env);
+}
+
+}  // namespace zelkora::store_rules
+
+namespace zelkora::store_rules {
+
+namespace {
+
+PartDistribution& distributionOf(ChainRow& row, RowPart part) {
+    switch (part) {
+        case RowPart::Hole:
+            return row.holeDistribution;
+        case RowPart::Shaft:
+            return row.shaftDistribution;
+        case RowPart::Linear:
+            break;
+    }
+    return row.distribution;
+}
+
+const char* partName(RowPart part) {
+    return part == RowPart::Hole ? "hole" : part == RowPart::Shaft ? "shaft" : "linear";
+}
+
+}  // namespace
+
+// Kinds are chosen, shifts typed: keystrokes in one part's shift are one step, as in a field.
+Effects apply(StoreState& s, const act::SetDistribution& a, const Env& env) {
+    PartDistribution given = a.distribution;
+    if (!std::isfinite(given.meanShift)) given.meanShift = 0;
+    given.meanShift = std::clamp(given.meanShift, -MAX_MEAN_SHIFT, MAX_MEAN_SHIFT);
+    const std::size_t n = given.measurementCount();
+    if (n > MAX_MEASUREMENTS || (given.kind == DistributionKind::Measured && n < MIN_MEASUREMENTS)) return {};
+    ToleranceChain chain = activeCopy(s);
+    for (ChainRow& row : chain.chainRows) {
+        if (row.id != a.rowId) continue;
+        if ((row.itemType == ItemType::Linear) != (a.part == RowPart::Linear)) return {};
+        PartDistribution& d = distributionOf(row, a.part);
+        const bool shiftOnly = d.kind == given.kind && d.measurements == given.measurements;
+        d = std::move(given);
+        return replaceActive(
+            s, std::move(chain), field::ChainRows, "history.editDistribution",
+            shiftOnly ? "row:" + a.rowId + ':' + partName(a.part) + ":meanShift" : std::string(), env);
+    }
+    return {};
+}
+
+// A fresh seed from the env; without one, the old seed stirred (a test's env gives none).
+Effects apply(StoreState& s, const act::NewSimulationSeed&, const Env& env) {
+    ToleranceChain chain = activeCopy(s);
+    std::uint64_t seed = env.newSeed ? env.newSeed() : chain.specification.simulationSeed;
+    if (!env.newSeed || seed == chain.specification.simulationSeed) {
+        std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        seed = z ^ (z >> 31);
+    }
+    chain.specification.simulationSeed = seed;
+    return replaceActive(s, std::move(chain), field::Specification, "history.newSeed", {}, env);
 }
 
 }  // namespace zelkora::store_rules

@@ -45,6 +45,11 @@ Effects apply(StoreState& s, const act::InsertRows& a, const Env& env);
 Effects apply(StoreState& s, const act::RemoveRows& a, const Env& env);
 Effects apply(StoreState& s, const act::DuplicateRows& a, const Env& env);
 Effects apply(StoreState& s, const act::UpdateRows& a, const Env& env);
+Effects apply(StoreState& s, const act::SetDistribution& a, const Env& env);
+Effects apply(StoreState& s, const act::NewSimulationSeed& a, const Env& env);
+Effects apply(StoreState& s, const act::SimulationStarted& a, const Env& env);
+Effects apply(StoreState& s, const act::SimulationProgress& a, const Env& env);
+Effects apply(StoreState& s, const act::SimulationFinished& a, const Env& env);
 
 Effects apply(StoreState& s, const act::SetProjectName& a, const Env& env);
 Effects apply(StoreState& s, const act::SetLengthUnit& a, const Env& env);

@@ -1,9 +1,9 @@
 #include "core/update/update_check.hpp"
 
-#include <chrono>
 #include <exception>
 #include <utility>
 
+#include "core/model/clock.hpp"
 #include "core/persistence/json_writer.hpp"
 #include "core/persistence/key_value_store.hpp"
 #include "core/update/release_manifest.hpp"
@@ -17,12 +17,6 @@ constexpr const char* API_INVALID = "Release API returned an invalid manifest.";
 constexpr const char* MANIFEST_INVALID = "Release manifest has an invalid shape.";
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
-
-std::int64_t systemNowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::optional<std::string> text(const json::Value& object, std::string_view key) {
     auto v = object.find(key);
@@ -54,7 +48,7 @@ struct Check : std::enable_shared_from_this<Check> {
     UpdateCheckContext context;
     std::function<void(UpdateCheckResult)> done;
 
-    std::int64_t now() const { return context.nowMs ? context.nowMs() : systemNowMs(); }
+    std::int64_t now() const { return context.nowMs ? context.nowMs() : wallClockMs(); }
 
     void fail(std::string message, UpdateFailure failure) {
         done(UpdateCheckResult::error(message.empty() ? UNEXPECTED : std::move(message), failure));

@@ -7,7 +7,7 @@
 
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/i18n/translate.hpp"
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -39,9 +39,10 @@ DistributionChart::DistributionChart(QWidget* parent) : QWidget(parent) {
 DistributionChart::~DistributionChart() = default;
 
 void DistributionChart::setData(const ChainAnalysis& analysis, const LimitValue& lowerLimit,
-                                const LimitValue& upperLimit, const std::string& locale) {
+                                const LimitValue& upperLimit, const std::string& locale,
+                                const SimulatedHistogram* histogram) {
     const bool wasDrawable = geometry_.has_value();
-    geometry_ = computeDistributionChart(analysis, lowerLimit, upperLimit);
+    geometry_ = computeDistributionChart(analysis, lowerLimit, upperLimit, histogram);
     locale_ = locale;
     emptyText_ = QString::fromStdString(translate(locale_, "chart.needValidStats"));
     setAccessibleName(QString::fromStdString(translate(locale_, "chart.ariaLabel")));

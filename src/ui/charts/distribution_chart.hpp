@@ -9,6 +9,7 @@
 
 #include "core/charts/distribution_chart.hpp"
 #include "core/model/records.hpp"
+#include "core/simulation/monte_carlo.hpp"
 
 namespace zelkora {
 
@@ -22,9 +23,12 @@ public:
     explicit DistributionChart(QWidget* parent = nullptr);
     ~DistributionChart() override;
 
-    // Recomputes the drawing; the pixels are made on the next paint.
+    // Recomputes the drawing; the pixels are made on the next paint. A histogram (the chain's
+    // current simulation) is drawn behind the curve.
     void setData(const ChainAnalysis& analysis, const LimitValue& lowerLimit, const LimitValue& upperLimit,
-                 const std::string& locale);
+                 const std::string& locale, const SimulatedHistogram* histogram = nullptr);
+
+    bool showsHistogram() const { return geometry_ && geometry_->histogramArea.has_value(); }
 
     bool isDrawable() const { return geometry_.has_value(); }
     // The SVG text drawn now (empty in the not-drawable state).

@@ -1,7 +1,9 @@
 #include "ui/layout/store_notice_bar.hpp"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QToolButton>
 
 #include "core/i18n/translate.hpp"
@@ -71,16 +73,43 @@ void StoreNoticeBar::refresh() {
     }
     label_->setText(QString::fromStdString(storeNoticeText(*notice, store_.state().locale)));
     setAccessibleName(label_->text());
+    // Entering the layout now would push the panels down under the pointer.
+    if (!floating_ && isHidden() && window()->isVisible()) startFloating();
+    if (floating_) place();
     show();
+    if (floating_) raise();
+}
+
+void StoreNoticeBar::startFloating() {
+    QWidget* host = parentWidget();
+    if (!host) return;
+    if (host->layout()) host->layout()->removeWidget(this);
+    host->installEventFilter(this);
+    floating_ = true;
+    restyle();
+}
+
+bool StoreNoticeBar::eventFilter(QObject* watched, QEvent* event) {
+    if (floating_ && watched == parentWidget() && event->type() == QEvent::Resize) place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void StoreNoticeBar::place() {
+    QWidget* host = parentWidget();
+    if (!host) return;
+    const int w = host->width();
+    const int h = hasHeightForWidth() ? heightForWidth(w) : sizeHint().height();
+    setGeometry(0, host->height() - h, w, h);
 }
 
 void StoreNoticeBar::restyle() {
     const ThemePalette& p = currentPalette();
-    // Set apart from the menu bar below it by its own background and a rule.
-    setStyleSheet(QStringLiteral("QFrame#storeNotice { background: %1; border-bottom: 1px solid %2; }"
+    // Set apart from the menu bar below it (or the panels above it) by its own background and a rule.
+    const QString edge = floating_ ? QStringLiteral("border-top") : QStringLiteral("border-bottom");
+    setStyleSheet(QStringLiteral("QFrame#storeNotice { background: %1; %4: 1px solid %2; }"
                                  "QFrame#storeNotice QLabel { color: %3; background: transparent; }")
                       .arg(p.muted.name(QColor::HexArgb), p.border.name(QColor::HexArgb),
-                           p.foreground.name(QColor::HexArgb)));
+                           p.foreground.name(QColor::HexArgb), edge));
 }
 
 }  // namespace zelkora

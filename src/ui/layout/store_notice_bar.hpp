@@ -1,5 +1,7 @@
-// The bar above the window's panels that tells what happened to the remembered work (kept aside,
-// store locked, restored later). It never blocks: the user reads it, copies the path and closes it.
+// The bar that tells what happened to the remembered work (kept aside, store locked, restored later).
+// It never blocks: the user reads it, copies the path and closes it. A notice there at the first frame
+// sits above the window's panels; one raised later floats over the window's foot instead, so nothing
+// the user is about to click moves.
 #pragma once
 
 #include <QFrame>
@@ -17,15 +19,22 @@ public:
     explicit StoreNoticeBar(AppStore& store, QWidget* parent = nullptr);
 
     QString text() const;
+    bool isFloating() const { return floating_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void restyle();
+    void startFloating();
+    void place();
 
     AppStore& store_;
     Subscription subscription_;
     QLabel* label_;
     QToolButton* close_;
+    bool floating_ = false;
 };
 
 // The text of a notice in a locale.

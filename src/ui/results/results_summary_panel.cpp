@@ -11,13 +11,14 @@
 #include "core/model/format_input.hpp"
 #include "core/solve/stack_methods.hpp"
 #include "core/store/app_store.hpp"
-#include "render/svg_icon.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
+#include "ui/results/simulation_section.hpp"
 #include "ui/results/suggestions_section.hpp"
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
@@ -31,7 +32,7 @@ namespace {
 constexpr std::size_t CHAIN_ITEMS_LISTED = 50;
 
 constexpr FieldMask WATCHED = field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification |
-                              field::Locale | field::LengthUnit | field::ResultsChart;
+                              field::Locale | field::LengthUnit | field::ResultsChart | field::Simulation;
 
 QString fixed(const NumberOrNA& v, int decimals) {
     return QString::fromStdString(formatResultNumber(formatInputOf(v), decimals));
@@ -81,6 +82,8 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
         if (changed & (field::Analysis | field::ChainRows | field::Specification | field::Locale |
                        field::LengthUnit | field::ResultsChart))
             refresh();
+        else if (changed & field::Simulation)
+            refreshChart();
     });
     retranslate();
     applyTheme();
@@ -160,6 +163,8 @@ QWidget* ResultsSummaryPanel::buildSections() {
         capabilityLayout->addWidget(*row);
     }
     addSection(content, capabilityTitle_, capability, false);
+    simulation_ = new SimulationSection(store_, content_);
+    addSection(content, simulationTitle_, simulation_, false);
     buildMethodsAndSuggestions(content);
 
     items_ = new ChainItemsList(content_);
@@ -281,6 +286,7 @@ void ResultsSummaryPanel::retranslate() {
     summaryTitle_->setText(t("preview.summary"));
     rangeTitle_->setText(t("preview.rangeVsTarget"));
     capabilityTitle_->setText(t("preview.capability"));
+    simulationTitle_->setText(t("sim.title"));
     itemsTitle_->setText(t("preview.chainSummary"));
     methodsTitle_->setText(t("preview.methods"));
     suggestionsTitle_->setText(t("preview.suggestions"));
@@ -311,7 +317,7 @@ void ResultsSummaryPanel::refresh() {
     gasketMax_->setTexts(t("preview.gasketMax"), fixed(a.gasketCompressionMaxPct, 2));
     for (FigureRow* row : {gasketMin_, gasketMid_, gasketMax_}) row->setVisible(gasket);
 
-    chart_->setData(a, activeSpecification(s).lowerLimit, activeSpecification(s).upperLimit, locale);
+    refreshChart();
     const bool contributions = s.resultsChart == RESULTS_CHART_CONTRIBUTIONS;
     if (contributions) contributions_->setData(activeRows(s), a, locale);
     chart_->setVisible(!contributions);
@@ -345,6 +351,22 @@ void ResultsSummaryPanel::refresh() {
     suggestions_->refresh();
 }
 
+// The chart draws the simulated histogram of the chain as it is now; while a run is due none.
+// Progress reports leave the figures (and so the chart) as they are.
+void ResultsSummaryPanel::refreshChart() {
+    const AppState& s = store_.state();
+    const SimulationFigures* figures = store_.currentSimulation();
+    const SimulatedHistogram* histogram = figures && figures->result.status == SimulationResult::Status::Done
+                                              ? &figures->result.histogram
+                                              : nullptr;
+    if (histogram == chartHistogram_ && chartAnalysis_ == s.analysedChain && chartLocale_ == s.locale) return;
+    chartHistogram_ = histogram;
+    chartAnalysis_ = s.analysedChain;
+    chartLocale_ = s.locale;
+    chart_->setData(s.analysis, activeSpecification(s).lowerLimit, activeSpecification(s).upperLimit,
+                    s.locale, histogram);
+}
+
 void ResultsSummaryPanel::applyTheme() {
     const ThemePalette& p = currentPalette();
     const QString border = cssColour(p.border);
@@ -366,13 +388,13 @@ void ResultsSummaryPanel::applyTheme() {
             .arg(cssColour(p.muted, 0.2), border));
     title_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
     stripTitle_->setColour(p.mutedForeground);
-    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, itemsTitle_, methodsTitle_,
-                      suggestionsTitle_})
+    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, simulationTitle_,
+                      itemsTitle_, methodsTitle_, suggestionsTitle_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
-    collapseButton_->setIcon(
-        iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
-    expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
+    collapseButton_->setIcon(lucideIcon(QStringLiteral("chevron-right"), p.foreground, 16));
+    expandButton_->setIcon(lucideIcon(QStringLiteral("chevron-left"), p.foreground, 16));
     verdict_->applyTheme();
+    simulation_->applyTheme();
     for (FigureRow* row :
          {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_, ppmBelow_,
           ppmAbove_, ppmTotal_, yield_, rss3Sigma_, mrss_, bender_, sigmaLevel_, ppmLongTerm_})

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 #include <vector>
 
+#include "core/model/records.hpp"
+#include "core/simulation/monte_carlo.hpp"
 #include "core/store/subscription.hpp"
 
 class QLabel;
@@ -17,6 +20,7 @@ namespace zelkora {
 class AppStore;
 class ChainItemsList;
 class ContributionsChartView;
+class SimulationSection;
 class SuggestionsSection;
 class DistributionChart;
 class FigureRow;
@@ -39,6 +43,7 @@ public:
     const ContributionsChartView* contributionsChart() const { return contributions_; }
     // The rows of the Methods section, in order.
     std::vector<const FigureRow*> methodRows() const;
+    const SimulationSection* simulation() const { return simulation_; }
 
 signals:
     // A bar of the contributions chart was clicked: that row should be selected in the table.
@@ -49,6 +54,7 @@ private:
     QWidget* buildSections();
     QWidget* buildStrip();
     void refresh();
+    void refreshChart();
     void retranslate();
     void applyTheme();
     void followPreviewOpen();
@@ -82,6 +88,10 @@ private:
     FigureRow* gasketMid_ = nullptr;
     FigureRow* gasketMax_ = nullptr;
     DistributionChart* chart_ = nullptr;
+    // What the chart was last drawn from: a progress report redraws nothing.
+    const SimulatedHistogram* chartHistogram_ = nullptr;
+    ChainPtr chartAnalysis_;
+    std::string chartLocale_;
     FigureRow* cp_ = nullptr;
     FigureRow* cpk_ = nullptr;
     FigureRow* targetCpk_ = nullptr;
@@ -90,6 +100,8 @@ private:
     FigureRow* ppmAbove_ = nullptr;
     FigureRow* ppmTotal_ = nullptr;
     FigureRow* yield_ = nullptr;
+    QLabel* simulationTitle_ = nullptr;
+    SimulationSection* simulation_ = nullptr;
     ChainItemsList* items_ = nullptr;
 
     // The switch between the distribution and the contributions chart, and the other methods.

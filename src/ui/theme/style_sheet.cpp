@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
 
-#include "render/bundled_fonts.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 
 namespace zelkora {
 
@@ -182,6 +186,40 @@ public:
             default:
                 return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
+    }
+    // The menu bar asks for its overflow button's icon when it is made; the base style would load
+    // it from a picture file, which wakes every image-format plugin during the start.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton) return chevrons(false, option, widget);
+        if (icon == SP_ToolBarVerticalExtensionButton) return chevrons(true, option, widget);
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
+private:
+    // Two chevrons pointing right (or down), drawn in the text colour at 1× and 2×.
+    static QIcon chevrons(bool down, const QStyleOption* option, const QWidget* widget) {
+        const QColor colour =
+            option ? option->palette.color(QPalette::WindowText)
+                   : (widget ? widget->palette().color(QPalette::WindowText) : QColor(Qt::black));
+        QIcon icon;
+        for (int factor : {1, 2}) {
+            QPixmap pixmap(16 * factor, 16 * factor);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(factor, factor);
+            painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (double at : {4.0, 9.0}) {
+                const QPolygonF arrow = down ? QPolygonF({{4, at - 1}, {8, at + 2}, {12, at - 1}})
+                                             : QPolygonF({{at - 1, 4}, {at + 2, 8}, {at - 1, 12}});
+                painter.drawPolyline(arrow);
+            }
+            painter.end();
+            pixmap.setDevicePixelRatio(factor);
+            icon.addPixmap(pixmap);
+        }
+        return icon;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/alignment_menu.hpp"
 #include "ui/workspace/direction_toggle.hpp"
+#include "ui/workspace/distribution_menu.hpp"
 #include "ui/workspace/row_type_switch.hpp"
 #include "ui/workspace/tolerance_field.hpp"
 
@@ -141,6 +142,12 @@ ToleranceField* ChainRowEditor::makeTolerance(RowPart part) {
     return field;
 }
 
+DistributionMenu* ChainRowEditor::makeDistribution(RowPart part) {
+    auto* menu = new DistributionMenu(this);
+    menu->setOnChange([this, part](const PartDistribution& d) { store_.setDistribution(rowId_, part, d); });
+    return menu;
+}
+
 void ChainRowEditor::buildLinear() {
     part_ = makeText(4);
     description_ = makeText(6);
@@ -163,6 +170,7 @@ void ChainRowEditor::buildLinear() {
     nominal_ = makeNumber(true);
     tolerance_ = makeTolerance(RowPart::Linear);
     cp_ = makeNumber(false);
+    distribution_ = makeDistribution(RowPart::Linear);
     nominal_->setOnChange([this](OptNum v) { store_.editNominal(rowId_, RowPart::Linear, v); });
     cp_->setOnChange([this](OptNum v) {
         ChainRowPatch p;
@@ -177,6 +185,7 @@ void ChainRowEditor::buildMember(Member& m, bool hole) {
     m.nominal = makeNumber(true);
     m.tolerance = makeTolerance(hole ? RowPart::Hole : RowPart::Shaft);
     m.cp = makeNumber(false);
+    m.distribution = makeDistribution(hole ? RowPart::Hole : RowPart::Shaft);
     connect(m.part, &QLineEdit::textEdited, this, [this, hole](const QString& t) {
         ChainRowPatch p;
         (hole ? p.partCode : p.shaftPartCode) = t.toStdString();
@@ -263,6 +272,7 @@ void ChainRowEditor::setRow(const ChainRow& row, const std::string& locale, bool
         number(nominal_, displayNominal(row, RowPart::Linear));
         tolerance_->setTolerance(row.dimTolerance, row.drawn, changed);
         number(cp_, row.cp);
+        distribution_->setDistribution(row.distribution, locale_);
         updateSigns();
         return;
     }
@@ -271,11 +281,13 @@ void ChainRowEditor::setRow(const ChainRow& row, const std::string& locale, bool
     number(hole_.nominal, displayNominal(row, RowPart::Hole));
     hole_.tolerance->setTolerance(row.holeTolerance, row.holeDrawn, changed);
     number(hole_.cp, row.holeCp);
+    hole_.distribution->setDistribution(row.holeDistribution, locale_);
     showText(shaft_.part, row.shaftPartCode);
     showText(shaft_.description, row.shaftDescription);
     number(shaft_.nominal, displayNominal(row, RowPart::Shaft));
     shaft_.tolerance->setTolerance(row.shaftTolerance, row.shaftDrawn, changed);
     number(shaft_.cp, row.shaftCp);
+    shaft_.distribution->setDistribution(row.shaftDistribution, locale_);
     alignment_->setAlignment(shaftHoleAlignOf(row), locale_);
 
     const bool holeUnpaired = !row.holeNominal.has_value();
@@ -332,6 +344,8 @@ void ChainRowEditor::retranslate() {
     hole_.nominal->setAccessibleName(catalogueText(locale_, "chain.holeNominal"));
     hole_.tolerance->setAccessibleName(catalogueText(locale_, "chain.holeTolerance"));
     hole_.cp->setAccessibleName(catalogueText(locale_, "chain.holeCp"));
+    hole_.distribution->setPartName(catalogueText(locale_, "chain.hole"));
+    shaft_.distribution->setPartName(catalogueText(locale_, "chain.shaft"));
     shaft_.nominal->setAccessibleName(catalogueText(locale_, "chain.shaftNominal"));
     shaft_.tolerance->setAccessibleName(catalogueText(locale_, "chain.shaftTolerance"));
     hole_.tolerance->setLocale(locale_);
@@ -375,7 +389,8 @@ void ChainRowEditor::layoutChildren() {
     typeSwitch_->setGeometry(cellX(ChainColumn::Type), (h - ts.height()) / 2, ts.width(), ts.height());
     delete_->move(cellX(ChainColumn::Delete) + (c.w(ChainColumn::Delete) - 24) / 2, (h - 24) / 2);
 
-    auto placeLine = [&](int line, QLineEdit* desc, NumericField* nom, QLineEdit* tol, NumericField* cp) {
+    auto placeLine = [&](int line, QLineEdit* desc, NumericField* nom, QLineEdit* tol, NumericField* cp,
+                         DistributionMenu* distribution) {
         const int y = line * CHAIN_LINE_HEIGHT + 2;
         desc->setGeometry(cellX(ChainColumn::Description), y, cellW(ChainColumn::Description),
                           CHAIN_INPUT_HEIGHT);
@@ -385,12 +400,14 @@ void ChainRowEditor::layoutChildren() {
         tol->setGeometry(cellX(ChainColumn::Tolerance) + sign, y,
                          qMax(0, cellW(ChainColumn::Tolerance) - sign), CHAIN_INPUT_HEIGHT);
         cp->setGeometry(cellX(ChainColumn::Cp), y, cellW(ChainColumn::Cp), CHAIN_INPUT_HEIGHT);
+        distribution->move(cellX(ChainColumn::Distribution) + (c.w(ChainColumn::Distribution) - 24) / 2,
+                           y + 2);
     };
 
     if (type_ == ItemType::Linear) {
         part_->setGeometry(cellX(ChainColumn::Part), 2, cellW(ChainColumn::Part), CHAIN_INPUT_HEIGHT);
         direction_->move(cellX(ChainColumn::Direction) + (c.w(ChainColumn::Direction) - 24) / 2, 4);
-        placeLine(0, description_, nominal_, tolerance_, cp_);
+        placeLine(0, description_, nominal_, tolerance_, cp_, distribution_);
         return;
     }
     swap_->move(cellX(ChainColumn::Part), (h - SWAP_SIZE) / 2);
@@ -401,7 +418,7 @@ void ChainRowEditor::layoutChildren() {
         const int partX = cellX(ChainColumn::Part) + partFieldLeft(locale_);
         m.part->setGeometry(partX, line * CHAIN_LINE_HEIGHT + 2, qMax(0, partRight - partX),
                             CHAIN_INPUT_HEIGHT);
-        placeLine(line, m.description, m.nominal, m.tolerance, m.cp);
+        placeLine(line, m.description, m.nominal, m.tolerance, m.cp, m.distribution);
     }
 }
 
@@ -409,12 +426,13 @@ QList<QWidget*> ChainRowEditor::tabOrder() const {
     QList<QWidget*> order{handle_, no_, typeSwitch_->button(ItemType::Linear),
                           typeSwitch_->button(ItemType::ShaftHole)};
     if (type_ == ItemType::Linear) {
-        order << part_ << description_ << direction_ << nominal_ << tolerance_ << cp_;
+        order << part_ << description_ << direction_ << nominal_ << tolerance_ << cp_ << distribution_;
     } else {
         const Member& a = firstMember();
         const Member& b = secondMember();
-        order << swap_ << a.part << a.description << alignment_ << a.nominal << a.tolerance << a.cp << b.part
-              << b.description << b.nominal << b.tolerance << b.cp;
+        order << swap_ << a.part << a.description << alignment_ << a.nominal << a.tolerance << a.cp
+              << a.distribution << b.part << b.description << b.nominal << b.tolerance << b.cp
+              << b.distribution;
     }
     order << delete_;
     return order;

@@ -19,6 +19,7 @@ namespace zelkora {
 class AppStore;
 class AlignmentMenu;
 class DirectionToggle;
+class DistributionMenu;
 class NumericField;
 class RowTypeSwitch;
 class ToleranceField;
@@ -101,11 +102,13 @@ private:
         NumericField* nominal = nullptr;
         ToleranceField* tolerance = nullptr;
         NumericField* cp = nullptr;
+        DistributionMenu* distribution = nullptr;
     };
 
     QLineEdit* makeText(int horizontalPadding);
     NumericField* makeNumber(bool allowNegative);
     ToleranceField* makeTolerance(RowPart part);
+    DistributionMenu* makeDistribution(RowPart part);
     void buildLinear();
     void buildShaftHole();
     void buildMember(Member& m, bool hole);
@@ -144,6 +147,7 @@ private:
     NumericField* nominal_ = nullptr;
     ToleranceField* tolerance_ = nullptr;
     NumericField* cp_ = nullptr;
+    DistributionMenu* distribution_ = nullptr;
     // Hole/shaft rows.
     IconButton* swap_ = nullptr;
     AlignmentMenu* alignment_ = nullptr;

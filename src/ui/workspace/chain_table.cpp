@@ -35,6 +35,7 @@ const char* const HEADER_KEYS[CHAIN_COLUMN_COUNT] = {nullptr,
                                                      "chain.tableNominal",
                                                      "chain.tableToleranceDetail",
                                                      "chain.tableCp",
+                                                     nullptr,  // its glyphs say it; the tooltip names it
                                                      nullptr};
 
 // Rows beyond each edge of the view that get an editor too, so that Tab and Shift+Tab find the
@@ -435,10 +436,13 @@ bool ChainTable::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         // The header's abbreviations say what they stand for.
         auto* help = static_cast<QHelpEvent*>(event);
-        if (headerColumnAt(help->pos()) == static_cast<int>(ChainColumn::Cp)) {
-            const auto col = ChainColumn::Cp;
-            QToolTip::showText(help->globalPos(), catalogueText(locale_, "chain.tableCpTooltip"), this,
-                               QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
+        const int at = headerColumnAt(help->pos());
+        if (at == static_cast<int>(ChainColumn::Cp) || at == static_cast<int>(ChainColumn::Distribution)) {
+            const auto col = static_cast<ChainColumn>(at);
+            QToolTip::showText(
+                help->globalPos(),
+                catalogueText(locale_, col == ChainColumn::Cp ? "chain.tableCpTooltip" : "dist.column"), this,
+                QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
             return true;
         }
         QToolTip::hideText();
@@ -477,7 +481,9 @@ void ChainTable::paintEvent(QPaintEvent* event) {
                          CHAIN_HEADER_HEIGHT - 1);
         const QString text = QString::fromStdString(translate(locale_, HEADER_KEYS[i]));
         const Qt::Alignment align =
-            (col == ChainColumn::Direction ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+            (col == ChainColumn::Direction || col == ChainColumn::Distribution ? Qt::AlignHCenter
+                                                                               : Qt::AlignLeft) |
+            Qt::AlignVCenter;
         // Unwrapped: a label too long for a narrow column is cut, as the cell clips it.
         p.save();
         p.setClipRect(QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));

@@ -9,6 +9,7 @@ int ChainTableColumns::rightPadding(ChainColumn c) {
         case ChainColumn::Drag:
             return 2;
         case ChainColumn::Direction:
+        case ChainColumn::Distribution:
         case ChainColumn::Delete:
             return 0;
         default:
@@ -20,9 +21,9 @@ namespace {
 
 // Fixed widths; 0 marks a proportional column with its share in percent below, and the least
 // width at which it can still be used.
-constexpr std::array<int, CHAIN_COLUMN_COUNT> FIXED = {28, 44, 56, 0, 0, 0, 0, 0, 56, 32};
-constexpr std::array<int, CHAIN_COLUMN_COUNT> SHARE = {0, 0, 0, 16, 27, 0, 11, 16, 0, 0};
-constexpr std::array<int, CHAIN_COLUMN_COUNT> USABLE = {0, 0, 0, 110, 80, 0, 72, 96, 0, 0};
+constexpr std::array<int, CHAIN_COLUMN_COUNT> FIXED = {28, 44, 56, 0, 0, 0, 0, 0, 56, 24, 24};
+constexpr std::array<int, CHAIN_COLUMN_COUNT> SHARE = {0, 0, 0, 16, 27, 0, 11, 16, 0, 0, 0};
+constexpr std::array<int, CHAIN_COLUMN_COUNT> USABLE = {0, 0, 0, 110, 80, 0, 72, 96, 0, 0, 0};
 constexpr int DIRECTION = static_cast<int>(ChainColumn::Direction);
 constexpr int PART = static_cast<int>(ChainColumn::Part);
 

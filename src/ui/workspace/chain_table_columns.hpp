@@ -6,8 +6,20 @@
 
 namespace zelkora {
 
-enum class ChainColumn { Drag, No, Type, Part, Description, Direction, Nominal, Tolerance, Cp, Delete };
-inline constexpr int CHAIN_COLUMN_COUNT = 10;
+enum class ChainColumn {
+    Drag,
+    No,
+    Type,
+    Part,
+    Description,
+    Direction,
+    Nominal,
+    Tolerance,
+    Cp,
+    Distribution,
+    Delete
+};
+inline constexpr int CHAIN_COLUMN_COUNT = 11;
 
 inline constexpr int CHAIN_LINE_HEIGHT = 32;  // a 28 px input and 2 px padding above and below
 inline constexpr int CHAIN_INPUT_HEIGHT = 28;

@@ -10,6 +10,7 @@
 #include "core/charts/svg_text.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/simulation/monte_carlo.hpp"
 
 namespace zelkora {
 namespace {
@@ -34,6 +35,45 @@ double highestPoint(const std::string& d) {
         best = std::min(best, std::stod(d.substr(space + 1)));
     }
     return best;
+}
+
+// The vertices of a path of M/L commands (closed by Z).
+std::vector<std::pair<double, double>> pathPoints(const std::string& d) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t pos = 0; (pos = d.find_first_of("ML", pos)) != std::string::npos; ++pos) {
+        std::size_t used = 0;
+        const double x = std::stod(d.substr(pos + 1), &used);
+        const double y = std::stod(d.substr(pos + 1 + used));
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+// The area a closed path encloses (shoelace).
+double pathArea(const std::string& d) {
+    const auto p = pathPoints(d);
+    double twice = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const auto& [x1, y1] = p[i];
+        const auto& [x2, y2] = p[(i + 1) % p.size()];
+        twice += x1 * y2 - x2 * y1;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The histogram of n draws of N(mu, sigma) in bins of the given width from lo, by the exact
+// probabilities of each bin.
+SimulatedHistogram normalHistogram(double mu, double sigma, double lo, double width, std::size_t bins,
+                                   double n = 1e6) {
+    SimulatedHistogram h;
+    h.lo = lo;
+    h.width = width;
+    const auto cdf = [&](double x) { return 0.5 * std::erfc(-(x - mu) / (sigma * std::sqrt(2.0))); };
+    for (std::size_t i = 0; i < bins; ++i) {
+        const double a = lo + width * static_cast<double>(i);
+        h.counts.push_back(static_cast<std::uint64_t>(std::llround(n * (cdf(a + width) - cdf(a)))));
+    }
+    return h;
 }
 
 struct GoldenCase {
@@ -198,6 +238,104 @@ TEST(DistributionChartSvg, ScreenStyleCarriesThemeColoursAndEscapedTexts) {
     EXPECT_NE(svg.find("aria-label=\"a&lt;b\""), std::string::npos);
     EXPECT_NE(svg.find("stroke=\"#0a0a0a\" stroke-opacity=\"0.7\" stroke-width=\"1.2\""), std::string::npos);
     EXPECT_NE(svg.find(">T&amp;1.50<"), std::string::npos);
+}
+
+TEST(DistributionChartHistogram, AreaMatchesTheCurveAndItLiesBehindIt) {
+    // The exact bin masses of the chart's own normal: bars as tall as the curve, the same area.
+    const ChainAnalysis a = stats(0, 0.2, 1.6667);
+    const SimulatedHistogram h = normalHistogram(0, 0.2, -1.2, 0.01, 240);
+    const auto g = computeDistributionChart(a, -1.0, 1.0, &h);
+    ASSERT_TRUE(g && g->histogramArea);
+    EXPECT_NEAR(highestPoint(*g->histogramArea), 16, 0.3);
+    EXPECT_NEAR(pathArea(*g->histogramArea), pathArea(g->area), 0.01 * pathArea(g->area));
+    // Nothing outside the plot: bins beyond the axis [−1.1, 1.1] are cut off.
+    for (const auto& [x, y] : pathPoints(*g->histogramArea)) {
+        EXPECT_GE(x, 14 - 1e-9);
+        EXPECT_LE(x, 306 + 1e-9);
+        EXPECT_LE(y, 124 + 1e-9);
+    }
+    // Over the zones, under the curve and every line and text.
+    const std::string svg = buildDistributionChartSvg(*g, reportChartStyle(LOCALE_EN_US));
+    const std::size_t bars = svg.find("<path d=\"" + *g->histogramArea);
+    ASSERT_NE(bars, std::string::npos);
+    EXPECT_LT(svg.find("<path d=\"" + *g->centerArea), bars);
+    EXPECT_GT(svg.find("<path d=\"" + g->area), bars);
+    EXPECT_NE(svg.find("fill=\"#6366f1\" fill-opacity=\"0.3\""), std::string::npos);
+}
+
+TEST(DistributionChartHistogram, TallerBarsShrinkTheCurveWithThem) {
+    // Half the chart's σ: the bars' peak is twice the curve's; both stay in the plot, areas equal.
+    const ChainAnalysis a = stats(0, 0.2, 1.6667);
+    const SimulatedHistogram h = normalHistogram(0, 0.1, -0.6, 0.005, 240);
+    const auto g = computeDistributionChart(a, -1.0, 1.0, &h);
+    ASSERT_TRUE(g && g->histogramArea);
+    EXPECT_NEAR(highestPoint(*g->histogramArea), 16, 0.5);
+    EXPECT_NEAR(highestPoint(g->area), 124 - 54, 0.5);
+    EXPECT_NEAR(pathArea(*g->histogramArea), pathArea(g->area), 0.01 * pathArea(g->area));
+}
+
+TEST(DistributionChartHistogram, SimulatedTailsBeyondTheAxisWidenIt) {
+    // The curve's axis is [−1.1, 1.1]. Simulated results N(0.6, 0.6) have their 0.135 % and
+    // 99.865 % points at −1.2 and 2.4: the axis grows to hold them, and not to a far outlier at 3.
+    const ChainAnalysis a = stats(0, 0.2, 1.6667);
+    SimulatedHistogram h = normalHistogram(0.6, 0.6, -3, 0.01, 600);
+    h.counts.back() += 1;
+    const auto g = computeDistributionChart(a, -1.0, 1.0, &h);
+    ASSERT_TRUE(g && g->histogramArea && g->lowerX && g->upperX);
+    const auto at = [](double x) { return 14 + (x + 1.2) / 3.6 * 292; };
+    EXPECT_NEAR(*g->lowerX, at(-1), 1.5);
+    EXPECT_NEAR(*g->upperX, at(1), 1.5);
+    EXPECT_NEAR(g->meanX, at(0), 1.5);
+    // Without the histogram the axis stays the curve's.
+    EXPECT_NEAR(*computeDistributionChart(a, -1.0, 1.0)->lowerX, 14 + 0.1 / 2.2 * 292, 1e-9);
+}
+
+TEST(DistributionChartHistogram, EmptyOrMalformedDrawsNothing) {
+    const ChainAnalysis a = stats(0, 0.2, 1.6667);
+    const auto plain = computeDistributionChart(a, -1.0, 1.0);
+    ASSERT_TRUE(plain);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<const char*, SimulatedHistogram>> cases = {
+        {"no bins", {0, 0.01, {}}},
+        {"no samples", {0, 0.01, {0, 0, 0}}},
+        {"zero width", {0, 0, {5, 5}}},
+        {"negative width", {0, -0.1, {5, 5}}},
+        {"NaN width", {0, nan, {5}}},
+        {"infinite start", {-inf, 0.1, {5}}},
+        {"huge width", {0, 1e308, {1, 1, 1}}},
+    };
+    for (const auto& [name, h] : cases) {
+        SCOPED_TRACE(name);
+        const auto g = computeDistributionChart(a, -1.0, 1.0, &h);
+        ASSERT_TRUE(g);
+        EXPECT_FALSE(g->histogramArea);
+        EXPECT_EQ(g->area, plain->area);
+        EXPECT_EQ(buildDistributionChartSvg(*g, reportChartStyle(LOCALE_EN_US)),
+                  buildDistributionChartSvg(*plain, reportChartStyle(LOCALE_EN_US)));
+    }
+    // A histogram cannot make a chart of a result without spread.
+    const SimulatedHistogram h = normalHistogram(0, 0.2, -1, 0.1, 20);
+    EXPECT_FALSE(computeDistributionChart(stats(0, 0, NumberOrNA::na()), -1.0, 1.0, &h));
+}
+
+TEST(DistributionChartHistogram, SimulatedNormalChainSitsOnItsCurve) {
+    const Specification spec = limits(5.8, 6.2);
+    const std::vector<ChainRow> rows = {linearRow(1, 10.0, 0.1), linearRow(2, 4.0, 0.05, -1)};
+    SimulationOptions o;
+    o.samples = 200'000;
+    const SimulationResult r = simulateChain(spec, rows, o);
+    ASSERT_EQ(r.status, SimulationResult::Status::Done);
+    const std::optional<std::string> svg = renderDistributionChartSvg(
+        analyzeChain(spec, rows), spec.lowerLimit, spec.upperLimit, LOCALE_EN_US, &r.histogram);
+    ASSERT_TRUE(svg);
+    const auto g =
+        computeDistributionChart(analyzeChain(spec, rows), spec.lowerLimit, spec.upperLimit, &r.histogram);
+    ASSERT_TRUE(g && g->histogramArea);
+    EXPECT_NE(svg->find(*g->histogramArea), std::string::npos);
+    // Normal rows: the simulated density is the curve's, up to sampling noise and binning.
+    EXPECT_NEAR(pathArea(*g->histogramArea), pathArea(g->area), 0.02 * pathArea(g->area));
+    EXPECT_NEAR(highestPoint(*g->histogramArea), highestPoint(g->area), 3);
 }
 
 }  // namespace

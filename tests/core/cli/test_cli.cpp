@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../persistence/json_view.hpp"
 #include "../persistence/temp_folder.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
@@ -28,6 +28,7 @@ namespace zelkora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::JsonView;
 
 struct CliRun {
     int status = -1;
@@ -92,21 +93,21 @@ TEST_F(CliTest, AnalyzeJsonHasTheDocumentedShapeAndFigures) {
     const CliRun r = run({"analyze", "--json", path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const auto doc = nlohmann::ordered_json::parse(r.out);
+    const auto doc = JsonView::parse(r.out);
 
     std::vector<std::string> keys;
-    for (auto it = doc.begin(); it != doc.end(); ++it) keys.push_back(it.key());
+    keys = doc.keys();
     EXPECT_EQ(keys, std::vector<std::string>{"files"});
     const auto& file = doc["files"].at(0);
     keys.clear();
-    for (auto it = file.begin(); it != file.end(); ++it) keys.push_back(it.key());
+    keys = file.keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"path", "projectName", "chains"}));
     EXPECT_EQ(file["path"], path);
     EXPECT_EQ(file["projectName"], "Untitled Project");
 
     const auto& chain = file["chains"].at(0);
     keys.clear();
-    for (auto it = chain.begin(); it != chain.end(); ++it) keys.push_back(it.key());
+    keys = chain.keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"id",
                                               "label",
                                               "nominalGap",
@@ -136,28 +137,28 @@ TEST_F(CliTest, AnalyzeJsonHasTheDocumentedShapeAndFigures) {
     const ChainAnalysis a = analyzeChain(c);
     EXPECT_EQ(chain["id"], c.id);
     EXPECT_EQ(chain["label"], "ID 1");
-    EXPECT_EQ(chain["nominalGap"].get<double>(), a.nominalGap);
+    EXPECT_EQ(chain["nominalGap"].number(), a.nominalGap);
     EXPECT_NEAR(a.nominalGap, -0.3, 1e-12);
-    EXPECT_EQ(chain["worstCaseTolerance"].get<double>(), a.worstCaseTolerance);
-    EXPECT_EQ(chain["rssTolerance"].get<double>(), a.rssTolerance);
-    EXPECT_EQ(chain["cp"].get<double>(), a.cp.number());
-    EXPECT_EQ(chain["cpk"].get<double>(), a.cpk.number());
+    EXPECT_EQ(chain["worstCaseTolerance"].number(), a.worstCaseTolerance);
+    EXPECT_EQ(chain["rssTolerance"].number(), a.rssTolerance);
+    EXPECT_EQ(chain["cp"].number(), a.cp.number());
+    EXPECT_EQ(chain["cpk"].number(), a.cpk.number());
     EXPECT_EQ(chain["targetCpk"], 1.5);
     EXPECT_EQ(chain["analysisOutcome"], "OK");
     EXPECT_EQ(chain["gasketCompressionMinPct"], "NA");
     EXPECT_EQ(chain["gasketCompressionMaxPct"], "NA");
-    EXPECT_EQ(chain["ppmBelow"].get<double>(), a.ppmBelow.number());
-    EXPECT_EQ(chain["ppmAbove"].get<double>(), a.ppmAbove.number());
-    EXPECT_EQ(chain["ppmTotal"].get<double>(), a.ppmTotal.number());
+    EXPECT_EQ(chain["ppmBelow"].number(), a.ppmBelow.number());
+    EXPECT_EQ(chain["ppmAbove"].number(), a.ppmAbove.number());
+    EXPECT_EQ(chain["ppmTotal"].number(), a.ppmTotal.number());
     ASSERT_EQ(chain["rowMetrics"].size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& m = chain["rowMetrics"][i];
         keys.clear();
-        for (auto it = m.begin(); it != m.end(); ++it) keys.push_back(it.key());
+        keys = m.keys();
         EXPECT_EQ(keys, (std::vector<std::string>{"id", "variance", "stdDeviation", "effectOnTotal"}));
         EXPECT_EQ(m["id"], c.chainRows[i].id);
-        EXPECT_EQ(m["variance"].get<double>(), a.rowMetrics[i].variance);
-        EXPECT_EQ(m["effectOnTotal"].get<double>(), a.rowMetrics[i].effectOnTotal);
+        EXPECT_EQ(m["variance"].number(), a.rowMetrics[i].variance);
+        EXPECT_EQ(m["effectOnTotal"].number(), a.rowMetrics[i].effectOnTotal);
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(CliTest, NonFiniteAndUnavailableFiguresAreTexts) {
         {"id":"r","nominalDim":1,"dimTolerance":0.1,"cp":0}]}]})");
     const CliRun r = run({"analyze", "--json", p.string()});
     EXPECT_NE(r.status, 2) << r.err;
-    const auto chain = nlohmann::json::parse(r.out)["files"][0]["chains"][0];
+    const auto chain = JsonView::parse(r.out)["files"][0]["chains"][0];
     EXPECT_EQ(chain["rssTolerance"], "Infinity");
     EXPECT_EQ(chain["cp"], "NA");
     EXPECT_EQ(chain["cpk"], "NA");
@@ -181,7 +182,7 @@ TEST_F(CliTest, FitPrintsTheDeviationsOfOneClass) {
     EXPECT_EQ(h7.out,
               "{\"size\":25,\"class\":\"H7\",\"upperDeviation\":0.021,\"lowerDeviation\":0,\"itGrade\":7}\n");
     const CliRun g6 = run({"fit", "--json", "25", "g6"});
-    EXPECT_EQ(nlohmann::json::parse(g6.out)["lowerDeviation"], -0.02);
+    EXPECT_EQ(JsonView::parse(g6.out)["lowerDeviation"], -0.02);
     const CliRun text = run({"fit", "10", "h9"});
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("upper 0 mm, lower -0.036 mm, IT9"), std::string::npos) << text.out;
@@ -207,16 +208,15 @@ TEST_F(CliTest, FitPrintsTheDeviationsOfOneClass) {
 TEST_F(CliTest, DrawnTolerancesAnalyseAsTheirSymmetricForm) {
     const CliRun r = run({"analyze", "--json", fixture("drawn.zelkora.json")});
     EXPECT_EQ(r.status, 0) << r.err;
-    const auto chain = nlohmann::json::parse(r.out)["files"][0]["chains"][0];
+    const auto chain = JsonView::parse(r.out)["files"][0]["chains"][0];
     // 40 +0.10/−0.05 − 12 +0/−0.2 − 27.5 ± 0.05, and a centred 25 H7/g6 fit.
-    EXPECT_NEAR(chain["nominalGap"].get<double>(), 40.025 - 11.9 - 27.5, 1e-12);
-    EXPECT_NEAR(chain["worstCaseTolerance"].get<double>(), 0.075 + 0.1 + 0.05 + 0.5 * (0.0105 + 0.0065),
-                1e-12);
-    EXPECT_GT(chain["ppmTotal"].get<double>(), 0);
+    EXPECT_NEAR(chain["nominalGap"].number(), 40.025 - 11.9 - 27.5, 1e-12);
+    EXPECT_NEAR(chain["worstCaseTolerance"].number(), 0.075 + 0.1 + 0.05 + 0.5 * (0.0105 + 0.0065), 1e-12);
+    EXPECT_GT(chain["ppmTotal"].number(), 0);
     // convert keeps the drawn fields.
     const CliRun c = run({"convert", fixture("drawn.zelkora.json"), "-"});
     EXPECT_EQ(c.status, 0);
-    const auto doc = nlohmann::json::parse(c.out);
+    const auto doc = JsonView::parse(c.out);
     const auto& rows = doc["chains"][0]["chainRows"];
     EXPECT_EQ(rows[0]["upperDeviation"], 0.1);
     EXPECT_EQ(rows[1]["lowerDeviation"], -0.2);
@@ -227,11 +227,11 @@ TEST_F(CliTest, DrawnTolerancesAnalyseAsTheirSymmetricForm) {
 TEST_F(CliTest, GasketFiguresAndExitStatuses) {
     const CliRun gasket = run({"analyze", "--json", fixture("gasket.zelkora.json")});
     EXPECT_EQ(gasket.status, 0);
-    const auto chain = nlohmann::json::parse(gasket.out)["files"][0]["chains"][0];
+    const auto chain = JsonView::parse(gasket.out)["files"][0]["chains"][0];
     EXPECT_EQ(chain["label"], "ID 7 - Thermal pad gap");
-    EXPECT_NEAR(chain["gasketCompressionMinPct"].get<double>(), 34, 1e-9);
-    EXPECT_NEAR(chain["gasketCompressionMidPct"].get<double>(), 40, 1e-9);
-    EXPECT_NEAR(chain["gasketCompressionMaxPct"].get<double>(), 46, 1e-9);
+    EXPECT_NEAR(chain["gasketCompressionMinPct"].number(), 34, 1e-9);
+    EXPECT_NEAR(chain["gasketCompressionMidPct"].number(), 40, 1e-9);
+    EXPECT_NEAR(chain["gasketCompressionMaxPct"].number(), 46, 1e-9);
 
     EXPECT_EQ(run({"analyze", fixture("tight_limits.zelkora.json"), fixture("example.zelkora.json")}).status,
               1);
@@ -243,11 +243,15 @@ TEST_F(CliTest, GasketFiguresAndExitStatuses) {
     const CliRun r =
         run({"analyze", "--json", fixture("tight_limits.zelkora.json"), missing, broken.string()});
     EXPECT_EQ(r.status, 2);
-    const auto doc = nlohmann::ordered_json::parse(r.out);
+    const auto doc = JsonView::parse(r.out);
     ASSERT_EQ(doc["files"].size(), 3u);
     EXPECT_EQ(doc["files"][0]["chains"][0]["analysisOutcome"], "NOT OK");
-    EXPECT_EQ(doc["files"][1].dump(),
-              nlohmann::ordered_json({{"path", missing}, {"error", "No such file or directory"}}).dump());
+    std::string unread;
+    json::ObjectWriter expected(unread);
+    expected.text("path", missing);
+    expected.text("error", "No such file or directory");
+    expected.close();
+    EXPECT_EQ(doc["files"][1].compact(), unread);
     const std::string notProject = "the file is not a Zelkora project (it has no list of tolerance chains).";
     EXPECT_EQ(doc["files"][2]["error"], notProject);
     EXPECT_EQ(r.err, "zelkora-cli: " + missing + ": No such file or directory\nzelkora-cli: " +
@@ -278,7 +282,7 @@ TEST_F(CliTest, ConvertWritesTheCurrentModel) {
     const std::string legacy = fixture("legacy_v3.zelkora.json");
     const CliRun r = run({"convert", legacy, "-"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const auto doc = nlohmann::json::parse(r.out);
+    const auto doc = JsonView::parse(r.out);
     EXPECT_EQ(doc["version"], 6);
     EXPECT_EQ(doc["chains"][0]["chainRows"][2]["holeTolerance"], 0.05);
     EXPECT_EQ(r.out.find("holeShaftTolerance"), std::string::npos);
@@ -361,7 +365,7 @@ TEST_F(CliTest, TableEscapesControlCharacters) {
               std::string::npos)
         << r.out;
     // The JSON output keeps the exact text, escaped as JSON.
-    const auto doc = nlohmann::json::parse(run({"analyze", "--json", p.string()}).out);
+    const auto doc = JsonView::parse(run({"analyze", "--json", p.string()}).out);
     EXPECT_EQ(doc["files"][0]["projectName"], "\x1b]0;owned\x07\x1b[2J");
 }
 
@@ -492,7 +496,7 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
     fs::current_path(dir_);
     const CliRun analyze = run({"analyze", "--json", "--", "-odd.zelkora.json"});
     EXPECT_EQ(analyze.status, 0) << analyze.err;
-    EXPECT_EQ(nlohmann::json::parse(analyze.out)["files"][0]["path"], "-odd.zelkora.json");
+    EXPECT_EQ(JsonView::parse(analyze.out)["files"][0]["path"], "-odd.zelkora.json");
     const CliRun convert = run({"convert", "--", "-odd.zelkora.json", "-converted.json"});
     EXPECT_EQ(convert.status, 0) << convert.err;
     EXPECT_TRUE(fs::exists(dir_ / "-converted.json"));
@@ -535,7 +539,7 @@ TEST_F(CliTest, CsvHasTheJsonFiguresAndNoFormulas) {
     const CliRun csv = run({"analyze", "--format", "csv", p.string()});
     const CliRun json = run({"analyze", "--json", p.string()});
     EXPECT_EQ(csv.status, json.status);
-    const auto chains = nlohmann::json::parse(json.out)["files"][0]["chains"];
+    const auto chains = JsonView::parse(json.out)["files"][0]["chains"];
 
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < csv.out.size();) {
@@ -553,11 +557,11 @@ TEST_F(CliTest, CsvHasTheJsonFiguresAndNoFormulas) {
         for (std::size_t i = 0; i < head.size(); ++i) {
             if (head[i] == "path" || head[i] == "projectName") continue;
             const auto& value = chains[c][head[i]];
-            if (value.is_number()) {
-                EXPECT_EQ(std::stod(cells[i]), value.get<double>()) << head[i] << " of chain " << c;
+            if (value.isNumber()) {
+                EXPECT_EQ(std::stod(cells[i]), value.number()) << head[i] << " of chain " << c;
                 continue;
             }
-            std::string expected = value.get<std::string>();
+            std::string expected = value.text();
             if (head[i] == "id") expected = "'" + expected;  // all three ids begin like formulas
             EXPECT_EQ(cells[i], expected) << head[i] << " of chain " << c;
         }
@@ -570,14 +574,13 @@ TEST_F(CliTest, CsvHasTheJsonFiguresAndNoFormulas) {
 TEST_F(CliTest, AnalyzeGivesTheOtherMethodsOfTheHandbookMotorStack) {
     const CliRun r = run({"analyze", "--json", fixture("motor_stack.zelkora.json")});
     EXPECT_EQ(r.status, 1) << r.err;  // Cpk 0.85 against a target of 1
-    const auto chain = nlohmann::json::parse(r.out)["files"][0]["chains"][0];
-    EXPECT_NEAR(chain["worstCaseTolerance"].get<double>(), 0.0955, 1e-12);
-    EXPECT_NEAR(chain["rss3SigmaTolerance"].get<double>(), 0.03808, 5e-6);
-    EXPECT_NEAR(chain["mrssTolerance"].get<double>(), 0.05047, 5e-6);
-    EXPECT_NEAR(chain["benderTolerance"].get<double>(), 1.5 * chain["rss3SigmaTolerance"].get<double>(),
-                1e-15);
-    EXPECT_NEAR(chain["sigmaLevel"].get<double>(), 3 * chain["cpk"].get<double>(), 1e-12);
-    EXPECT_GT(chain["ppmTotalLongTerm"].get<double>(), chain["ppmTotal"].get<double>());
+    const auto chain = JsonView::parse(r.out)["files"][0]["chains"][0];
+    EXPECT_NEAR(chain["worstCaseTolerance"].number(), 0.0955, 1e-12);
+    EXPECT_NEAR(chain["rss3SigmaTolerance"].number(), 0.03808, 5e-6);
+    EXPECT_NEAR(chain["mrssTolerance"].number(), 0.05047, 5e-6);
+    EXPECT_NEAR(chain["benderTolerance"].number(), 1.5 * chain["rss3SigmaTolerance"].number(), 1e-15);
+    EXPECT_NEAR(chain["sigmaLevel"].number(), 3 * chain["cpk"].number(), 1e-12);
+    EXPECT_GT(chain["ppmTotalLongTerm"].number(), chain["ppmTotal"].number());
 
     // The table shows them too, and the project's unit after the figures.
     const CliRun text = run({"analyze", fixture("motor_stack.zelkora.json")});
@@ -588,45 +591,43 @@ TEST_F(CliTest, AnalyzeGivesTheOtherMethodsOfTheHandbookMotorStack) {
     // Without limits the sigma level and the long-term rate are not available.
     const fs::path p = write("open.zelkora.json", R"({"chains":[{"id":"c","specification":
         {"lowerLimit":"NA","upperLimit":"NA"},"chainRows":[{"id":"r","nominalDim":1,"dimTolerance":0.1}]}]})");
-    const auto open =
-        nlohmann::json::parse(run({"analyze", "--json", p.string()}).out)["files"][0]["chains"][0];
+    const auto open = JsonView::parse(run({"analyze", "--json", p.string()}).out)["files"][0]["chains"][0];
     EXPECT_EQ(open["sigmaLevel"], "NA");
     EXPECT_EQ(open["ppmTotalLongTerm"], "NA");
-    EXPECT_NEAR(open["mrssTolerance"].get<double>(), 0.1, 1e-15);
+    EXPECT_NEAR(open["mrssTolerance"].number(), 0.1, 1e-15);
 }
 
 TEST_F(CliTest, SolveJsonHasTheDocumentedShapeAndStatuses) {
     const std::string path = fixture("motor_stack.zelkora.json");
     const CliRun r = run({"solve", "--json", path});
     EXPECT_EQ(r.status, 1) << r.err;
-    const auto doc = nlohmann::ordered_json::parse(r.out);
+    const auto doc = JsonView::parse(r.out);
     const auto& chain = doc["files"][0]["chains"][0];
     EXPECT_EQ(doc["files"][0]["path"], path);
     std::vector<std::string> keys;
-    for (auto it = chain.begin(); it != chain.end(); ++it) keys.push_back(it.key());
+    keys = chain.keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "label", "cpk", "targetCpk", "centreShift", "scaleFactor",
                                               "rows"}));
     // μ = 0.0327 against 0 … 0.065: the middle is 0.0325.
-    EXPECT_NEAR(chain["centreShift"].get<double>(), 0.0325 - 0.0327, 1e-12);
-    const double sigma =
-        chain["cpk"].get<double>() > 0 ? (0.065 - 0.0327) / (3 * chain["cpk"].get<double>()) : 0;
-    EXPECT_NEAR(chain["scaleFactor"].get<double>(), (0.065 - 0.0327) / 3 / sigma, 1e-9);
+    EXPECT_NEAR(chain["centreShift"].number(), 0.0325 - 0.0327, 1e-12);
+    const double sigma = chain["cpk"].number() > 0 ? (0.065 - 0.0327) / (3 * chain["cpk"].number()) : 0;
+    EXPECT_NEAR(chain["scaleFactor"].number(), (0.065 - 0.0327) / 3 / sigma, 1e-9);
     ASSERT_EQ(chain["rows"].size(), 11u);
     const auto& housing = chain["rows"][10];
     keys.clear();
-    for (auto it = housing.begin(); it != housing.end(); ++it) keys.push_back(it.key());
+    keys = housing.keys();
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "part", "toleranceForTarget", "toleranceForWorstCase"}));
     EXPECT_EQ(housing["id"], "m11");
     EXPECT_EQ(housing["part"], "linear");
     // The other rows alone take 0.0705 of the 0.0323 of room: no worst-case tolerance exists.
     EXPECT_EQ(housing["toleranceForWorstCase"], "NA");
-    EXPECT_TRUE(housing["toleranceForTarget"].is_number());
+    EXPECT_TRUE(housing["toleranceForTarget"].isNumber());
 
     // A chain that reaches its target exits 0; --chain picks one; a missing one or file is 2.
     EXPECT_EQ(run({"solve", fixture("example.zelkora.json")}).status, 0);
     const CliRun one = run({"solve", "--json", "--chain", "1", fixture("rack_three_chains.zelkora.json")});
     EXPECT_NE(one.status, 2) << one.err;
-    EXPECT_EQ(nlohmann::json::parse(one.out)["files"][0]["chains"].size(), 1u);
+    EXPECT_EQ(JsonView::parse(one.out)["files"][0]["chains"].size(), 1u);
     EXPECT_EQ(run({"solve", "--chain", "nope", path}).status, 2);
     EXPECT_EQ(run({"solve", (dir_ / "missing.zelkora.json").string()}).status, 2);
     EXPECT_EQ(run({"solve"}).status, 2);
@@ -635,7 +636,7 @@ TEST_F(CliTest, SolveJsonHasTheDocumentedShapeAndStatuses) {
     const fs::path p = write("fit.zelkora.json", R"({"chains":[{"id":"c","specification":
         {"lowerLimit":"NA","upperLimit":1},"chainRows":[{"id":"f","itemType":"shaft-hole",
         "holeNominal":10,"holeTolerance":0.02,"shaftNominal":9.9,"shaftTolerance":0.02}]}]})");
-    const auto fit = nlohmann::json::parse(run({"solve", "--json", p.string()}).out)["files"][0]["chains"][0];
+    const auto fit = JsonView::parse(run({"solve", "--json", p.string()}).out)["files"][0]["chains"][0];
     EXPECT_EQ(fit["rows"][0]["part"], "hole");
     EXPECT_EQ(fit["rows"][1]["part"], "shaft");
     EXPECT_EQ(fit["centreShift"], "NA");
@@ -658,34 +659,35 @@ TEST_F(CliTest, AnalyzeSimulateAddsTheSimulationAfterTheFields) {
                                     rows + "}]}");
     const CliRun r = run({"analyze", "--json", "--simulate", file.string()});
     ASSERT_EQ(r.status, 1) << r.err;
-    const auto chain = nlohmann::ordered_json::parse(r.out)["files"][0]["chains"][0];
+    const auto chain = JsonView::parse(r.out)["files"][0]["chains"][0];
     std::vector<std::string> keys;
-    for (const auto& [key, value] : chain.items()) keys.push_back(key);
+    keys = chain.keys();
     ASSERT_GE(keys.size(), 5u);
     EXPECT_EQ(keys[keys.size() - 5], "ppmTotalLongTerm");
     EXPECT_EQ(keys[keys.size() - 4], "simulation");
     EXPECT_EQ(keys.back(), "exactPpmTotal");
     const auto& sim = chain["simulation"];
     std::vector<std::string> simKeys;
-    for (const auto& [key, value] : sim.items()) simKeys.push_back(key);
+    simKeys = sim.keys();
     EXPECT_EQ(simKeys,
               (std::vector<std::string>{"samples", "seed", "mean", "stdDeviation", "pp", "ppk", "p00135",
                                         "p50", "p99865", "ppmBelow", "ppmAbove", "ppmTotal", "ppmTotalLow",
                                         "ppmTotalHigh", "interferencePpm"}));
     EXPECT_EQ(sim["samples"], 20000);
     EXPECT_EQ(sim["seed"], DEFAULT_SIMULATION_SEED);
-    EXPECT_TRUE(sim["interferencePpm"].contains("f"));
-    const double exact = chain["exactPpmTotal"];
+    EXPECT_TRUE(sim["interferencePpm"].has("f"));
+    const double exact = chain["exactPpmTotal"].number();
     EXPECT_GT(exact, 1000);
-    EXPECT_LE(static_cast<double>(sim["ppmTotalLow"]), static_cast<double>(sim["ppmTotal"]));
+    EXPECT_LE(sim["ppmTotalLow"].number(), sim["ppmTotal"].number());
 
     const CliRun again = run({"analyze", "--json", "--simulate", file.string()});
-    EXPECT_EQ(nlohmann::ordered_json::parse(again.out)["files"][0]["chains"][0]["simulation"], sim);
+    EXPECT_EQ(JsonView::parse(again.out)["files"][0]["chains"][0]["simulation"], sim);
     const CliRun other =
         run({"analyze", "--json", "--simulate", "5000", "--seed", "18446744073709551615", file.string()});
-    const auto otherSim = nlohmann::json::parse(other.out)["files"][0]["chains"][0]["simulation"];
+    const auto otherSim = JsonView::parse(other.out)["files"][0]["chains"][0]["simulation"];
     EXPECT_EQ(otherSim["samples"], 5000);
-    EXPECT_EQ(otherSim["seed"].get<std::uint64_t>(), 18446744073709551615ULL);
+    // The seed is written exactly, beyond what a double holds.
+    EXPECT_NE(other.out.find("\"seed\":18446744073709551615,"), std::string::npos) << other.out;
 
     const CliRun text = run({"analyze", "--simulate", file.string()});
     EXPECT_NE(text.out.find("Sim. ppm"), std::string::npos);
@@ -699,9 +701,9 @@ TEST_F(CliTest, AnalyzeSimulateAddsTheSimulationAfterTheFields) {
         "\"measurements\":[0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8,0.9,1.5]}]}]}";
     const CliRun m =
         run({"analyze", "--json", "--simulate", "1000", write("m.zelkora.json", measured).string()});
-    const auto mc = nlohmann::json::parse(m.out)["files"][0]["chains"][0];
+    const auto mc = JsonView::parse(m.out)["files"][0]["chains"][0];
     EXPECT_EQ(mc["exactPpmTotal"], "NA");
-    EXPECT_NEAR(static_cast<double>(mc["simulation"]["ppmAbove"]), 100000, 30000);  // 1.5 of ten values
+    EXPECT_NEAR(mc["simulation"]["ppmAbove"].number(), 100000, 30000);  // 1.5 of ten values
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ std::multiset<std::string> placeholdersOf(const std::string& text) {
 TEST(Catalogues, HoldTheSameKeysWithTheSamePlaceholders) {
     const StringCatalogue& en = englishCatalogue();
     const StringCatalogue& zh = chineseCatalogue();
-    EXPECT_EQ(en.size(), 345u);
-    EXPECT_EQ(zh.size(), 345u);
+    EXPECT_EQ(en.size(), 440u);
+    EXPECT_EQ(zh.size(), 440u);
     EXPECT_EQ(keysOf(en), keysOf(zh));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(zh.count(key)) << key;
@@ -51,6 +51,10 @@ TEST(Catalogues, CatalogueForKnowsOnlyTheTwoLocales) {
     EXPECT_EQ(catalogueFor("zh-CN"), &chineseCatalogue());
     for (const char* other : {"", "en", "zh", "en-us", "zh-TW", "fr-FR"})
         EXPECT_EQ(catalogueFor(other), nullptr) << other;
+    // Any id asking for Chinese reads the Chinese catalogue; the others read their own (or English).
+    for (const auto& [id, catalogue] :
+         {std::pair{"zh", "zh-CN"}, {"zh-CN", "zh-CN"}, {"en-US", "en-US"}, {"fr-FR", "fr-FR"}, {"", ""}})
+        EXPECT_EQ(catalogueLocale(id), catalogue) << id;
 }
 
 TEST(Translate, ExactTextsWithTheirSpecialCharacters) {

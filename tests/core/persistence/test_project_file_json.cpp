@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/persistence/json_reader.hpp"
@@ -173,10 +172,9 @@ TEST(JsonWriter, EscapesLikeJsonStringifyAndRepairsInvalidUtf8) {
         std::string out;
         json::appendString(out, c.text);
         EXPECT_EQ(out, c.written);
-        // Whatever went in, what comes out is valid JSON for both our reader and another one.
+        // Whatever went in, what comes out is valid JSON.
         const auto back = json::parse(out);
         ASSERT_TRUE(back.document) << back.error;
-        EXPECT_NO_THROW((void)nlohmann::json::parse(out));
     }
 }
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
+#include "json_view.hpp"
 #include "temp_folder.hpp"
 
 namespace zelkora {
@@ -172,11 +172,8 @@ constexpr std::string_view SMALL_PROJECT_TEXT = R"({
 
 TEST(ProjectFileWriter, WritesTheExactText) {
     EXPECT_EQ(serializeProject(smallProject(), "2026-05-06T07:08:09.010Z"), SMALL_PROJECT_TEXT);
-    // The same layout as a standard pretty printer gives for the same values.
-    // (nlohmann writes 1e-7 as 1e-07; the rest of the layout is the same.)
-    std::string reference = nlohmann::ordered_json::parse(SMALL_PROJECT_TEXT).dump(2, ' ', false);
-    reference.replace(reference.find("1e-07"), 5, "1e-7");
-    EXPECT_EQ(reference, SMALL_PROJECT_TEXT);
+    // The same layout as JSON.stringify(value, null, 2) gives for the same values.
+    EXPECT_EQ(testing::JsonView::parse(SMALL_PROJECT_TEXT).indented(2), SMALL_PROJECT_TEXT);
 }
 
 TEST(ProjectFileWriter, SetsVersionAndUpdatedAtInTheTextOnly) {
@@ -184,10 +181,10 @@ TEST(ProjectFileWriter, SetsVersionAndUpdatedAtInTheTextOnly) {
     const std::string text = serializeProject(p);
     EXPECT_EQ(p.version, 3);
     EXPECT_EQ(p.updatedAt, "2026-01-02T03:04:05.006Z");
-    const auto doc = nlohmann::json::parse(text);
-    EXPECT_EQ(doc["version"], 6);
-    EXPECT_NE(doc["updatedAt"], "2026-01-02T03:04:05.006Z");
-    EXPECT_EQ(doc["updatedAt"].get<std::string>().size(), 24u);
+    const auto doc = testing::JsonView::parse(text);
+    EXPECT_EQ(doc["version"].number(), 6);
+    EXPECT_NE(doc["updatedAt"].text(), "2026-01-02T03:04:05.006Z");
+    EXPECT_EQ(doc["updatedAt"].text().size(), 24u);
     EXPECT_NE(text.back(), '\n');
 }
 
@@ -197,9 +194,9 @@ TEST(ProjectFileWriter, CompactAndIndentedChainsAgreeWithTheFile) {
     EXPECT_EQ(compact.find('\n'), std::string::npos);
     EXPECT_EQ(compact.find("\": "), std::string::npos);
     EXPECT_EQ(compact.find(", "), std::string::npos);
-    const auto file = nlohmann::ordered_json::parse(SMALL_PROJECT_TEXT);
-    EXPECT_EQ(nlohmann::ordered_json::parse(compact), file["chains"][0]);
-    EXPECT_EQ(nlohmann::ordered_json::parse(serializeChainJson(*p.chains[0], 2, 2)), file["chains"][0]);
+    const std::string chainInFile = testing::JsonView::parse(SMALL_PROJECT_TEXT)["chains"].at(0).compact();
+    EXPECT_EQ(testing::JsonView::parse(compact).compact(), chainInFile);
+    EXPECT_EQ(testing::JsonView::parse(serializeChainJson(*p.chains[0], 2, 2)).compact(), chainInFile);
 }
 
 TEST(ProjectFileRoundTrip, ReadingWhatWasWrittenGivesTheSameRecords) {

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/project_file.hpp"
 #include "core/persistence/remembered_state.hpp"
+#include "json_view.hpp"
 
 namespace zelkora {
 namespace {
 
-using nlohmann::json;
+using testing::JsonView;
 
 RememberedState sampleState() {
     RememberedState s;
@@ -30,27 +29,26 @@ RememberedState sampleState() {
     return s;
 }
 
-json stateOf(const std::string& entry) { return json::parse(entry).at("state"); }
-
 TEST(RememberedState, EntryIsCompactWithTheTenFieldsInOrderAndVersion0) {
     const RememberedState s = sampleState();
     const std::string text = serializeRememberedState(s);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find(": "), std::string::npos);
-    const auto root = nlohmann::ordered_json::parse(text);
+    const auto root = JsonView::parse(text);
     ASSERT_EQ(root.size(), 2u);
-    EXPECT_EQ(root.begin().key(), "state");
-    EXPECT_EQ(root.at("version"), 0);
+    EXPECT_EQ(root.value().keyAt(0), "state");
+    EXPECT_EQ(root["version"].number(), 0);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : root.at("state").items()) keys.push_back(k);
+    root["state"].value().forEachMember(
+        [&](std::string_view k, const json::Value&) { keys.emplace_back(k); });
     EXPECT_EQ(keys, (std::vector<std::string>{"project", "activeChainId", "locale", "projectFilePath",
                                               "previewOpen", "sidebarVisible", "bottomPanelOpen",
                                               "activeView", "activeHelpTopic", "resultsChart"}));
-    const auto& project = root.at("state").at("project");
-    EXPECT_EQ(project.at("projectName"), "Rack A");
-    EXPECT_EQ(project.at("updatedAt"), s.project.updatedAt);  // as in memory, not "now"
-    EXPECT_EQ(project.at("chains").size(), 2u);
-    EXPECT_EQ(root.at("state").at("projectFilePath"), "/home/me/rack \"A\".zelkora.json");
+    const auto project = root["state"]["project"];
+    EXPECT_EQ(project["projectName"].text(), "Rack A");
+    EXPECT_EQ(project["updatedAt"].text(), s.project.updatedAt);  // as in memory, not "now"
+    EXPECT_EQ(project["chains"].size(), 2u);
+    EXPECT_EQ(root["state"]["projectFilePath"].text(), "/home/me/rack \"A\".zelkora.json");
 }
 
 TEST(RememberedState, RestoresWhatWasWritten) {
@@ -70,7 +68,7 @@ TEST(RememberedState, RestoresWhatWasWritten) {
 // Entries that leave the state the store was created with.
 TEST(RememberedState, IgnoresEntriesThatCannotBeUsed) {
     const std::string project = serializeRememberedState(sampleState());
-    const std::string goodProject = stateOf(project).at("project").dump();
+    const std::string goodProject = JsonView::parse(project)["state"]["project"].compact();
     for (const std::string& text : {
              std::string(""),
              std::string("not json"),
@@ -173,7 +171,7 @@ struct WriterHarness {
         const std::string compact = serializeRememberedState(state);
         EXPECT_EQ(writer.compactText(), compact);
         EXPECT_EQ(stored, writer.text());
-        EXPECT_EQ(json::parse(writer.text()), json::parse(compact));
+        EXPECT_EQ(JsonView::parse(writer.text()).compact(), JsonView::parse(compact).compact());
         return u;
     }
     void editChain(std::size_t i, const std::function<void(ToleranceChain&)>& edit) {

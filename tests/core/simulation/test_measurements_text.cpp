@@ -36,6 +36,14 @@ TEST(MeasurementsText, RefusesWithAReason) {
     const MeasurementsText bad = parseMeasurements("1 2 3 x 5 6 7 8 9 10");
     EXPECT_EQ(bad.error, MeasurementsError::NotANumber);
     EXPECT_EQ(bad.badIndex, 4u);
+    EXPECT_EQ(bad.badLine, 1u);
+    EXPECT_EQ(bad.badText, "x");
+    // The line is the one the entry stands on, counted in the text as pasted.
+    const MeasurementsText onLine = parseMeasurements("1\n2\n\n3;4\n5 6\n7 8x 9\n10");
+    EXPECT_EQ(onLine.error, MeasurementsError::NotANumber);
+    EXPECT_EQ(onLine.badIndex, 8u);
+    EXPECT_EQ(onLine.badLine, 6u);
+    EXPECT_EQ(onLine.badText, "8x");
     EXPECT_EQ(parseMeasurements("1 2 3 4 5 6 7 8 9 inf").error, MeasurementsError::NotANumber);
     std::string many;
     for (std::size_t i = 0; i <= MAX_MEASUREMENTS; ++i) many += "1\n";

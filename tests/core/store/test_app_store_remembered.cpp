@@ -2,8 +2,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 
+#include "../persistence/json_view.hpp"
 #include "../persistence/temp_folder.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
@@ -16,8 +16,8 @@
 namespace zelkora {
 namespace {
 
-using nlohmann::json;
 using testing::invariantsHold;
+using testing::JsonView;
 using testing::TempFolder;
 
 RememberedState rememberedOf(const AppState& s) {
@@ -61,7 +61,8 @@ TEST(AppStoreRemembered, EveryActionLeavesTheEntryOfItsState) {
         actions[i]();
         const std::string entry = storedEntry(kv);
         ASSERT_FALSE(entry.empty());
-        EXPECT_EQ(json::parse(entry), json::parse(serializeRememberedState(rememberedOf(store.state()))));
+        EXPECT_EQ(JsonView::parse(entry).compact(),
+                  JsonView::parse(serializeRememberedState(rememberedOf(store.state()))).compact());
     }
 }
 
@@ -117,12 +118,13 @@ TEST(AppStoreRemembered, EntriesThatCannotBeUsedGiveTheDefaultProject) {
     r.project = createProject("Remembered", true, LOCALE_EN_US);
     r.activeChainId = r.project.chains[0]->id;
     r.locale = LOCALE_ZH_CN;
-    json versionOne = json::parse(serializeRememberedState(r));
-    versionOne["version"] = 1;
-    json noChains = json::parse(serializeRememberedState(r));
-    noChains["state"]["project"]["chains"] = json::array();
-    for (const std::string& entry :
-         {versionOne.dump(), noChains.dump(), std::string("{\"state\":"), std::string("\xff")}) {
+    std::string versionOne = serializeRememberedState(r);
+    ASSERT_EQ(versionOne.substr(versionOne.size() - 12), "\"version\":0}");
+    versionOne.replace(versionOne.size() - 2, 1, "1");
+    RememberedState withoutChains = r;
+    withoutChains.project.chains.clear();
+    for (const std::string& entry : {versionOne, serializeRememberedState(withoutChains),
+                                     std::string("{\"state\":"), std::string("\xff")}) {
         auto kv = std::make_shared<MemoryKeyValueStore>();
         kv->set(REMEMBERED_STATE_KEY, entry);
         AppStore store(kv);
@@ -166,8 +168,8 @@ TEST(AppStoreRemembered, AStoreThatRefusesWritesIsCaughtUpOnceItAcceptsThem) {
     EXPECT_EQ(activeRows(store.state())[0].nominalDim, 1.5);
     kv->setWritable(true);
     store.setHeaderDialogOpen(true);  // changes nothing remembered, yet the entry is behind
-    EXPECT_EQ(json::parse(storedEntry(kv)),
-              json::parse(serializeRememberedState(rememberedOf(store.state()))));
+    EXPECT_EQ(JsonView::parse(storedEntry(kv)).compact(),
+              JsonView::parse(serializeRememberedState(rememberedOf(store.state()))).compact());
 }
 
 TEST(AppStoreRemembered, UnchangedEntriesAreNotWrittenAgainAndTheLastIsLeftCompact) {
@@ -219,7 +221,8 @@ TEST(AppStoreRemembered, ReadsAnEntryWrittenIntoTheFileByAnotherProgramAndWrites
         SqliteKeyValueStore reader(path);
         auto now = reader.get(REMEMBERED_STATE_KEY);
         ASSERT_TRUE(now);
-        EXPECT_EQ(json::parse(*now), json::parse(serializeRememberedState(rememberedOf(store.state()))));
+        EXPECT_EQ(JsonView::parse(*now).compact(),
+                  JsonView::parse(serializeRememberedState(rememberedOf(store.state()))).compact());
     }
     AppStore again(std::make_shared<SqliteKeyValueStore>(path));
     EXPECT_EQ(activeRows(again.state())[0].nominalDim, 8.0 + 19 * 0.125);
@@ -240,7 +243,7 @@ TEST(AppStoreRemembered, TwoRunningCopiesLeaveTheEntryOfTheLastOneThatChangedSom
     // And the entry the last copy left is compact.
     auto entry = SqliteKeyValueStore(path).get(REMEMBERED_STATE_KEY);
     ASSERT_TRUE(entry);
-    EXPECT_EQ(nlohmann::ordered_json::parse(*entry).dump(), *entry);
+    EXPECT_EQ(JsonView::parse(*entry).compact(), *entry);
 }
 
 TEST(AppStoreRemembered, ACorruptFileIsSetAsideAndTheWorkIsRememberedInAFreshOne) {

@@ -1,4 +1,4 @@
-#include "render/simple_svg.hpp"
+#include "draw/simple_svg.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "core/format/char_codes.hpp"
-#include "render/simple_svg_document.hpp"
-#include "render/simple_svg_xml.hpp"
+#include "draw/simple_svg_document.hpp"
+#include "draw/simple_svg_path.hpp"
+#include "draw/simple_svg_xml.hpp"
 
 namespace zelkora::simple_svg {
 
@@ -28,26 +29,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// One number at the front of s (SVG number syntax, which from_chars covers apart from a leading
-// '+'); s is advanced past it.
-bool takeNumber(std::string_view& s, double& out) {
-    std::size_t skip = 0;
-    if (!s.empty() && s.front() == '+') skip = 1;
-    const char* begin = s.data() + skip;
-    const char* end = s.data() + s.size();
-    if (begin == end || (skip && (*begin == '+' || *begin == '-'))) return false;
-    const auto [ptr, ec] = std::from_chars(begin, end, out);
-    if (ec != std::errc() || !std::isfinite(out)) return false;
-    s.remove_prefix(static_cast<std::size_t>(ptr - s.data()));
-    return true;
-}
-
-void skipSeparators(std::string_view& s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    if (!s.empty() && s.front() == ',') s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
 }
 
 bool parseNumber(std::string_view s, double& out) {
@@ -74,6 +55,24 @@ bool parseNumberList(std::string_view s, std::vector<double>& out) {
     return true;
 }
 
+// rgb(r, g, b) or rgba(r, g, b, a) with channels 0–255 and alpha 0–1 (no percentages).
+bool parseRgb(std::string_view s, Paint& out) {
+    const bool alpha = s[3] == 'a';
+    s.remove_prefix(alpha ? 5 : 4);
+    if (s.empty() || s.back() != ')') return false;
+    s.remove_suffix(1);
+    std::vector<double> v;
+    if (!parseNumberList(s, v) || v.size() != (alpha ? 4u : 3u)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (v[i] < 0 || v[i] > 255) return false;
+    out = Paint::of(Paint::Kind::Colour);
+    out.r = v[0] / 255;
+    out.g = v[1] / 255;
+    out.b = v[2] / 255;
+    out.a = alpha ? std::clamp(v[3], 0.0, 1.0) : 1.0;
+    return true;
+}
+
 bool parsePaint(std::string_view s, Paint& out) {
     s = trim(s);
     if (s == "none") {
@@ -85,6 +84,7 @@ bool parsePaint(std::string_view s, Paint& out) {
         out.ref = std::string(s.substr(5, s.size() - 6));
         return !out.ref.empty();
     }
+    if (s.substr(0, 4) == "rgb(" || s.substr(0, 5) == "rgba(") return parseRgb(s, out);
     if (s.size() < 4 || s.front() != '#' || (s.size() != 4 && s.size() != 7)) return false;
     int digits[6];
     for (std::size_t i = 1; i < s.size(); ++i)
@@ -134,6 +134,30 @@ AttrResult applyPresentation(Style& st, std::string_view name, std::string_view 
         if (sum <= 0) dash.clear();  // all zero: a solid line
         if (dash.size() % 2 == 1) dash.insert(dash.end(), dash.begin(), dash.end());
         st.dash = std::move(dash);
+        return AttrResult::Applied;
+    }
+    if (name == "stroke-linecap") {
+        const std::string_view v = trim(value);
+        if (v == "butt")
+            st.cap = Style::Cap::Butt;
+        else if (v == "round")
+            st.cap = Style::Cap::Round;
+        else if (v == "square")
+            st.cap = Style::Cap::Square;
+        else
+            return AttrResult::Unsupported;
+        return AttrResult::Applied;
+    }
+    if (name == "stroke-linejoin") {
+        const std::string_view v = trim(value);
+        if (v == "miter")
+            st.join = Style::Join::Miter;
+        else if (v == "round")
+            st.join = Style::Join::Round;
+        else if (v == "bevel")
+            st.join = Style::Join::Bevel;
+        else
+            return AttrResult::Unsupported;
         return AttrResult::Applied;
     }
     if (name == "font-family") {
@@ -189,8 +213,9 @@ AttrResult applyPresentation(Style& st, std::string_view name, std::string_view 
 // Reading the SVG elements.
 
 bool isIgnoredAttr(std::string_view name) {
+    // Classes style nothing here: a document with a style sheet is not read.
     return name == "id" || name == "xmlns" || name.substr(0, 6) == "xmlns:" || name == "role" ||
-           name == "aria-label" || name == "version";
+           name == "aria-label" || name == "version" || name == "class";
 }
 
 // White space of SVG text without xml:space: line breaks go, tabs become spaces, runs of spaces
@@ -296,7 +321,7 @@ private:
             if (pr == AttrResult::Applied) continue;
             if (pr == AttrResult::Unsupported) return false;
             if (path && a.name == "d") {
-                if (!parsePath(a.value, *path)) return false;
+                if (!parsePathData(a.value, *path)) return false;
                 continue;
             }
             const auto it = std::find_if(lengths.begin(), lengths.end(),
@@ -486,69 +511,6 @@ private:
             if (s.style.fontFamily.empty() || s.style.fontSize < 0) return false;  // defaults are librsvg's
         if (!item.spans.empty()) out.push_back(std::move(item));
         return true;
-    }
-
-    // Path data with absolute and relative M, L, H, V and Z; anything else (curves, arcs) is left
-    // to librsvg.
-    static bool parsePath(std::string_view d, std::vector<PathOp>& ops) {
-        double cx = 0, cy = 0, sx = 0, sy = 0;
-        char cmd = 0;
-        d = trim(d);
-        while (!d.empty()) {
-            const char c = d.front();
-            if (std::strchr("MmLlHhVvZz", c)) {
-                cmd = c;
-                d.remove_prefix(1);
-                while (!d.empty() && isSpace(d.front())) d.remove_prefix(1);
-                if (c == 'Z' || c == 'z') {
-                    ops.push_back({PathOp::Kind::Close});
-                    cx = sx;
-                    cy = sy;
-                    skipSeparators(d);
-                    continue;
-                }
-            } else if (cmd == 0 || cmd == 'Z' || cmd == 'z' || std::isalpha(static_cast<unsigned char>(c))) {
-                return false;
-            }
-            const bool rel = std::islower(static_cast<unsigned char>(cmd));
-            double a = 0, b = 0;
-            switch (cmd) {
-                case 'M':
-                case 'm':
-                case 'L':
-                case 'l':
-                    if (!takeNumber(d, a)) return false;
-                    skipSeparators(d);
-                    if (!takeNumber(d, b)) return false;
-                    cx = rel ? cx + a : a;
-                    cy = rel ? cy + b : b;
-                    if (cmd == 'M' || cmd == 'm') {
-                        ops.push_back({PathOp::Kind::Move, cx, cy});
-                        sx = cx;
-                        sy = cy;
-                        cmd = rel ? 'l' : 'L';  // further pairs are line segments
-                    } else {
-                        ops.push_back({PathOp::Kind::Line, cx, cy});
-                    }
-                    break;
-                case 'H':
-                case 'h':
-                    if (!takeNumber(d, a)) return false;
-                    cx = rel ? cx + a : a;
-                    ops.push_back({PathOp::Kind::Line, cx, cy});
-                    break;
-                case 'V':
-                case 'v':
-                    if (!takeNumber(d, a)) return false;
-                    cy = rel ? cy + a : a;
-                    ops.push_back({PathOp::Kind::Line, cx, cy});
-                    break;
-                default:
-                    return false;
-            }
-            skipSeparators(d);
-        }
-        return !ops.empty() && ops.front().kind == PathOp::Kind::Move;
     }
 
     Reader r_;

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "render/simple_svg.hpp"
+#include "draw/simple_svg.hpp"
 
 namespace zelkora::simple_svg {
 
 struct Paint {
     enum class Kind { None, Colour, Pattern } kind = Kind::None;
     double r = 0, g = 0, b = 0;
+    double a = 1;      // a colour's own alpha, from rgba()
     std::string ref;   // pattern id while reading
     int pattern = -1;  // index into Document::patterns once resolved
 
@@ -31,6 +32,8 @@ struct Style {
     double strokeOpacity = 1;
     double strokeWidth = 1;
     std::vector<double> dash;
+    enum class Cap { Butt, Round, Square } cap = Cap::Butt;
+    enum class Join { Miter, Round, Bevel } join = Join::Miter;
     std::string fontFamily;  // empty: not set anywhere (the document is then left to librsvg)
     double fontSize = -1;    // negative: not set
     int fontWeight = 400;
@@ -45,8 +48,9 @@ struct Span {
 };
 
 struct PathOp {
-    enum class Kind { Move, Line, Close } kind;
-    double x = 0, y = 0;
+    enum class Kind { Move, Line, Curve, Close } kind;
+    double x = 0, y = 0;                    // the end point
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a cubic curve's control points
 };
 
 struct Item {

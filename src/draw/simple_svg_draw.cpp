@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "render/simple_svg.hpp"
-#include "render/simple_svg_document.hpp"
+#include "draw/simple_svg.hpp"
+#include "draw/simple_svg_document.hpp"
 
 namespace zelkora::simple_svg {
 
@@ -73,6 +73,8 @@ private:
                         cairo_move_to(cr, op.x, op.y);
                     else if (op.kind == PathOp::Kind::Line)
                         cairo_line_to(cr, op.x, op.y);
+                    else if (op.kind == PathOp::Kind::Curve)
+                        cairo_curve_to(cr, op.x1, op.y1, op.x2, op.y2, op.x, op.y);
                     else
                         cairo_close_path(cr);
                 }
@@ -86,7 +88,7 @@ private:
     bool setSource(cairo_t* cr, const Paint& paint, double opacity) {
         if (paint.kind == Paint::Kind::None || opacity <= 0) return false;
         if (paint.kind == Paint::Kind::Colour) {
-            cairo_set_source_rgba(cr, paint.r, paint.g, paint.b, opacity);
+            cairo_set_source_rgba(cr, paint.r, paint.g, paint.b, opacity * paint.a);
             return true;
         }
         cairo_pattern_t* p = patternFor(paint.pattern);
@@ -110,8 +112,12 @@ private:
     void stroke(cairo_t* cr, const Style& st) {
         if (st.strokeWidth <= 0 || !setSource(cr, st.stroke, st.strokeOpacity)) return;
         cairo_set_line_width(cr, st.strokeWidth);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr, st.cap == Style::Cap::Round    ? CAIRO_LINE_CAP_ROUND
+                               : st.cap == Style::Cap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, st.join == Style::Join::Round   ? CAIRO_LINE_JOIN_ROUND
+                                : st.join == Style::Join::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr, 4);
         cairo_set_dash(cr, st.dash.data(), static_cast<int>(st.dash.size()), 0);
         cairo_stroke_preserve(cr);
