@@ -33,16 +33,16 @@ int runReport(const ReportRequest& request, std::ostream& err) {
         const std::string exportedAt = report::formatExportedAtNow(request.locale);
         if (request.chain) {
             // The interface id is what people see; the id is unique. Either names the chain.
-            const ToleranceChain* found = nullptr;
+            ChainPtr found;
             for (const ChainPtr& chain : project.chains) {
                 if (chain->header.interfaceId == *request.chain || chain->id == *request.chain) {
-                    found = chain.get();
+                    found = chain;
                     break;
                 }
             }
             if (!found) return failure(err, request.file, "no chain with the ID '" + *request.chain + "'");
             report::ChainReportData data =
-                report::chainReportDataOf(*found, project.projectName, request.locale, exportedAt);
+                report::chainReportDataOf(found, project.projectName, request.locale, exportedAt);
             data.lengthUnit = project.lengthUnit;
             bytes = report::buildChainReport(data);
         } else {

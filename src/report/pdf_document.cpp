@@ -90,11 +90,17 @@ PdfDocument::PdfDocument(std::shared_ptr<ReportFont> font) : font_(std::move(fon
 }
 
 PdfDocument::~PdfDocument() {
+    forgetLayouts();
     if (pango_) g_object_unref(pango_);
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(previousDefault_));
     g_object_unref(previousDefault_);
+}
+
+void PdfDocument::forgetLayouts() {
+    for (auto& [key, layout] : layouts_) g_object_unref(layout);
+    layouts_.clear();
 }
 
 void PdfDocument::checkCancelled() const {
@@ -110,6 +116,16 @@ void PdfDocument::addPage() {
 
 TextBlock PdfDocument::layout(std::string_view text, const TextStyle& style, double maxWidth, bool wholeWords,
                               int maxLines) {
+    const std::string printed = printableText(text);
+    std::string key = printed;
+    key.push_back('\0');
+    key += std::to_string(style.sizePt) + (style.bold ? "b" : "r") + std::to_string(maxWidth) +
+           (wholeWords ? "w" : "c") + std::to_string(maxLines);
+    if (const auto known = layouts_.find(key); known != layouts_.end())
+        return TextBlock(PANGO_LAYOUT(g_object_ref(known->second)), style);
+    // Bounded: a report of many distinct texts keeps only the latest ones.
+    constexpr std::size_t KEPT_LAYOUTS = 4096;
+    if (layouts_.size() >= KEPT_LAYOUTS) forgetLayouts();
     PangoLayout* layout = pango_layout_new(pango_);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family_static(desc, "NotoSansSC");
@@ -131,8 +147,8 @@ TextBlock PdfDocument::layout(std::string_view text, const TextStyle& style, dou
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         }
     }
-    const std::string printed = printableText(text);
     pango_layout_set_text(layout, printed.data(), static_cast<int>(printed.size()));
+    layouts_.emplace(std::move(key), PANGO_LAYOUT(g_object_ref(layout)));
     return TextBlock(layout, style);
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "report/report_page.hpp"
 
@@ -100,6 +101,8 @@ public:
     std::string finish();
 
 private:
+    void forgetLayouts();
+
     std::shared_ptr<ReportFont> font_;
     std::unique_lock<std::mutex> lock_;
     PangoFontMap* previousDefault_ = nullptr;
@@ -111,6 +114,9 @@ private:
     const std::atomic<bool>* cancel_ = nullptr;
     int pages_ = 1;
     bool finished_ = false;
+    // Laid-out texts by text, style and width: the same labels, heads and figures recur on every
+    // chain's pages, and shaping them again was most of the time of a project of many chains.
+    std::unordered_map<std::string, PangoLayout*> layouts_;
 };
 
 inline constexpr double mmToPt(double mm) { return mm * 72 / 25.4; }

@@ -81,23 +81,39 @@ std::string writeProjectReport(const std::string& projectName, const std::string
 
 }  // namespace
 
-ChainReportData chainReportDataOf(const ToleranceChain& chain, const std::string& projectName,
-                                  const std::string& locale, const std::string& exportedAt) {
-    ChainContent content = extractChainContent(chain);
+namespace {
+
+// The data from the chain's header and specification and the given rows (normal already).
+ChainReportData reportDataWith(const ToleranceChain& chain, ReportRows rows, const std::string& projectName,
+                               const std::string& locale, const std::string& exportedAt) {
     ChainReportData d;
     d.projectName = projectName;
     d.chainLabel = formatChainLabel(chain, locale);
-    d.analysis = analyzeChain(content);
-    if (content.chainRows.size() <= MAX_REPORT_DIAGRAM_ROWS)
-        d.diagramSvg = renderChainDiagramSvg(content.chainRows, content.specification, d.analysis, locale);
-    d.distributionChartSvg = renderDistributionChartSvg(d.analysis, content.specification.lowerLimit,
-                                                        content.specification.upperLimit, locale);
-    d.header = std::move(content.header);
-    d.specification = std::move(content.specification);
-    d.chainRows = std::move(content.chainRows);
+    d.specification = chain.specification;
+    d.header = chain.header;
+    d.chainRows = std::move(rows);
+    d.analysis = analyzeChain(d.specification, d.chainRows);
+    if (d.chainRows.size() <= MAX_REPORT_DIAGRAM_ROWS)
+        d.diagramSvg = renderChainDiagramSvg(d.chainRows, d.specification, d.analysis, locale);
+    d.distributionChartSvg = renderDistributionChartSvg(d.analysis, d.specification.lowerLimit,
+                                                        d.specification.upperLimit, locale);
     d.exportedAt = exportedAt;
     d.locale = locale;
     return d;
+}
+
+}  // namespace
+
+ChainReportData chainReportDataOf(const ToleranceChain& chain, const std::string& projectName,
+                                  const std::string& locale, const std::string& exportedAt) {
+    ChainContent content = extractChainContent(chain);
+    return reportDataWith(chain, std::move(content.chainRows), projectName, locale, exportedAt);
+}
+
+ChainReportData chainReportDataOf(const ChainPtr& chain, const std::string& projectName,
+                                  const std::string& locale, const std::string& exportedAt) {
+    if (!rowsAreNormal(chain->chainRows)) return chainReportDataOf(*chain, projectName, locale, exportedAt);
+    return reportDataWith(*chain, ReportRows(chain), projectName, locale, exportedAt);
 }
 
 ProjectReportData collectProjectReportData(const Project& project, const std::string& locale,
@@ -109,7 +125,7 @@ ProjectReportData collectProjectReportData(const Project& project, const std::st
     d.summaryRows = projectSummaryRows(project, locale);
     d.chains.reserve(project.chains.size());
     for (const ChainPtr& chain : project.chains) {
-        d.chains.push_back(chainReportDataOf(*chain, project.projectName, locale, exportedAt));
+        d.chains.push_back(chainReportDataOf(chain, project.projectName, locale, exportedAt));
         d.chains.back().lengthUnit = project.lengthUnit;
     }
     return d;
@@ -131,8 +147,7 @@ std::string buildProjectReport(const Project& project, const std::string& locale
     return writeProjectReport(
         project.projectName, exportedAt, locale, summaryRows, project.chains.size(),
         [&](std::size_t i) {
-            ChainReportData d =
-                chainReportDataOf(*project.chains[i], project.projectName, locale, exportedAt);
+            ChainReportData d = chainReportDataOf(project.chains[i], project.projectName, locale, exportedAt);
             d.lengthUnit = project.lengthUnit;
             return d;
         },

@@ -25,6 +25,9 @@ struct ProjectReportData {
 // with its pictures in the locale.
 ChainReportData chainReportDataOf(const ToleranceChain& chain, const std::string& projectName,
                                   const std::string& locale, const std::string& exportedAt);
+// The same, sharing the chain's rows where they are already normal rather than copying them.
+ChainReportData chainReportDataOf(const ChainPtr& chain, const std::string& projectName,
+                                  const std::string& locale, const std::string& exportedAt);
 
 // The data of every chain, in project order, with one export time.
 ProjectReportData collectProjectReportData(const Project& project, const std::string& locale,

@@ -113,6 +113,12 @@ ChainRowPatch rowTypeChange(const ChainRow& row, ItemType to) {
     return p;
 }
 
+bool rowsAreNormal(const std::vector<ChainRow>& rows) {
+    for (const ChainRow& row : rows)
+        if (!(normalizeRow(row) == row)) return false;
+    return true;
+}
+
 ChainContent extractChainContent(const ToleranceChain& chain) {
     ChainContent content{chain.header, chain.specification, {}};
     content.chainRows.reserve(chain.chainRows.size());

@@ -52,6 +52,10 @@ ChainRow normalizeRow(const ChainRow& row);
 // its Cps (the row's, else 1), alignment (else centred) and order (else hole first).
 ChainRowPatch rowTypeChange(const ChainRow& row, ItemType to);
 
+// Whether every row is already in the form normalizeRow gives (as the reader and the store keep
+// them): such rows can be read where they are instead of copied.
+bool rowsAreNormal(const std::vector<ChainRow>& rows);
+
 // A chain's content with its rows normalised.
 ChainContent extractChainContent(const ToleranceChain& chain);
 

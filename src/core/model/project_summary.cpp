@@ -28,9 +28,10 @@ const char* outcomeText(AnalysisOutcome o) {
 }  // namespace
 
 ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::string& locale) {
-    const ChainContent content = extractChainContent(chain);
-    const ChainAnalysis analysis = analyzeChain(content);
-    const ChainHeader& h = content.header;
+    // A long chain is analysed where it is, not copied, when its rows are normal already.
+    const ChainAnalysis analysis =
+        rowsAreNormal(chain.chainRows) ? analyzeChain(chain) : analyzeChain(extractChainContent(chain));
+    const ChainHeader& h = chain.header;
 
     ProjectSummaryRow row;
     row.chainId = chain.id;
@@ -42,8 +43,8 @@ ProjectSummaryRow projectSummaryRow(const ToleranceChain& chain, const std::stri
     row.nominalGap = formatFixed(FormatInput::of(analysis.nominalGap), 4);
     row.worstCaseTolerance = formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 4);
     row.rssTolerance = formatPlusMinus(FormatInput::of(analysis.rssTolerance), 4);
-    row.specLower = formatFixed(formatInputOf(content.specification.lowerLimit), 4);
-    row.specUpper = formatFixed(formatInputOf(content.specification.upperLimit), 4);
+    row.specLower = formatFixed(formatInputOf(chain.specification.lowerLimit), 4);
+    row.specUpper = formatFixed(formatInputOf(chain.specification.upperLimit), 4);
     row.cp = formatFixed(formatInputOf(analysis.cp), 2);
     row.cpk = formatFixed(formatInputOf(analysis.cpk), 2);
     row.targetCpk = formatFixed(FormatInput::of(analysis.targetCpk), 2);
