@@ -3,7 +3,7 @@
 # An edited document re-runs this step.
 
 set(ZELKORA_HELP_DIR ${CMAKE_SOURCE_DIR}/assets/help)
-set(ZELKORA_HELP_TOPIC_IDS user-guide linear-dimensions shaft-hole statistics gasket-tim)
+set(ZELKORA_HELP_TOPIC_IDS user-guide linear-dimensions shaft-hole statistics gasket-tim simulation)
 set(ZELKORA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 
 pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)

@@ -1,6 +1,8 @@
 // Any project file the reader accepts becomes a project report, as zelkora-cli report makes it:
 // whatever its texts and figures, the report is made or fails with a PdfExportError, never a crash
-// or a hang. Large projects are cut to a few chains and rows to keep each run short.
+// or a hang. Large projects are cut to a few chains and rows, and simulations to the fewest samples,
+// to keep each run short.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zelkora::Project project = *parsed.project;
     if (project.chains.size() > 3) project.chains.resize(3);
     for (auto& chain : project.chains) {
-        if (chain->chainRows.size() <= 40) continue;
+        if (chain->chainRows.size() <= 40 && chain->specification.simulationSamples <= 1000) continue;
         auto cut = std::make_shared<zelkora::ToleranceChain>(*chain);
-        cut->chainRows.resize(40);
+        if (cut->chainRows.size() > 40) cut->chainRows.resize(40);
+        cut->specification.simulationSamples =
+            std::min<std::uint64_t>(cut->specification.simulationSamples, 1000);
         chain = cut;
     }
     for (const char* locale : {"en-US", "zh-CN"}) {

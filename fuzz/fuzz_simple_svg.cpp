@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "render/simple_svg.hpp"
+#include "draw/simple_svg.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view svg(reinterpret_cast<const char*>(data), size);

@@ -5,10 +5,10 @@
 #   core/model/   no store and no file formats (the records and their rules stand alone)
 #   core/simulation/  the model and number formats only: no store, no files, no catalogues
 #   core/solve/   no store and no file formats either
-#   render/       nothing but the core and itself
-#   report/       the core, the SVG reader and painter (render/simple_svg*) and the librsvg
-#                 loader (render/rsvg_library*) only, no help/ and no Qt header (the command-line
-#                 tool makes reports)
+#   draw/         the core and itself only, no Qt header (reports and the command-line tool draw
+#                 through it)
+#   report/       the core and draw/ only, no help/ and no Qt header (the command-line tool makes
+#                 reports)
 #   net/          no Qt and nothing above the core (the command-line tool runs the same client)
 #   ui/           no host/, net/, cli/ or shots/ header, no SQLite store (the host opens it)
 #   ui/theme/     the bottom of the interface: no other folder of ui/
@@ -47,15 +47,15 @@ forbid() {
 # A Qt header: <QString>, <QtCore/...>, <qglobal.h>.
 qt='Q[A-Z][A-Za-z0-9]*(>|\.h)|Qt[A-Za-z0-9]*/|q[a-z0-9_]+\.h>'
 
-forbid core "the core stays below everything else" 'ui/|render/|report/|host/|net/|cli/|shots/'
+forbid core "the core stays below everything else" 'ui/|draw/|report/|host/|net/|cli/|shots/'
 forbid core "the core links no Qt" "$qt"
 forbid core/format "format is the bottom of the core" 'core/' 'core/format/'
 forbid core/model "the model knows no store and no files" 'core/store/|core/persistence/'
 forbid core/simulation "the simulation sits on the model and the number formats only" 'core/' 'core/model/|core/simulation/|core/format/'
 forbid core/solve "the suggestions know no store and no files" 'core/store/|core/persistence/'
-forbid render "drawing knows no widgets nor host" 'ui/|host/|report/|net/|cli/|shots/'
+forbid draw "drawing knows no widgets nor host" 'ui/|host/|report/|net/|cli/|shots/'
+forbid draw "drawing links no Qt" "$qt"
 forbid report "reports are made without a window" 'ui/|host/|help/|net/|cli/|shots/'
-forbid report "reports draw SVG with the painter and the librsvg loader only" 'render/' 'render/simple_svg|render/rsvg_library'
 forbid report "reports link no Qt" "$qt"
 forbid ui "the interface reaches the host only through HostServices" 'host/'
 forbid ui "the interface does not open the local store" 'core/persistence/sqlite_key_value_store\.hpp'
@@ -64,12 +64,12 @@ forbid ui "the interface knows no tool" 'cli/|shots/'
 forbid ui/theme "the theme is the bottom of the interface" 'ui/' 'ui/theme/'
 forbid ui/kit "the kit stands on the theme only" 'ui/' 'ui/(kit|theme)/'
 forbid net "the network client links no Qt" "$qt"
-forbid net "the network client sits on the core only" 'ui/|render/|report/|host/|cli/|shots/'
+forbid net "the network client sits on the core only" 'ui/|draw/|report/|host/|cli/|shots/'
 forbid host "the program knows no tool" 'cli/|shots/'
-forbid cli "the tool has no window" 'ui/|render/|host/|shots/'
+forbid cli "the tool has no window" 'ui/|host/|shots/'
 
 # Relative includes would slip past the checks above.
-for folder in core render report ui host net cli shots; do
+for folder in core draw report ui host net cli shots; do
   forbid "$folder" "includes are written from src/" '\.\./|\./'
 done
 

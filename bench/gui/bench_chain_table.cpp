@@ -1,7 +1,7 @@
 // The whole window with long chains and a large project, as a user meets them: opening a chain of
 // many rows until the window has painted (budget: 300 ms at 5,000 rows) and the resident memory
-// then (150 MB), one keystroke in a nominal field until the window has repainted (2 ms at 5,000
-// rows), scrolling the table by a page, and closing the window with a 200 × 50 project (1 s).
+// then (150 MB), one keystroke in a nominal field until the window has repainted what it changed
+// (2 ms at 5,000 rows), scrolling the table by a page, and closing the window with a 200 × 50 project (1 s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -109,7 +109,10 @@ void BM_KeystrokeLongChain(benchmark::State& state) {
         QApplication::sendEvent(field, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(field, &release);
-        session->window().repaint();
+        // What the keystroke marked for repainting is painted as the event loop would: the layout
+        // requests first, then the window's update request (no full-window repaint forced).
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
         add = !add;
     }
     if (activeRows(session->store().state()).size() != static_cast<size_t>(rows))

@@ -9,7 +9,7 @@
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 
 namespace {
 

@@ -50,7 +50,7 @@ int runReport(const ReportRequest& request, std::ostream& err) {
         }
     } catch (const report::PdfExportError& e) {
         return failure(err, request.out,
-                       std::string("cannot make the report: ") + e.what() +
+                       "cannot make the report: " + report::pdfExportMessage(e, LOCALE_EN_US) +
                            (e.cause().empty() ? "" : " (" + e.cause() + ")"));
     } catch (const std::bad_alloc&) {
         return failure(err, request.out, "not enough memory to make the report");

@@ -307,6 +307,135 @@ std::string verdictText(AnalysisOutcome outcome) {
     return "NA";
 }
 
+// The chain's information, with the notes under it.
+double writeInformation(PdfDocument& doc, const ChainHeader& h, const ReportLabels& l, int number, double y) {
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
+    sectionHeading(doc, number, l.sectionChainInfo, y);
+    y += GAP_AFTER_SECTION;
+    const std::string notes(trimWhitespace(h.notes));
+    y = drawKeyValueGrid(doc,
+                         {{l.interfaceId, h.interfaceId},
+                          {l.axis, h.axis},
+                          {l.description, h.calculatedInterface},
+                          {l.drawingNo, h.documentCode},
+                          {l.owner, h.responsibleDesigners},
+                          {l.version, h.version},
+                          {l.date, h.date}},
+                         y, 4, notes.empty() ? GAP_AFTER_BLOCK : 0);
+    if (!notes.empty()) {
+        const std::string label = l.notes + FULL_COLON;
+        const double labelWidth = doc.textWidth(label, BODY_BOLD);
+        const TextBlock text = doc.layout(notes, BODY, std::max(8.0, CONTENT_WIDTH - labelWidth - 0.5));
+        doc.text(label, MARGIN, y, BODY_BOLD);
+        // Long notes continue on the next page, a line at a time.
+        double baseline = y;
+        for (int i = 0; i < text.lineCount(); ++i) {
+            if (baseline > CONTENT_BOTTOM) {
+                doc.addPage();
+                baseline = MARGIN + 2.5;
+            }
+            doc.drawLine(text, i, MARGIN + labelWidth + 0.5, baseline);
+            baseline += GRID_LINE_ADVANCE;
+        }
+        y = baseline + GAP_AFTER_BLOCK;
+    }
+    return y;
+}
+
+// The specification and targets, with the gasket's figures in gasket mode.
+double writeSpecification(PdfDocument& doc, const Specification& spec, const ReportLabels& l, int number,
+                          double y) {
+    const std::string lower = fixed(spec.lowerLimit);
+    const std::string upper = fixed(spec.upperLimit);
+    const std::string targetCpk = fixed(spec.targetCpk, 2);
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
+    sectionHeading(doc, number, l.sectionSpecTarget, y);
+    y += GAP_AFTER_SECTION;
+    if (spec.objectiveType == ObjectiveType::GasketCompression) {
+        y = drawKeyValueGrid(doc,
+                             {{l.targetMode, l.targetModeGasket},
+                              {l.gasketNominal, fixed(spec.gasketNominalGap)},
+                              {l.gasketTolerance, formatPlusMinus(FormatInput::of(spec.gasketTolerance))},
+                              {l.gasketMinCompression, fixed(spec.gasketMinCompressionPct, 2)},
+                              {l.gasketMaxCompression, fixed(spec.gasketMaxCompressionPct, 2)},
+                              {l.specLower, lower},
+                              {l.specUpper, upper},
+                              {l.targetCpk, targetCpk}},
+                             y);
+    } else {
+        y = drawKeyValueGrid(doc,
+                             {{l.targetMode, l.targetModeLimits},
+                              {l.specLower, lower},
+                              {l.specUpper, upper},
+                              {l.targetCpk, targetCpk}},
+                             y, 4, GAP_AFTER_BLOCK, {1, 3});
+    }
+    return y;
+}
+
+// The diagram section when there is a diagram, or its note when the chain is too long for one; a
+// written section takes the number and advances it.
+double writeDiagram(PdfDocument& doc, const ChainReportData& data, const ReportLabels& l, int& number,
+                    double y, double scale) {
+    const double L = lineHeight(BODY_SIZE);
+    if (auto diagram = pictureOf(data.diagramSvg, scale)) {
+        y = drawDiagramSection(doc, *diagram, svgSize(*data.diagramSvg), number, l.sectionDiagram, y);
+        ++number;
+    } else if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
+        y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + L);
+        sectionHeading(doc, number++, l.sectionDiagram, y);
+        y += GAP_AFTER_SECTION + 2.5;
+        std::string note = l.diagramTooLong;
+        const std::size_t at = note.find("{limit}");
+        if (at != std::string::npos) note.replace(at, 7, std::to_string(MAX_REPORT_DIAGRAM_ROWS));
+        doc.text(note, MARGIN, y, BODY);
+        y += L + GAP_AFTER_BLOCK;
+    }
+    return y;
+}
+
+// The analysis: heading, conclusion and specification range stay with the outcome table; then the
+// range against the target, with the chart when there is one.
+double writeAnalysis(PdfDocument& doc, const ChainReportData& data, const ReportLabels& l, int number,
+                     double y, double chartScale) {
+    const double L = lineHeight(BODY_SIZE);
+    const std::string lower = fixed(data.specification.lowerLimit);
+    const std::string upper = fixed(data.specification.upperLimit);
+    const std::size_t outcomeLines = OUTCOME_CAPABILITY_LINES;
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + 5.5 + L + 2.5 + outcomeTableSpace(outcomeLines));
+    sectionHeading(doc, number, l.sectionAnalysis, y);
+    y += GAP_AFTER_SECTION;
+    y += 2.5;
+    const std::string conclusion = l.conclusion + FULL_COLON;
+    doc.text(conclusion, MARGIN, y, BODY_BOLD);
+    const AnalysisOutcome outcome = data.analysis.analysisOutcome;
+    doc.text(verdictText(outcome), MARGIN + doc.textWidth(conclusion, BODY_BOLD), y,
+             TextStyle{BODY_SIZE, true, outcome == AnalysisOutcome::NotOK ? NOK_RED : BLACK});
+    y += 5.5;
+    doc.text(l.specRangePrefix + FULL_COLON + lower + " ~ " + upper, MARGIN, y, BODY_BOLD);
+    y += L + 2.5;
+    y = ensureSpace(doc, y, outcomeTableSpace(outcomeLines));
+    y = drawTable(doc, outcomeTable(data, l), y);
+    y += GAP_AFTER_BLOCK + GAP_AFTER_BLOCK;
+
+    // The range against the target, with the chart when there is one.
+    auto chart = pictureOf(data.distributionChartSvg, chartScale);
+    std::optional<ImageSize> chartSize;
+    if (chart) {
+        chartSize = fitImage(chart->pixelWidth(), chart->pixelHeight());
+        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + chartSize->height + 2);
+    } else {
+        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING);
+    }
+    doc.text(l.outcomeRangeVsTarget, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
+    y += GAP_AFTER_SUBHEADING;
+    if (chart) {
+        chart->draw(doc, MARGIN, y, chartSize->width, chartSize->height);
+        y += chartSize->height + 2;
+    }
+    return y;
+}
+
 }  // namespace
 
 std::unique_ptr<PdfDocument> newReportDocument(const ReportOptions& options) {
@@ -380,129 +509,23 @@ double drawKeyValueGrid(PdfDocument& doc, const std::vector<std::pair<std::strin
 double writeChainSections(PdfDocument& doc, const ChainReportData& data, double y,
                           const ReportOptions& options) {
     const ReportLabels& l = reportLabelsFor(data.locale);
-    const Specification& spec = data.specification;
-    int number = 1;
     doc.checkCancelled();
-
-    // Information, with the notes under it.
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
-    number = sectionHeading(doc, number, l.sectionChainInfo, y);
-    y += GAP_AFTER_SECTION;
-    const ChainHeader& h = data.header;
-    const std::string notes(trimWhitespace(h.notes));
-    y = drawKeyValueGrid(doc,
-                         {{l.interfaceId, h.interfaceId},
-                          {l.axis, h.axis},
-                          {l.description, h.calculatedInterface},
-                          {l.drawingNo, h.documentCode},
-                          {l.owner, h.responsibleDesigners},
-                          {l.version, h.version},
-                          {l.date, h.date}},
-                         y, 4, notes.empty() ? GAP_AFTER_BLOCK : 0);
-    if (!notes.empty()) {
-        const std::string label = l.notes + FULL_COLON;
-        const double labelWidth = doc.textWidth(label, BODY_BOLD);
-        const TextBlock text = doc.layout(notes, BODY, std::max(8.0, CONTENT_WIDTH - labelWidth - 0.5));
-        doc.text(label, MARGIN, y, BODY_BOLD);
-        // Long notes continue on the next page, a line at a time.
-        double baseline = y;
-        for (int i = 0; i < text.lineCount(); ++i) {
-            if (baseline > CONTENT_BOTTOM) {
-                doc.addPage();
-                baseline = MARGIN + 2.5;
-            }
-            doc.drawLine(text, i, MARGIN + labelWidth + 0.5, baseline);
-            baseline += GRID_LINE_ADVANCE;
-        }
-        y = baseline + GAP_AFTER_BLOCK;
-    }
-
-    // Specification and targets.
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (GRID_LINE_ADVANCE + GRID_LINE_EXTRA) + 2.5);
-    number = sectionHeading(doc, number, l.sectionSpecTarget, y);
-    y += GAP_AFTER_SECTION;
-    const std::string lower = fixed(spec.lowerLimit);
-    const std::string upper = fixed(spec.upperLimit);
-    const std::string targetCpk = fixed(spec.targetCpk, 2);
-    if (spec.objectiveType == ObjectiveType::GasketCompression) {
-        y = drawKeyValueGrid(doc,
-                             {{l.targetMode, l.targetModeGasket},
-                              {l.gasketNominal, fixed(spec.gasketNominalGap)},
-                              {l.gasketTolerance, formatPlusMinus(FormatInput::of(spec.gasketTolerance))},
-                              {l.gasketMinCompression, fixed(spec.gasketMinCompressionPct, 2)},
-                              {l.gasketMaxCompression, fixed(spec.gasketMaxCompressionPct, 2)},
-                              {l.specLower, lower},
-                              {l.specUpper, upper},
-                              {l.targetCpk, targetCpk}},
-                             y);
-    } else {
-        y = drawKeyValueGrid(doc,
-                             {{l.targetMode, l.targetModeLimits},
-                              {l.specLower, lower},
-                              {l.specUpper, upper},
-                              {l.targetCpk, targetCpk}},
-                             y, 4, GAP_AFTER_BLOCK, {1, 3});
-    }
+    y = writeInformation(doc, data.header, l, 1, y);
+    y = writeSpecification(doc, data.specification, l, 2, y);
 
     // Inputs: the heading stays with the table's head and first line.
-    const double L = lineHeight(BODY_SIZE);
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (L + 2 * CELL_PADDING_V));
-    number = sectionHeading(doc, number, l.sectionChainInput, y);
+    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2 * (lineHeight(BODY_SIZE) + 2 * CELL_PADDING_V));
+    sectionHeading(doc, 3, l.sectionChainInput, y);
     y += GAP_AFTER_SECTION;
     y = drawTable(doc, inputTable(data, l), y) + GAP_AFTER_INPUT_TABLE;
 
-    // The diagram, when there is one to draw.
-    if (auto diagram = pictureOf(data.diagramSvg, options.diagramScale)) {
-        y = drawDiagramSection(doc, *diagram, svgSize(*data.diagramSvg), number, l.sectionDiagram, y);
-        ++number;
-    } else if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
-        y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + L);
-        sectionHeading(doc, number++, l.sectionDiagram, y);
-        y += GAP_AFTER_SECTION + 2.5;
-        std::string note = l.diagramTooLong;
-        const std::size_t at = note.find("{limit}");
-        if (at != std::string::npos) note.replace(at, 7, std::to_string(MAX_REPORT_DIAGRAM_ROWS));
-        doc.text(note, MARGIN, y, BODY);
-        y += L + GAP_AFTER_BLOCK;
-    }
-
-    // Analysis: heading, conclusion and specification range stay with the outcome table.
-    const std::size_t outcomeLines = OUTCOME_CAPABILITY_LINES;
-    y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + 5.5 + L + 2.5 + outcomeTableSpace(outcomeLines));
-    sectionHeading(doc, number, l.sectionAnalysis, y);
-    y += GAP_AFTER_SECTION;
-    y += 2.5;
-    const std::string conclusion = l.conclusion + FULL_COLON;
-    doc.text(conclusion, MARGIN, y, BODY_BOLD);
-    const AnalysisOutcome outcome = data.analysis.analysisOutcome;
-    doc.text(verdictText(outcome), MARGIN + doc.textWidth(conclusion, BODY_BOLD), y,
-             TextStyle{BODY_SIZE, true, outcome == AnalysisOutcome::NotOK ? NOK_RED : BLACK});
-    y += 5.5;
-    doc.text(l.specRangePrefix + FULL_COLON + lower + " ~ " + upper, MARGIN, y, BODY_BOLD);
-    y += L + 2.5;
-    y = ensureSpace(doc, y, outcomeTableSpace(outcomeLines));
-    y = drawTable(doc, outcomeTable(data, l), y);
-    y += GAP_AFTER_BLOCK + GAP_AFTER_BLOCK;
-
-    // The range against the target, with the chart when there is one.
-    const std::optional<double> chartScale = options.chartScale ? options.chartScale : options.diagramScale;
-    auto chart = pictureOf(data.distributionChartSvg, *chartScale);
-    std::optional<ImageSize> chartSize;
-    if (chart) {
-        chartSize = fitImage(chart->pixelWidth(), chart->pixelHeight());
-        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + chartSize->height + 2);
-    } else {
-        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING);
-    }
-    doc.text(l.outcomeRangeVsTarget, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
-    y += GAP_AFTER_SUBHEADING;
-    if (chart) {
-        chart->draw(doc, MARGIN, y, chartSize->width, chartSize->height);
-        y += chartSize->height + 2;
-    }
-    y = writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, *chartScale);
-    if (reportSimulates(spec, data.chainRows))
-        y = writeSimulationBlock(doc, data, y, *chartScale, options.cancel);
+    int number = 4;
+    y = writeDiagram(doc, data, l, number, y, options.diagramScale);
+    const double chartScale = options.chartScale.value_or(options.diagramScale);
+    y = writeAnalysis(doc, data, l, number, y, chartScale);
+    y = writeMethodsAndContributions(doc, data, y + GAP_AFTER_BLOCK, chartScale);
+    if (reportSimulates(data.specification, data.chainRows))
+        y = writeSimulationBlock(doc, data, y, chartScale, options.cancel);
     return y;
 }
 

@@ -190,7 +190,7 @@ std::string PdfDocument::finish() {
     }
     const cairo_status_t status = cairo_surface_status(surface_);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PdfExportError(std::string("PDF writer: ") + cairo_status_to_string(status));
+        throw PdfExportError(PdfExportFailure::Writer, cairo_status_to_string(status));
     return std::move(bytes_);
 }
 

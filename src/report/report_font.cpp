@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t MIN_FONT_BYTES = 1024;
 
-[[noreturn]] void fail(const std::string& cause) { throw PdfExportError(FONT_LOAD_FAILED, cause); }
+[[noreturn]] void fail(const std::string& cause) { throw PdfExportError(PdfExportFailure::FontLoad, cause); }
 
 // FreeType must read the bytes as a scalable face with Chinese glyphs before fontconfig sees them.
 void checkFace(std::string_view bytes) {

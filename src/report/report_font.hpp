@@ -23,7 +23,7 @@ public:
     // Pango's font maps are not thread-safe: one document at a time uses the map.
     std::mutex& mutex() { return mutex_; }
 
-    // Reads a TrueType file; throws PdfExportError(FONT_LOAD_FAILED) when the bytes are not a usable
+    // Reads a TrueType file; throws PdfExportError (FontLoad) when the bytes are not a usable
     // font. The bytes are copied.
     static std::shared_ptr<ReportFont> fromBytes(std::string_view bytes);
 

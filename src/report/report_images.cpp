@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "render/rsvg_library.hpp"
-#include "render/simple_svg.hpp"
+#include "draw/rsvg_library.hpp"
+#include "draw/simple_svg.hpp"
 #include "report/pdf_export_error.hpp"
 #include "report/report_page.hpp"
 
@@ -146,17 +146,17 @@ std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double
     // Anything else goes through librsvg, at the raster scale.
     const double w = image->pixelWidth_, h = image->pixelHeight_;
     if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)
-        throw PdfExportError(CANVAS_FAILED, "picture too large");
+        throw PdfExportError(PdfExportFailure::Canvas, "picture too large");
     const std::string text = withSvgNamespace(svg);
     std::string why;
     const RsvgLibrary* rsvg = rsvgLibrary(&why);
-    if (!rsvg) throw PdfExportError(PICTURE_RENDER_FAILED, rsvgMissingText(why));
+    if (!rsvg) throw PdfExportError(PdfExportFailure::PictureRender, rsvgMissingText(why));
     GError* err = nullptr;
     RsvgHandle* handle = rsvg->newFromData(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
     if (!handle) {
         std::string cause = err ? err->message : "unreadable SVG";
         if (err) g_error_free(err);
-        throw PdfExportError(PICTURE_RENDER_FAILED, cause);
+        throw PdfExportError(PdfExportFailure::PictureRender, cause);
     }
     rsvg->setDpi(handle, 96.0);
     cairo_surface_t* surface =
@@ -164,7 +164,7 @@ std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         g_object_unref(handle);
-        throw PdfExportError(CANVAS_FAILED, "no raster surface");
+        throw PdfExportError(PdfExportFailure::Canvas, "no raster surface");
     }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -178,7 +178,7 @@ std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double
     g_object_unref(handle);
     if (!ok) {
         cairo_surface_destroy(surface);
-        throw PdfExportError(PICTURE_RENDER_FAILED, cause);
+        throw PdfExportError(PdfExportFailure::PictureRender, cause);
     }
     image->raster_ = surface;
     return image;

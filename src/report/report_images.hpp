@@ -35,8 +35,8 @@ public:
     void drawPart(PdfDocument& doc, double x, double y, double width, double height, double from,
                   double to) const;
 
-    // Reads an SVG; throws PdfExportError with PICTURE_RENDER_FAILED for one that neither the
-    // direct drawing nor librsvg can render, and CANVAS_FAILED when no raster can be made.
+    // Reads an SVG; throws PdfExportError (PictureRender) for one that neither the
+    // direct drawing nor librsvg can render, and (Canvas) when no raster can be made.
     static std::unique_ptr<ReportImage> fromSvg(const std::string& svg, double scale);
 
 private:

@@ -1,154 +1,88 @@
 #include "report/report_labels.hpp"
 
 #include "core/i18n/translate.hpp"
+#include "core/model/records.hpp"
 
 namespace zelkora::report {
 
 namespace {
 
-ReportLabels english() {
+// Every label is a catalogue text: the interface's own where the report says the same thing.
+ReportLabels labelsIn(std::string_view locale) {
+    const auto t = [locale](std::string_view key) { return translate(locale, key); };
     ReportLabels l;
-    l.reportTitle = "Tolerance Analysis Report";
-    l.projectReportTitle = "Project Tolerance Analysis Report";
-    l.unnamedProject = "Untitled Project";
-    l.unnamedChain = "Current Tolerance Chain";
-    l.project = "Project";
-    l.exported = "Exported";
-    l.exportPdfDialogTitle = "Export PDF";
-    l.exportProjectPdfDialogTitle = "Export Project PDF";
-    l.exportPdfFailed = "Failed to export PDF. Please try again later.";
-    l.exportProjectPdfFailed = "Failed to export project PDF. Please try again later.";
-    l.chainPdfFilenameSuffix = "chain-report";
-    l.projectPdfFilenameSuffix = "project-tolerance-analysis";
-    l.sectionChainInfo = "Tolerance Chain Information";
-    l.sectionSpecTarget = "Specification & Targets";
-    l.sectionChainInput = "Chain Inputs";
-    l.sectionAnalysis = "Analysis Results";
-    l.sectionDiagram = "Tolerance Chain Diagram";
-    l.sectionProjectSummary = "Project Summary";
-    l.notes = "Notes";
-    l.conclusion = "Conclusion";
-    l.specRangePrefix = "Spec";
-    l.outcomeSummary = "Summary";
-    l.outcomeCapability = "Process Capability";
-    l.outcomeRangeVsTarget = "Tolerance Range vs Target";
-    l.noItems = "No dimension rows";
-    l.chainCount = "chains";
-    l.typeLinear = "Linear";
-    l.typeShaftHole = "Hole/Shaft Fit";
-    l.holePartPrefix = "Hole";
-    l.shaftPartPrefix = "Shaft";
-    l.tableColType = "Type";
-    l.tableColPart = "Part";
-    l.tableColDescription = "Description";
-    l.tableColDirection = "Dir";
-    l.tableColNominal = "Nominal";
-    l.tableColTolerance = "Tolerance";
-    l.targetMode = "Target Mode";
-    l.targetModeLimits = "Limits";
-    l.targetModeGasket = "Gasket Compression";
-    l.gasketNominal = "Gasket Nominal Thickness";
-    l.gasketTolerance = "Gasket Tolerance (±)";
-    l.gasketMinCompression = "Min Compression %";
-    l.gasketMaxCompression = "Max Compression %";
-    l.specLower = "LSL";
-    l.specUpper = "USL";
-    l.targetCpk = "Target Cpk";
-    l.nominalGap = "Nominal Result (μ)";
-    l.nominalGapPlain = "Nominal Result";
-    l.worstCaseTolerance = "Worst-case Tolerance";
-    l.rssTolerance = "RSS Statistical Tolerance (σ total)";
-    l.gasketCompressionMin = "Compression % (Min)";
-    l.gasketCompressionMid = "Compression % (Median)";
-    l.gasketCompressionMax = "Compression % (Max)";
-    l.axis = "Axis";
-    l.interfaceId = "ID";
-    l.description = "Description";
-    l.drawingNo = "Drawing No.";
-    l.owner = "Owner";
-    l.version = "Version";
-    l.date = "Date";
-    l.alignCenter = "Float align";
-    l.alignLeft = "Left align";
-    l.alignRight = "Right align";
-    l.diagramTooLong = "Not drawn: the chain has more than {limit} rows.";
-    return l;
-}
-
-ReportLabels chinese() {
-    ReportLabels l;
-    l.reportTitle = "公差分析报告";
-    l.projectReportTitle = "项目公差分析报告";
-    l.unnamedProject = "未命名项目";
-    l.unnamedChain = "当前公差链";
-    l.project = "项目";
-    l.exported = "导出";
-    l.exportPdfDialogTitle = "导出 PDF";
-    l.exportProjectPdfDialogTitle = "导出项目 PDF";
-    l.exportPdfFailed = "导出 PDF 失败，请稍后重试。";
-    l.exportProjectPdfFailed = "导出项目 PDF 失败，请稍后重试。";
-    l.chainPdfFilenameSuffix = "尺寸链";
-    l.projectPdfFilenameSuffix = "项目公差分析";
-    l.sectionChainInfo = "公差链项目信息";
-    l.sectionSpecTarget = "规格与目标";
-    l.sectionChainInput = "尺寸链输入";
-    l.sectionAnalysis = "分析结果";
-    l.sectionDiagram = "尺寸链示意图";
-    l.sectionProjectSummary = "项目汇总";
-    l.notes = "备注";
-    l.conclusion = "结论";
-    l.specRangePrefix = "规格";
-    l.outcomeSummary = "汇总";
-    l.outcomeCapability = "过程能力";
-    l.outcomeRangeVsTarget = "公差范围 vs 目标范围";
-    l.noItems = "无尺寸项";
-    l.chainCount = "公差链";
-    l.typeLinear = "普通线性";
-    l.typeShaftHole = "孔轴公差";
-    l.holePartPrefix = "孔";
-    l.shaftPartPrefix = "轴";
-    l.tableColType = "类型";
-    l.tableColPart = "零件";
-    l.tableColDescription = "描述";
-    l.tableColDirection = "方向";
-    l.tableColNominal = "名义尺寸";
-    l.tableColTolerance = "公差";
-    l.targetMode = "目标模式";
-    l.targetModeLimits = "上下限";
-    l.targetModeGasket = "垫片压缩率";
-    l.gasketNominal = "垫片名义厚度";
-    l.gasketTolerance = "垫片公差 (±)";
-    l.gasketMinCompression = "最小压缩 %";
-    l.gasketMaxCompression = "最大压缩 %";
-    l.specLower = "规格下限";
-    l.specUpper = "规格上限";
-    l.targetCpk = "目标 Cpk";
-    l.nominalGap = "名义结果 (μ)";
-    l.nominalGapPlain = "名义结果";
-    l.worstCaseTolerance = "极值公差";
-    l.rssTolerance = "RSS 统计公差 (σ 总)";
-    l.gasketCompressionMin = "压缩 % (最小)";
-    l.gasketCompressionMid = "压缩 % (中位)";
-    l.gasketCompressionMax = "压缩 % (最大)";
-    l.axis = "轴向";
-    l.interfaceId = "编号";
-    l.description = "描述";
-    l.drawingNo = "图纸号";
-    l.owner = "负责人";
-    l.version = "版本";
-    l.date = "日期";
-    l.alignCenter = "中心对齐";
-    l.alignLeft = "左边对齐";
-    l.alignRight = "右边对齐";
-    l.diagramTooLong = "未绘制：尺寸链超过 {limit} 行。";
+    l.reportTitle = t("report.title");
+    l.projectReportTitle = t("report.projectTitle");
+    l.unnamedProject = t("common.unnamedProject");
+    l.unnamedChain = t("report.unnamedChain");
+    l.project = t("report.project");
+    l.exported = t("report.exported");
+    l.exportPdfDialogTitle = t("chain.exportPdfAria");
+    l.exportProjectPdfDialogTitle = t("report.exportProjectPdfTitle");
+    l.exportPdfFailed = t("chain.exportPdfFailed");
+    l.exportProjectPdfFailed = t("topMenu.exportFailed");
+    l.chainPdfFilenameSuffix = t("report.chainFileSuffix");
+    l.projectPdfFilenameSuffix = t("report.projectFileSuffix");
+    l.sectionChainInfo = t("report.section.chainInfo");
+    l.sectionSpecTarget = t("report.section.specTarget");
+    l.sectionChainInput = t("report.section.chainInput");
+    l.sectionAnalysis = t("report.section.analysis");
+    l.sectionDiagram = t("report.section.diagram");
+    l.sectionProjectSummary = t("projectSummary.title");
+    l.notes = t("chainHeader.notes");
+    l.conclusion = t("projectSummary.column.outcome");
+    l.specRangePrefix = t("report.specRange");
+    l.outcomeSummary = t("preview.summary");
+    l.outcomeCapability = t("preview.capability");
+    l.outcomeRangeVsTarget = t("report.rangeVsTarget");
+    l.noItems = t("report.noItems");
+    l.chainCount = t("report.chainCount");
+    l.typeLinear = t("report.typeLinear");
+    l.typeShaftHole = t("report.typeShaftHole");
+    l.holePartPrefix = t("chain.hole");
+    l.shaftPartPrefix = t("chain.shaft");
+    l.tableColType = t("chain.tableType");
+    l.tableColPart = t("chain.tablePart");
+    l.tableColDescription = t("chain.tableDescription");
+    l.tableColDirection = t("report.col.direction");
+    l.tableColNominal = t("preview.nominalDim");
+    l.tableColTolerance = t("report.col.tolerance");
+    l.targetMode = t("report.targetMode");
+    l.targetModeLimits = t("report.targetModeLimits");
+    l.targetModeGasket = t("report.targetModeGasket");
+    l.gasketNominal = t("objective.gasketNominal");
+    l.gasketTolerance = t("objective.gasketTolerance");
+    l.gasketMinCompression = t("objective.gasketMinCompression");
+    l.gasketMaxCompression = t("objective.gasketMaxCompression");
+    l.specLower = t("projectSummary.column.specLower");
+    l.specUpper = t("projectSummary.column.specUpper");
+    l.targetCpk = t("preview.targetCpk");
+    l.nominalGap = t("projectSummary.column.nominalGap");
+    l.nominalGapPlain = t("report.nominalResult");
+    l.worstCaseTolerance = t("projectSummary.column.worstCaseTolerance");
+    l.rssTolerance = t("report.rssTolerance");
+    l.gasketCompressionMin = t("preview.gasketMin");
+    l.gasketCompressionMid = t("preview.gasketMid");
+    l.gasketCompressionMax = t("preview.gasketMax");
+    l.axis = t("chainHeader.axis");
+    l.interfaceId = t("chainHeader.interfaceId");
+    l.description = t("chainHeader.interfaceDescription");
+    l.drawingNo = t("chainHeader.documentCode");
+    l.owner = t("chainHeader.responsibleDesigners");
+    l.version = t("chainHeader.version");
+    l.date = t("chainHeader.date");
+    l.alignCenter = t("chain.alignCenter");
+    l.alignLeft = t("chain.alignLeft");
+    l.alignRight = t("chain.alignRight");
+    l.diagramTooLong = t("report.diagramTooLong");
     return l;
 }
 
 }  // namespace
 
 const ReportLabels& reportLabelsFor(std::string_view locale) {
-    static const ReportLabels en = english();
-    static const ReportLabels zh = chinese();
+    static const ReportLabels en = labelsIn(LOCALE_EN_US);
+    static const ReportLabels zh = labelsIn(LOCALE_ZH_CN);
     return isChineseLocale(locale) ? zh : en;
 }
 

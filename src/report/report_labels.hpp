@@ -1,4 +1,4 @@
-// The fixed texts of the chain report and the project report, in English and Chinese.
+// The fixed texts of the chain report and the project report, from the catalogue of their language.
 #pragma once
 
 #include <string>

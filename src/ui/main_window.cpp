@@ -11,6 +11,7 @@
 #include "core/i18n/translate.hpp"
 #include "core/persistence/key_value_store.hpp"
 #include "core/persistence/window_placement.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/status_toast.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/layout/store_notice_bar.hpp"
@@ -21,20 +22,7 @@
 
 namespace zelkora {
 
-const std::map<std::string, std::string>& WINDOW_TITLES() {
-    static const std::map<std::string, std::string> titles{
-        {LOCALE_ZH_CN, "泽柯拉"},
-        {LOCALE_EN_US, "Zelkora Calculator"},
-    };
-    return titles;
-}
-
-QString windowTitleFor(const std::string& locale) {
-    const auto& titles = WINDOW_TITLES();
-    auto it = titles.find(locale);
-    if (it == titles.end()) it = titles.find(LOCALE_EN_US);
-    return QString::fromStdString(it->second);
-}
+QString windowTitleFor(const std::string& locale) { return catalogueText(locale, "window.title"); }
 
 QString windowTitleFor(const std::string& locale, const std::optional<std::string>& filePath, bool unsaved) {
     const QString product = windowTitleFor(locale);

@@ -35,8 +35,6 @@ inline constexpr int MIN_WINDOW_HEIGHT = 580;
 // Moving or resizing the window writes its placement at most this often.
 inline constexpr int PLACEMENT_SAVE_DELAY_MS = 3000;
 
-// The window title of each locale with a catalogue.
-const std::map<std::string, std::string>& WINDOW_TITLES();
 // The title of a locale; en-US's for a locale without one.
 QString windowTitleFor(const std::string& locale);
 

@@ -265,11 +265,12 @@ TEST(ChainReport, PictureOutsideTheDirectDrawingIsRasterisedAndABrokenOneFails) 
         buildChainReport(data);
         ADD_FAILURE() << "no error";
     } catch (const report::PdfExportError& e) {
-        EXPECT_STREQ(e.what(), report::PICTURE_RENDER_FAILED);
+        EXPECT_EQ(e.failure(), report::PdfExportFailure::PictureRender);
     }
 }
 
-TEST(ChainReport, DamagedFontFailsWithTheFontMessage) {
+// The failure travels as its code; the text is the asking locale's.
+TEST(ChainReport, DamagedFontFailsWithTheFontMessageInEitherLanguage) {
     const std::string zeros(4096, '\0');
     for (const std::string& bytes : {std::string("short"), zeros}) {
         report::ReportOptions options;
@@ -278,7 +279,10 @@ TEST(ChainReport, DamagedFontFailsWithTheFontMessage) {
             buildChainReport(testing::rackChain(0), options);
             ADD_FAILURE() << "no error";
         } catch (const report::PdfExportError& e) {
-            EXPECT_STREQ(e.what(), "无法加载 PDF 中文字体");
+            EXPECT_EQ(e.failure(), report::PdfExportFailure::FontLoad);
+            EXPECT_EQ(report::pdfExportMessage(e, LOCALE_EN_US), "The report font could not be loaded.");
+            EXPECT_EQ(report::pdfExportMessage(e, LOCALE_ZH_CN), "无法加载 PDF 中文字体");
+            EXPECT_EQ(report::pdfExportMessage(e, "zh"), "无法加载 PDF 中文字体");
             EXPECT_FALSE(e.cause().empty());
         }
     }

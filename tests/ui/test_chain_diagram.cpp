@@ -10,9 +10,9 @@
 #include <QtTest>
 
 #include "core/charts/chain_diagram_svg.hpp"
-#include "render/render_svg.hpp"
 #include "results_chain_fixtures.hpp"
 #include "ui/charts/chain_diagram_panel.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 

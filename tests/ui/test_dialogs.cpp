@@ -77,7 +77,7 @@ private slots:
         ChainHeaderDialog* d = dialogs->chainHeaderDialog();
         QVERIFY(d && d->isVisible());
         QCOMPARE(d->panel()->width(), 672);
-        QCOMPARE(d->closeButton()->accessibleName(), QString::fromUtf8("关闭"));
+        QCOMPARE(d->closeButton()->accessibleName(), QStringLiteral("Close"));  // in the interface's language
         d->interfaceIdEdit()->selectAll();
         typeInto(d->interfaceIdEdit(), " 42");
         QCOMPARE(label(), before);  // only Save changes the store

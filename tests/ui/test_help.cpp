@@ -14,11 +14,11 @@
 
 #include "core/help/help_topics.hpp"
 #include "core/help/markdown.hpp"
-#include "render/render_svg.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/help/help_pictures.hpp"
 #include "ui/help/help_view.hpp"
 #include "ui/help/markdown_article.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/menus/main_menu.hpp"
@@ -292,7 +292,7 @@ private slots:
         view.resize(1000, 700);
         view.show();
         const auto& buttons = view.topicButtons();
-        QCOMPARE(buttons.size(), std::size_t(5));
+        QCOMPARE(buttons.size(), std::size_t(6));
         QCOMPARE(buttons[0]->accessibleName(), QStringLiteral("User Guide"));
         QVERIFY(buttons[0]->isCurrent());
         QTest::mouseClick(buttons[3], Qt::LeftButton);

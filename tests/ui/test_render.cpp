@@ -9,10 +9,10 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "render/bundled_fonts.hpp"
-#include "render/render_svg.hpp"
-#include "render/simple_svg.hpp"
-#include "render/svg_icon.hpp"
+#include "draw/simple_svg.hpp"
+#include "ui/kit/icons.hpp"
+#include "ui/kit/svg_image.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 #include "ui/theme/style_sheet.hpp"
 
 using namespace zelkora;
@@ -393,10 +393,8 @@ private slots:
     }
 
     void themedIcons() {
-        const std::string text = iconSvgText(":/icons/plus.svg", QColor("#ff0000"));
-        QVERIFY(text.find("currentColor") == std::string::npos);
-        QVERIFY(text.find("#ff0000") != std::string::npos);
-        const QIcon icon = iconFromSvgResource("/icons/plus.svg", QColor("#ff0000"), 16);
+        // The icon's currentColor is drawn in the colour asked for: red ink and no other.
+        const QIcon icon = lucideIcon("plus", QColor("#ff0000"), 16);
         QVERIFY(!icon.isNull());
         const QImage image = icon.pixmap(QSize(16, 16)).toImage();
         QCOMPARE(image.size(), QSize(16, 16));
@@ -404,8 +402,8 @@ private slots:
         QCOMPARE(
             countPixels(image, [](QColor c) { return c.alpha() > 100 && (c.green() > 40 || c.blue() > 40); }),
             0);
-        QVERIFY(iconFromSvgResource("/icons/no-such-icon.svg", Qt::black, 16).isNull());
-        QVERIFY(iconFromSvgResource("/icons/plus.svg", Qt::black, 0).isNull());
+        QVERIFY(lucideIcon("no-such-icon", Qt::black, 16).isNull());
+        QVERIFY(lucideIcon("plus", Qt::black, 0).isNull());
     }
 };
 

@@ -14,6 +14,7 @@
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
 #include "ui/menus/project_report_action.hpp"
+#include "ui/reports/report_export.hpp"
 #include "ui/workspace/export_pdf_button.hpp"
 #include "ui/workspace/workspace_header.hpp"
 
@@ -104,6 +105,27 @@ private slots:
         QCOMPARE(host->messages.front().kind, MessageKind::Error);
         QVERIFY(host->openedPaths.isEmpty());
         QVERIFY(button()->isEnabled());
+    }
+
+    // A report that cannot be made says why in the interface's language (the failure travels as a
+    // code), and writes nothing.
+    void aFailedBuildSaysWhyInTheInterfacesLanguage() {
+        const std::pair<const char*, QString> cases[] = {
+            {LOCALE_EN_US, QStringLiteral("A picture of the report could not be drawn.")},
+            {LOCALE_ZH_CN, QStringLiteral("无法渲染尺寸链示意图")},
+        };
+        for (const auto& [locale, expected] : cases) {
+            store->setLocale(locale);
+            report::ChainReportData data = chainReportDataFromStore(*store);
+            data.diagramSvg = "<svg><g></svg";  // neither the painter nor librsvg can draw it
+            std::optional<ReportExportOutcome> outcome;
+            exportChainReport(*host, data, header.get(), [&outcome](ReportExportOutcome o) { outcome = o; });
+            QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30000);
+            QCOMPARE(outcome->kind, ReportExportOutcome::Kind::Failed);
+            QCOMPARE(outcome->error, expected);
+        }
+        QVERIFY(host->saveDialogs.isEmpty());
+        QVERIFY(host->writes.isEmpty());
     }
 
     void projectReportIsBusyOnceAndSavesTheWholeProject() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -17,6 +18,57 @@ struct CurvePoint {
     double x, px, py;
 };
 
+// The chart's axis over the curve's domain and its vertical scale (the normal's peak in units).
+struct Frame {
+    double mu = 0, sigma = 1;
+    double xMin = 0, xMax = 1, span = 1;
+    double unitHeight = ChartCanvas::plotHeight;
+    double px(double x) const { return ChartCanvas::marginLeft + (x - xMin) / span * ChartCanvas::plotWidth; }
+    double py(double x) const {
+        const double h = std::exp(-((x - mu) * (x - mu)) / (2 * sigma * sigma));
+        return ChartCanvas::baseY - h * unitHeight;
+    }
+};
+
+// μ ± 4σ, widened to half a σ beyond each limit; nothing when σ or the axis is not finite.
+std::optional<Frame> chartFrame(double mu, double sigma, const std::optional<double>& L,
+                                const std::optional<double>& U) {
+    if (!std::isfinite(mu) || !std::isfinite(sigma) || sigma <= 0) return std::nullopt;
+    Frame f;
+    f.mu = mu;
+    f.sigma = sigma;
+    f.xMin = mu - 4 * sigma;
+    if (L) f.xMin = std::min(f.xMin, *L - 0.5 * sigma);
+    f.xMax = mu + 4 * sigma;
+    if (U) f.xMax = std::max(f.xMax, *U + 0.5 * sigma);
+    f.span = std::max(f.xMax - f.xMin, 1e-9);
+    if (!std::isfinite(f.xMin) || !std::isfinite(f.xMax) || !std::isfinite(f.span)) return std::nullopt;
+    return f;
+}
+
+// The curve's samples, with exact points at the limits and target boundaries, so the zones split
+// where they should and not at the nearest sample.
+std::vector<CurvePoint> curvePoints(const Frame& f, std::initializer_list<std::optional<double>> boundaries) {
+    std::vector<CurvePoint> points;
+    points.reserve(ChartCanvas::curveSamples + 4);
+    const int intervals = ChartCanvas::curveSamples - 1;
+    for (int i = 0; i <= intervals; ++i) {
+        const double x = f.xMin + f.span * i / intervals;
+        points.push_back({x, f.px(x), f.py(x)});
+    }
+    const double firstX = points.front().x;
+    const double lastX = points.back().x;
+    for (const std::optional<double>& b : boundaries) {
+        if (!b || !(*b > firstX && *b < lastX)) continue;
+        const bool near = std::any_of(points.begin(), points.end(),
+                                      [&](const CurvePoint& p) { return std::fabs(p.x - *b) <= EPS; });
+        if (!near) points.push_back({*b, f.px(*b), f.py(*b)});
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    return points;
+}
+
 std::optional<double> limitOf(const LimitValue& v) {
     if (v.isNA() || !std::isfinite(v.number())) return std::nullopt;
     return v.number();
@@ -24,8 +76,8 @@ std::optional<double> limitOf(const LimitValue& v) {
 
 // The zone rule: the curve between a and b closed along the baseline, or nothing when the curve
 // there stays within one unit of the baseline (no sliver of colour for a vanishing tail).
-template <class Px>
-std::optional<std::string> zonePath(const std::vector<CurvePoint>& points, double a, double b, const Px& px) {
+std::optional<std::string> zonePath(const std::vector<CurvePoint>& points, double a, double b,
+                                    const Frame& f) {
     std::vector<const CurvePoint*> inside;
     double highest = -std::numeric_limits<double>::infinity();
     for (const CurvePoint& p : points) {
@@ -36,9 +88,9 @@ std::optional<std::string> zonePath(const std::vector<CurvePoint>& points, doubl
     }
     if (inside.empty() || highest < 1) return std::nullopt;
     PathData d;
-    d.moveTo(px(a), ChartCanvas::baseY);
+    d.moveTo(f.px(a), ChartCanvas::baseY);
     for (const CurvePoint* p : inside) d.lineTo(p->px, p->py);
-    d.lineTo(px(b), ChartCanvas::baseY);
+    d.lineTo(f.px(b), ChartCanvas::baseY);
     d.close();
     return d.str();
 }
@@ -72,9 +124,9 @@ std::optional<HistogramBars> histogramBars(const SimulatedHistogram& h, double s
 }
 
 // The bars as one step outline along the baseline, cut to [xMin, xMax].
-template <class Px>
-std::string histogramPath(const SimulatedHistogram& h, const HistogramBars& bars, double xMin, double xMax,
-                          double unitHeight, const Px& px) {
+std::string histogramPath(const SimulatedHistogram& h, const HistogramBars& bars, const Frame& f) {
+    const double xMin = f.xMin, xMax = f.xMax;
+    const auto px = [&f](double x) { return f.px(x); };
     PathData d;
     bool started = false;
     double lastRight = xMin;
@@ -84,7 +136,7 @@ std::string histogramPath(const SimulatedHistogram& h, const HistogramBars& bars
         if (!(left < right)) continue;
         if (!started) d.moveTo(px(left), ChartCanvas::baseY);
         started = true;
-        const double top = ChartCanvas::baseY - bars.heights[i] * unitHeight;
+        const double top = ChartCanvas::baseY - bars.heights[i] * f.unitHeight;
         d.lineTo(px(left), top);
         d.lineTo(px(right), top);
         lastRight = right;
@@ -94,45 +146,43 @@ std::string histogramPath(const SimulatedHistogram& h, const HistogramBars& bars
     return d.str();
 }
 
+// The ±3σ lines, the target window and the side that limits Cpk.
+CapabilityMarkers capabilityMarkers(const Frame& f, const std::optional<double>& L,
+                                    const std::optional<double>& U, const ChainAnalysis& analysis,
+                                    const DistributionChartGeometry& g) {
+    const double mu = f.mu, sigma = f.sigma, T = analysis.targetCpk;
+    const bool hasTarget = std::isfinite(T) && T > 0;
+    CapabilityMarkers m;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double cL = L ? (mu - *L) / (3 * sigma) : inf;
+    const double cU = U ? (*U - mu) / (3 * sigma) : inf;
+    m.limitingSide = cL <= cU ? LimitingSide::Lower : LimitingSide::Upper;
+    if (L && hasTarget) m.targetLowerX = f.px(mu - (mu - *L) / T);
+    if (U && hasTarget) m.targetUpperX = f.px(mu + (*U - mu) / T);
+    m.minus3SigmaX = f.px(mu - 3 * sigma);
+    m.plus3SigmaX = f.px(mu + 3 * sigma);
+    m.cpk = analysis.cpk.number();
+    m.targetCpk = T;
+    m.lowerX = g.lowerX;
+    m.upperX = g.upperX;
+    return m;
+}
+
 }  // namespace
 
 std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAnalysis& analysis,
                                                                   const LimitValue& lowerLimit,
                                                                   const LimitValue& upperLimit,
                                                                   const SimulatedHistogram* histogram) {
-    const double mu = analysis.mean;
-    const double sigma = analysis.sigmaTotal;
-    if (!std::isfinite(mu) || !std::isfinite(sigma) || sigma <= 0) return std::nullopt;
-
     const std::optional<double> L = limitOf(lowerLimit);
     const std::optional<double> U = limitOf(upperLimit);
-
-    double xMin = mu - 4 * sigma;
-    if (L) xMin = std::min(xMin, *L - 0.5 * sigma);
-    double xMax = mu + 4 * sigma;
-    if (U) xMax = std::max(xMax, *U + 0.5 * sigma);
-    const double span = std::max(xMax - xMin, 1e-9);
-    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(span)) return std::nullopt;
-
-    const auto px = [&](double x) {
-        return ChartCanvas::marginLeft + (x - xMin) / span * ChartCanvas::plotWidth;
-    };
+    std::optional<Frame> frame = chartFrame(analysis.mean, analysis.sigmaTotal, L, U);
+    if (!frame) return std::nullopt;
+    Frame& f = *frame;
     // A histogram taller than the curve shrinks both, so the bars stay inside the plot.
     const std::optional<HistogramBars> bars =
-        histogram ? histogramBars(*histogram, sigma, xMin, xMax) : std::nullopt;
-    const double unitHeight = ChartCanvas::plotHeight / std::max(1.0, bars ? bars->highest : 1.0);
-    const auto py = [&](double x) {
-        const double h = std::exp(-((x - mu) * (x - mu)) / (2 * sigma * sigma));
-        return ChartCanvas::baseY - h * unitHeight;
-    };
-
-    std::vector<CurvePoint> points;
-    points.reserve(ChartCanvas::curveSamples + 4);
-    const int intervals = ChartCanvas::curveSamples - 1;
-    for (int i = 0; i <= intervals; ++i) {
-        const double x = xMin + span * i / intervals;
-        points.push_back({x, px(x), py(x)});
-    }
+        histogram ? histogramBars(*histogram, f.sigma, f.xMin, f.xMax) : std::nullopt;
+    if (bars) f.unitHeight /= std::max(1.0, bars->highest);
 
     const double T = analysis.targetCpk;
     const bool hasTarget = std::isfinite(T) && T > 0;
@@ -140,60 +190,31 @@ std::optional<DistributionChartGeometry> computeDistributionChart(const ChainAna
     std::optional<double> KL = L;
     std::optional<double> KU = U;
     if (hasCpk && hasTarget) {
-        KL = L ? std::optional<double>(mu - (mu - *L) / T) : std::nullopt;
-        KU = U ? std::optional<double>(mu + (U.value() - mu) / T) : std::nullopt;
+        KL = L ? std::optional<double>(f.mu - (f.mu - *L) / T) : std::nullopt;
+        KU = U ? std::optional<double>(f.mu + (U.value() - f.mu) / T) : std::nullopt;
     }
-
-    // Exact points at the limits and target boundaries, so the zones split where they should and
-    // not at the nearest sample.
-    const double firstX = points.front().x;
-    const double lastX = points.back().x;
-    for (const std::optional<double>& b : {L, U, KL, KU}) {
-        if (!b || !(*b > firstX && *b < lastX)) continue;
-        const bool near = std::any_of(points.begin(), points.end(),
-                                      [&](const CurvePoint& p) { return std::fabs(p.x - *b) <= EPS; });
-        if (!near) points.push_back({*b, px(*b), py(*b)});
-    }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+    const std::vector<CurvePoint> points = curvePoints(f, {L, U, KL, KU});
 
     DistributionChartGeometry g;
     g.lower = L;
     g.upper = U;
     PathData area;
-    area.moveTo(px(xMin), ChartCanvas::baseY);
+    area.moveTo(f.px(f.xMin), ChartCanvas::baseY);
     for (const CurvePoint& p : points) area.lineTo(p.px, p.py);
-    area.lineTo(px(xMax), ChartCanvas::baseY);
+    area.lineTo(f.px(f.xMax), ChartCanvas::baseY);
     area.close();
     g.area = area.str();
+    if (bars) g.histogramArea = histogramPath(*histogram, *bars, f);
 
-    if (bars) g.histogramArea = histogramPath(*histogram, *bars, xMin, xMax, unitHeight, px);
+    if (KL) g.leftArea = zonePath(points, f.xMin, *KL, f);
+    g.centerArea = zonePath(points, KL.value_or(f.xMin), KU.value_or(f.xMax), f);
+    if (KU) g.rightArea = zonePath(points, *KU, f.xMax, f);
 
-    if (KL) g.leftArea = zonePath(points, xMin, *KL, px);
-    g.centerArea = zonePath(points, KL.value_or(xMin), KU.value_or(xMax), px);
-    if (KU) g.rightArea = zonePath(points, *KU, xMax, px);
-
-    if (L) g.lowerX = px(*L);
-    if (U) g.upperX = px(*U);
-    g.meanX = px(mu);
-    g.mean = mu;
-
-    if (hasCpk && (L || U)) {
-        CapabilityMarkers m;
-        const double inf = std::numeric_limits<double>::infinity();
-        const double cL = L ? (mu - *L) / (3 * sigma) : inf;
-        const double cU = U ? (*U - mu) / (3 * sigma) : inf;
-        m.limitingSide = cL <= cU ? LimitingSide::Lower : LimitingSide::Upper;
-        if (L && hasTarget) m.targetLowerX = px(mu - (mu - *L) / T);
-        if (U && hasTarget) m.targetUpperX = px(mu + (*U - mu) / T);
-        m.minus3SigmaX = px(mu - 3 * sigma);
-        m.plus3SigmaX = px(mu + 3 * sigma);
-        m.cpk = analysis.cpk.number();
-        m.targetCpk = T;
-        m.lowerX = g.lowerX;
-        m.upperX = g.upperX;
-        g.capabilityMarkers = m;
-    }
+    if (L) g.lowerX = f.px(*L);
+    if (U) g.upperX = f.px(*U);
+    g.meanX = f.px(f.mu);
+    g.mean = f.mu;
+    if (hasCpk && (L || U)) g.capabilityMarkers = capabilityMarkers(f, L, U, analysis, g);
     return g;
 }
 

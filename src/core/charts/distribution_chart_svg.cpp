@@ -6,6 +6,7 @@
 #include "core/charts/label_nudge.hpp"
 #include "core/charts/svg_text.hpp"
 #include "core/format/number_format.hpp"
+#include "core/i18n/translate.hpp"
 
 namespace zelkora {
 namespace {
@@ -46,20 +47,62 @@ void zone(std::string& out, const std::optional<std::string>& d, const char* col
 
 std::string twoDecimals(double v) { return formatResultNumber(FormatInput::of(v), 2); }
 
+// The ±3σ lines and the target window's lines, with the Cpk and target labels kept apart under
+// the axis.
+void capabilityMarkers(std::string& out, const CapabilityMarkers& m, const DistributionChartStyle& style,
+                       double ts) {
+    const double markerSize = 7 * ts;
+    const double gap = 4 * ts;
+    const bool monospace = false;
+    const SvgPaint spread{P::processSpreadStroke};
+    const SvgPaint target{P::targetCpkStroke};
+    line(out, m.minus3SigmaX, C::markerTopY, m.minus3SigmaX, C::baseY, spread, P::processSpreadStrokeWidth,
+         P::processSpreadStrokeDasharray);
+    line(out, m.plus3SigmaX, C::markerTopY, m.plus3SigmaX, C::baseY, spread, P::processSpreadStrokeWidth,
+         P::processSpreadStrokeDasharray);
+    // A target line on top of its limit tick says nothing more; leave it out.
+    const auto farFrom = [](double x, const std::optional<double>& limitX) {
+        return !limitX || std::abs(x - *limitX) > C::targetLineSuppression;
+    };
+    if (m.targetLowerX && farFrom(*m.targetLowerX, m.lowerX))
+        line(out, *m.targetLowerX, C::markerTopY, *m.targetLowerX, C::baseY, target, P::targetCpkStrokeWidth,
+             P::targetCpkStrokeDasharray);
+    if (m.targetUpperX && farFrom(*m.targetUpperX, m.upperX))
+        line(out, *m.targetUpperX, C::markerTopY, *m.targetUpperX, C::baseY, target, P::targetCpkStrokeWidth,
+             P::targetCpkStrokeDasharray);
+
+    const double lowerSideX = m.targetLowerX.value_or(m.minus3SigmaX);
+    const double upperSideX = m.targetUpperX.value_or(m.plus3SigmaX);
+    const bool lowerLimits = m.limitingSide == LimitingSide::Lower;
+    const double labelY = C::baseY + C::cpkLabelOffset * ts;
+    const std::string targetText =
+        style.targetCpkLabel ? style.targetCpkLabel(twoDecimals(m.targetCpk)) : twoDecimals(m.targetCpk);
+    const std::string cpkText = style.cpkLabel ? style.cpkLabel(twoDecimals(m.cpk)) : twoDecimals(m.cpk);
+    const std::vector<double> x = nudgeLabels(
+        {{lowerLimits ? upperSideX : lowerSideX, estimateTextWidth(targetText, markerSize, monospace)},
+         {lowerLimits ? lowerSideX : upperSideX, estimateTextWidth(cpkText, markerSize, monospace)}},
+        gap, 0, C::width);
+    text(out, x[0], labelY, markerSize, target, targetText);
+    text(out, x[1], labelY, markerSize, spread, cpkText);
+}
+
 }  // namespace
 
 DistributionChartStyle reportChartStyle(std::string_view locale) {
-    const bool english = locale == LOCALE_EN_US;
+    const std::string catalogue = isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : std::string(locale);
     DistributionChartStyle s;
     s.fixedSize = true;
-    s.ariaLabel = english ? "Tolerance distribution comparison chart" : "公差分布对比图";
+    s.ariaLabel = translate(catalogue, "chart.ariaLabel");
     s.fontFamily = "sans-serif";
     s.baselineStroke = {"#d4d4d4"};
     s.curveStroke = {"#525252"};
     s.meanStroke = {P::meanStroke};
-    const std::string targetPrefix = english ? "Target Cpk " : "目标 Cpk ";
-    s.targetCpkLabel = [targetPrefix](const std::string& v) { return targetPrefix + v; };
-    s.cpkLabel = [](const std::string& v) { return "Cpk " + v; };
+    s.targetCpkLabel = [catalogue](const std::string& v) {
+        return translate(catalogue, "chart.targetCpk", {{"value", v}});
+    };
+    s.cpkLabel = [catalogue](const std::string& v) {
+        return translate(catalogue, "chart.cpk", {{"value", v}});
+    };
     return s;
 }
 
@@ -74,7 +117,6 @@ std::string buildDistributionChartSvg(const DistributionChartGeometry& g,
     const double ts = std::max(1.0, style.textScale);
     const double height = distributionChartHeight(ts);
     const double limitSize = 8 * ts;
-    const double markerSize = 7 * ts;
     const bool monospace = false;
     const double gap = 4 * ts;
 
@@ -121,39 +163,7 @@ std::string buildDistributionChartSvg(const DistributionChartGeometry& g,
         text(out, upperLabelX, C::baseY + C::limitLabelOffset * ts, limitSize, specPaint, upperText);
     }
 
-    if (const auto& m = g.capabilityMarkers) {
-        const SvgPaint spread{P::processSpreadStroke};
-        const SvgPaint target{P::targetCpkStroke};
-        line(out, m->minus3SigmaX, C::markerTopY, m->minus3SigmaX, C::baseY, spread,
-             P::processSpreadStrokeWidth, P::processSpreadStrokeDasharray);
-        line(out, m->plus3SigmaX, C::markerTopY, m->plus3SigmaX, C::baseY, spread,
-             P::processSpreadStrokeWidth, P::processSpreadStrokeDasharray);
-        // A target line on top of its limit tick says nothing more; leave it out.
-        const auto farFrom = [](double x, const std::optional<double>& limitX) {
-            return !limitX || std::abs(x - *limitX) > C::targetLineSuppression;
-        };
-        if (m->targetLowerX && farFrom(*m->targetLowerX, m->lowerX))
-            line(out, *m->targetLowerX, C::markerTopY, *m->targetLowerX, C::baseY, target,
-                 P::targetCpkStrokeWidth, P::targetCpkStrokeDasharray);
-        if (m->targetUpperX && farFrom(*m->targetUpperX, m->upperX))
-            line(out, *m->targetUpperX, C::markerTopY, *m->targetUpperX, C::baseY, target,
-                 P::targetCpkStrokeWidth, P::targetCpkStrokeDasharray);
-
-        const double lowerSideX = m->targetLowerX.value_or(m->minus3SigmaX);
-        const double upperSideX = m->targetUpperX.value_or(m->plus3SigmaX);
-        const bool lowerLimits = m->limitingSide == LimitingSide::Lower;
-        const double labelY = C::baseY + C::cpkLabelOffset * ts;
-        const std::string targetText = style.targetCpkLabel ? style.targetCpkLabel(twoDecimals(m->targetCpk))
-                                                            : twoDecimals(m->targetCpk);
-        const std::string cpkText =
-            style.cpkLabel ? style.cpkLabel(twoDecimals(m->cpk)) : twoDecimals(m->cpk);
-        const std::vector<double> x = nudgeLabels(
-            {{lowerLimits ? upperSideX : lowerSideX, estimateTextWidth(targetText, markerSize, monospace)},
-             {lowerLimits ? lowerSideX : upperSideX, estimateTextWidth(cpkText, markerSize, monospace)}},
-            gap, 0, C::width);
-        text(out, x[0], labelY, markerSize, target, targetText);
-        text(out, x[1], labelY, markerSize, spread, cpkText);
-    }
+    if (g.capabilityMarkers) capabilityMarkers(out, *g.capabilityMarkers, style, ts);
 
     line(out, g.meanX, C::markerTopY, g.meanX, C::baseY, style.meanStroke, 1);
     text(out, meanLabelX, C::baseY + C::meanLabelOffset * ts, limitSize, style.meanStroke, meanText);

@@ -403,6 +403,141 @@ std::string formatClipboardRows(const std::vector<ChainRow>& rows, std::string_v
 
 // ---- pasting -----------------------------------------------------------------------------------
 
+namespace {
+
+// Which column each cell position holds.
+using Columns = std::vector<std::optional<C>>;
+
+// The columns a head line names; none when the line names no column (it is then a row).
+std::optional<Columns> headColumns(const Line& line, PastedRows& result) {
+    Columns named;
+    bool anyNamed = false;
+    for (const std::string& cell : line.cells) {
+        named.push_back(columnOfHead(cell));
+        anyNamed = anyNamed || named.back().has_value();
+    }
+    if (!anyNamed) return std::nullopt;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (!named[i] && !trimWhitespace(line.cells[i]).empty()) {
+            result.unknownColumnsOnLine.push_back(line.number);
+            break;
+        }
+    }
+    return named;
+}
+
+// One pasted line read cell by cell, its unreadable cells noted as problems.
+struct PastedLine {
+    const Line& line;
+    const Columns& columns;
+    std::vector<PasteProblem>& problems;
+
+    std::optional<std::string_view> cell(C wanted) const {
+        for (std::size_t i = 0; i < columns.size() && i < line.cells.size(); ++i)
+            if (columns[i] == wanted) return std::string_view(line.cells[i]);
+        return std::nullopt;
+    }
+    // The cell's text without blanks around it, when it holds any.
+    std::optional<std::string_view> filled(C wanted) const {
+        auto c = cell(wanted);
+        if (!c || trimWhitespace(*c).empty()) return std::nullopt;
+        return trimWhitespace(*c);
+    }
+    void bad(C c) { problems.push_back({line.number, c}); }
+
+    void number(C c, OptNum& into) {
+        auto text = cell(c);
+        if (!text) return;
+        double v = 0;
+        switch (readPastedNumber(*text, isUnsigned(c), v)) {
+            case Cell::Read:
+                into = v;
+                break;
+            case Cell::Bad:
+                bad(c);
+                break;
+            case Cell::Empty:
+                break;
+        }
+    }
+    void text(C c, std::string& into) const {
+        if (auto t = cell(c)) into = std::string(trimWhitespace(*t));
+    }
+    void tolerance(ChainRow& row, C c) {
+        if (auto t = cell(c); t && !readPastedTolerance(row, c, *t)) bad(c);
+    }
+
+    // The type: as named, else hole/shaft when a hole or shaft cell is filled.
+    void type(ChainRow& row) {
+        if (auto t = filled(C::Type)) {
+            if (auto type = lookUp(TYPE_WORDS, *t)) {
+                row.itemType = *type;
+                return;
+            }
+            bad(C::Type);
+        }
+        for (std::size_t i = 0; i < columns.size() && i < line.cells.size(); ++i)
+            if (columns[i] && isMemberColumn(*columns[i]) && !trimWhitespace(line.cells[i]).empty())
+                row.itemType = ItemType::ShaftHole;
+    }
+
+    void direction(ChainRow& row) {
+        const auto t = filled(C::Direction);
+        if (!t) return;
+        double v = 0;
+        if (*t == "+" || *t == "-" || *t == "\xE2\x88\x92")
+            row.direction = *t == "+" ? 1 : -1;
+        else if (readPastedNumber(*t, false, v) == Cell::Read && v != 0)
+            row.direction = v > 0 ? 1 : -1;
+        else
+            bad(C::Direction);
+    }
+
+    void fitSettings(ChainRow& row) {
+        if (auto t = filled(C::Alignment)) {
+            if (auto a = alignmentOf(*t))
+                row.shaftHoleAlign = *a;
+            else
+                bad(C::Alignment);
+        }
+        // A fit without an alignment stands as a fit made in the table does.
+        if (row.itemType == ItemType::ShaftHole && !row.shaftHoleAlign) row.shaftHoleAlign = NEW_FIT_ALIGN;
+        if (auto t = filled(C::Order)) {
+            if (auto o = lookUp(ORDER_WORDS, *t))
+                row.shaftHoleOrder = *o;
+            else
+                bad(C::Order);
+        }
+    }
+
+    ChainRow row() {
+        ChainRow r;
+        r.cp.reset();
+        r.holeCp.reset();
+        r.shaftCp.reset();
+        type(r);
+        number(C::No, r.no);
+        text(C::Part, r.partCode);
+        text(C::Description, r.description);
+        direction(r);
+        number(C::Nominal, r.nominalDim);
+        tolerance(r, C::Tolerance);
+        number(C::Cp, r.cp);
+        number(C::HoleNominal, r.holeNominal);
+        tolerance(r, C::HoleTolerance);
+        number(C::HoleCp, r.holeCp);
+        text(C::ShaftPart, r.shaftPartCode);
+        text(C::ShaftDescription, r.shaftDescription);
+        number(C::ShaftNominal, r.shaftNominal);
+        tolerance(r, C::ShaftTolerance);
+        number(C::ShaftCp, r.shaftCp);
+        fitSettings(r);
+        return r;
+    }
+};
+
+}  // namespace
+
 PastedRows parseClipboardRows(std::string_view text) {
     PastedRows result;
     if (text.size() > MAX_PASTED_BYTES) {
@@ -421,27 +556,13 @@ PastedRows parseClipboardRows(std::string_view text) {
     if (!nextFilled()) return result;
 
     // Which column each cell position holds: by the head line, else in the copied order.
-    std::vector<std::optional<C>> columns;
+    Columns columns;
     bool haveLine = true;
-    {
-        std::vector<std::optional<C>> named;
-        bool anyNamed = false;
-        for (const std::string& cell : line.cells) {
-            named.push_back(columnOfHead(cell));
-            anyNamed = anyNamed || named.back().has_value();
-        }
-        if (anyNamed) {
-            columns = std::move(named);
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (!columns[i] && !trimWhitespace(line.cells[i]).empty()) {
-                    result.unknownColumnsOnLine.push_back(line.number);
-                    break;
-                }
-            }
-            haveLine = nextFilled();
-        } else {
-            for (std::size_t i = 0; i < CLIPBOARD_COLUMN_COUNT; ++i) columns.emplace_back(static_cast<C>(i));
-        }
+    if (auto named = headColumns(line, result)) {
+        columns = std::move(*named);
+        haveLine = nextFilled();
+    } else {
+        for (std::size_t i = 0; i < CLIPBOARD_COLUMN_COUNT; ++i) columns.emplace_back(static_cast<C>(i));
     }
 
     for (; haveLine; haveLine = nextFilled()) {
@@ -450,93 +571,7 @@ PastedRows parseClipboardRows(std::string_view text) {
             refused.tooManyRows = true;
             return refused;
         }
-        auto cellOf = [&](C wanted) -> std::optional<std::string_view> {
-            for (std::size_t i = 0; i < columns.size() && i < line.cells.size(); ++i)
-                if (columns[i] == wanted) return std::string_view(line.cells[i]);
-            return std::nullopt;
-        };
-        auto bad = [&](C c) { result.problems.push_back({line.number, c}); };
-
-        ChainRow row;
-        row.cp.reset();
-        row.holeCp.reset();
-        row.shaftCp.reset();
-        // The type: as named, else hole/shaft when a hole or shaft cell is filled.
-        bool typeGiven = false;
-        if (auto cell = cellOf(C::Type); cell && !trimWhitespace(*cell).empty()) {
-            if (auto type = lookUp(TYPE_WORDS, *cell)) {
-                row.itemType = *type;
-                typeGiven = true;
-            } else {
-                bad(C::Type);
-            }
-        }
-        if (!typeGiven) {
-            for (std::size_t i = 0; i < columns.size() && i < line.cells.size(); ++i)
-                if (columns[i] && isMemberColumn(*columns[i]) && !trimWhitespace(line.cells[i]).empty())
-                    row.itemType = ItemType::ShaftHole;
-        }
-
-        auto number = [&](C c, OptNum& into) {
-            auto cell = cellOf(c);
-            if (!cell) return;
-            double v = 0;
-            switch (readPastedNumber(*cell, isUnsigned(c), v)) {
-                case Cell::Read:
-                    into = v;
-                    break;
-                case Cell::Bad:
-                    bad(c);
-                    break;
-                case Cell::Empty:
-                    break;
-            }
-        };
-        auto textOf = [&](C c, std::string& into) {
-            if (auto cell = cellOf(c)) into = std::string(trimWhitespace(*cell));
-        };
-        number(C::No, row.no);
-        textOf(C::Part, row.partCode);
-        textOf(C::Description, row.description);
-        if (auto cell = cellOf(C::Direction); cell && !trimWhitespace(*cell).empty()) {
-            double v = 0;
-            const std::string_view t = trimWhitespace(*cell);
-            if (t == "+" || t == "-" || t == "\xE2\x88\x92")
-                row.direction = t == "+" ? 1 : -1;
-            else if (readPastedNumber(t, false, v) == Cell::Read && v != 0)
-                row.direction = v > 0 ? 1 : -1;
-            else
-                bad(C::Direction);
-        }
-        auto tolerance = [&](C c) {
-            if (auto cell = cellOf(c); cell && !readPastedTolerance(row, c, *cell)) bad(c);
-        };
-        number(C::Nominal, row.nominalDim);
-        tolerance(C::Tolerance);
-        number(C::Cp, row.cp);
-        number(C::HoleNominal, row.holeNominal);
-        tolerance(C::HoleTolerance);
-        number(C::HoleCp, row.holeCp);
-        textOf(C::ShaftPart, row.shaftPartCode);
-        textOf(C::ShaftDescription, row.shaftDescription);
-        number(C::ShaftNominal, row.shaftNominal);
-        tolerance(C::ShaftTolerance);
-        number(C::ShaftCp, row.shaftCp);
-        if (auto cell = cellOf(C::Alignment); cell && !trimWhitespace(*cell).empty()) {
-            if (auto a = alignmentOf(*cell))
-                row.shaftHoleAlign = *a;
-            else
-                bad(C::Alignment);
-        }
-        // A fit without an alignment stands as a fit made in the table does.
-        if (row.itemType == ItemType::ShaftHole && !row.shaftHoleAlign) row.shaftHoleAlign = NEW_FIT_ALIGN;
-        if (auto cell = cellOf(C::Order); cell && !trimWhitespace(*cell).empty()) {
-            if (auto o = lookUp(ORDER_WORDS, *cell))
-                row.shaftHoleOrder = *o;
-            else
-                bad(C::Order);
-        }
-        result.rows.push_back(std::move(row));
+        result.rows.push_back(PastedLine{line, columns, result.problems}.row());
     }
     std::sort(result.problems.begin(), result.problems.end(),
               [](const PasteProblem& a, const PasteProblem& b) {

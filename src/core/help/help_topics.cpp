@@ -28,7 +28,7 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-extern const std::array<HelpTopic, 5> HELP_TOPICS = {{
+extern const std::array<HelpTopic, 6> HELP_TOPICS = {{
     {"user-guide",
      "book-open",
      {"使用指南", "User Guide"},
@@ -54,6 +54,11 @@ extern const std::array<HelpTopic, 5> HELP_TOPICS = {{
      {"垫片与 TIM 压缩", "Gasket and TIM Compression"},
      {"垫片压缩率计算", "Compression-rate-based objective limits"},
      {HELP_DOC_gasket_tim_zh, HELP_DOC_gasket_tim_en}},
+    {"simulation",
+     "dices",
+     {"分布与模拟", "Distributions and Simulation"},
+     {"零件分布、蒙特卡洛模拟与精确不良率", "Part distributions, Monte Carlo and the exact defect rate"},
+     {HELP_DOC_simulation_zh, HELP_DOC_simulation_en}},
 }};
 
 std::string detectHelpLanguage(std::string_view tag) {

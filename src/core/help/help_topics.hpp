@@ -30,7 +30,7 @@ struct HelpTopic {
 };
 
 // The five topics, in the order the topic list shows them.
-extern const std::array<HelpTopic, 5> HELP_TOPICS;
+extern const std::array<HelpTopic, 6> HELP_TOPICS;
 
 // A topic with its texts in one language.
 struct LocalizedHelpTopic {

@@ -33,32 +33,6 @@ std::optional<DrawnTolerance>& drawnSlot(ChainRow& row, RowPart part) {
     return row.drawn;
 }
 
-// Sets one part's nominal, tolerance and drawn form in a patch.
-void setPart(ChainRowPatch& p, RowPart part, const OptNum& nominal, const OptNum& tolerance,
-             const std::optional<DrawnTolerance>& drawn) {
-    switch (part) {
-        case RowPart::Linear:
-            p.nominalDim = nominal;
-            p.dimTolerance = tolerance;
-            p.drawn = drawn;
-            return;
-        case RowPart::Hole:
-            p.holeNominal = nominal;
-            p.holeTolerance = tolerance;
-            p.holeDrawn = drawn;
-            return;
-        case RowPart::Shaft:
-            p.shaftNominal = nominal;
-            p.shaftTolerance = tolerance;
-            p.shaftDrawn = drawn;
-            return;
-    }
-}
-
-void setDrawn(ChainRowPatch& p, RowPart part, const DrawnTolerance& d) {
-    setPart(p, part, drawnMean(d), drawnHalfWidth(d), d);
-}
-
 std::string trimmedFixed(double v, int minDecimals) {
     std::string s = formatToFixed(v, 6);
     const std::size_t point = s.find('.');
@@ -173,6 +147,31 @@ ToleranceText invalid(ToleranceTextError e) {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
+
+void patchPart(ChainRowPatch& p, RowPart part, const OptNum& nominal, const OptNum& tolerance,
+               const std::optional<DrawnTolerance>& drawn) {
+    switch (part) {
+        case RowPart::Linear:
+            p.nominalDim = nominal;
+            p.dimTolerance = tolerance;
+            p.drawn = drawn;
+            return;
+        case RowPart::Hole:
+            p.holeNominal = nominal;
+            p.holeTolerance = tolerance;
+            p.holeDrawn = drawn;
+            return;
+        case RowPart::Shaft:
+            p.shaftNominal = nominal;
+            p.shaftTolerance = tolerance;
+            p.shaftDrawn = drawn;
+            return;
+    }
+}
+
+void patchDrawn(ChainRowPatch& p, RowPart part, const DrawnTolerance& d) {
+    patchPart(p, part, drawnMean(d), drawnHalfWidth(d), d);
+}
 
 const std::optional<DrawnTolerance>& drawnOf(const ChainRow& row, RowPart part) {
     switch (part) {
@@ -297,7 +296,7 @@ std::variant<ChainRowPatch, ToleranceTextError> toleranceEdit(const ChainRow& ro
     const OptNum base = displayNominal(row, part);
     // A symmetric tolerance: the nominal is the one the user sees in the nominal column.
     auto symmetric = [&](const OptNum& tolerance) {
-        setPart(p, part, wasDrawn ? base : nominalOf(row, part), tolerance, std::nullopt);
+        patchPart(p, part, wasDrawn ? base : nominalOf(row, part), tolerance, std::nullopt);
         return p;
     };
     switch (text.kind) {
@@ -315,7 +314,7 @@ std::variant<ChainRowPatch, ToleranceTextError> toleranceEdit(const ChainRow& ro
             // Deviations so large that their mean or span overflows are no tolerance.
             if (!std::isfinite(drawnHalfWidth(d)) || (d.nominal && !std::isfinite(*drawnMean(d))))
                 return ToleranceTextError::NotUnderstood;
-            setDrawn(p, part, d);
+            patchDrawn(p, part, d);
             return p;
         }
         case ToleranceText::Kind::FitClass: {
@@ -333,9 +332,9 @@ std::variant<ChainRowPatch, ToleranceTextError> toleranceEdit(const ChainRow& ro
                 case FitError::NotDefinedForSize:
                     return ToleranceTextError::NotDefinedForSize;
             }
-            setDrawn(p, part,
-                     DrawnTolerance{size, fit.deviations->upperDeviation, fit.deviations->lowerDeviation,
-                                    text.toleranceClass});
+            patchDrawn(p, part,
+                       DrawnTolerance{size, fit.deviations->upperDeviation, fit.deviations->lowerDeviation,
+                                      text.toleranceClass});
             return p;
         }
     }
@@ -344,7 +343,7 @@ std::variant<ChainRowPatch, ToleranceTextError> toleranceEdit(const ChainRow& ro
 
 ChainRowPatch partPatch(const ChainRow& row, RowPart part) {
     ChainRowPatch p;
-    setPart(p, part, nominalOf(row, part), toleranceOf(row, part), drawnOf(row, part));
+    patchPart(p, part, nominalOf(row, part), toleranceOf(row, part), drawnOf(row, part));
     return p;
 }
 
@@ -352,7 +351,7 @@ ChainRowPatch nominalEdit(const ChainRow& row, RowPart part, const OptNum& nomin
     ChainRowPatch p;
     const auto& d = drawnOf(row, part);
     if (!d) {
-        setPart(p, part, nominal, toleranceOf(row, part), std::nullopt);
+        patchPart(p, part, nominal, toleranceOf(row, part), std::nullopt);
         return p;
     }
     DrawnTolerance next = *d;
@@ -366,7 +365,7 @@ ChainRowPatch nominalEdit(const ChainRow& row, RowPart part, const OptNum& nomin
             next.toleranceClass.clear();
         }
     }
-    setDrawn(p, part, next);
+    patchDrawn(p, part, next);
     return p;
 }
 

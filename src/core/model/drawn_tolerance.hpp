@@ -70,6 +70,12 @@ std::variant<ChainRowPatch, ToleranceTextError> toleranceEdit(const ChainRow& ro
 // class goes).
 ChainRowPatch nominalEdit(const ChainRow& row, RowPart part, const OptNum& nominal);
 
+// Puts a part's nominal, tolerance and drawn form into a patch.
+void patchPart(ChainRowPatch& p, RowPart part, const OptNum& nominal, const OptNum& tolerance,
+               const std::optional<DrawnTolerance>& drawn);
+// Puts a drawn form into a patch with the standard fields it stands for (its mean and half-width).
+void patchDrawn(ChainRowPatch& p, RowPart part, const DrawnTolerance& drawn);
+
 // The update that puts a part (nominal, tolerance, drawn form) back as it is in row.
 ChainRowPatch partPatch(const ChainRow& row, RowPart part);
 

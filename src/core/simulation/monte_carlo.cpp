@@ -49,34 +49,16 @@ struct RunSetup {
 constexpr std::size_t BATCH = 256;
 static_assert(CHECK_EVERY % BATCH == 0);
 
-void drawInto(const PartLaw& law, Xoshiro256& rng, double* out, std::size_t n) {
-    switch (law.kind) {
-        case LawKind::Constant:
-            std::fill(out, out + n, law.mean);
-            return;
-        case LawKind::Normal:
-            for (std::size_t j = 0; j < n; ++j) out[j] = law.mean + law.sigma * standardNormal(rng);
-            return;
-        case LawKind::Uniform: {
-            const double width = law.hi - law.lo;
-            for (std::size_t j = 0; j < n; ++j) out[j] = law.lo + width * rng.uniform();
-            return;
-        }
-        default:
-            for (std::size_t j = 0; j < n; ++j) out[j] = drawFrom(law, rng);
-    }
-}
-
 // One term's contributions, less its reference, for n samples; returns how many interfered.
 std::uint64_t drawTerm(const PlanTerm& t, Xoshiro256& rng, double* d, std::size_t n) {
     if (!t.fit) {
-        drawInto(t.part, rng, d, n);
+        drawMany(t.part, rng, d, n);
         for (std::size_t j = 0; j < n; ++j) d[j] = t.sign * d[j] - t.reference;
         return 0;
     }
     double shaft[BATCH];
-    drawInto(t.hole, rng, d, n);
-    drawInto(t.shaft, rng, shaft, n);
+    drawMany(t.hole, rng, d, n);
+    drawMany(t.shaft, rng, shaft, n);
     std::uint64_t interferes = 0;
     for (std::size_t j = 0; j < n; ++j) interferes += d[j] < shaft[j] ? 1 : 0;
     if (t.align == ShaftHoleAlign::Center) {

@@ -203,6 +203,43 @@ double drawFrom(const PartLaw& law, Xoshiro256& rng) {
     return law.mean;
 }
 
+void drawMany(const PartLaw& law, Xoshiro256& rng, double* out, std::size_t n) {
+    switch (law.kind) {
+        case LawKind::Constant:
+            std::fill(out, out + n, law.mean);
+            return;
+        case LawKind::Normal:
+            for (std::size_t j = 0; j < n; ++j) out[j] = law.mean + law.sigma * standardNormal(rng);
+            return;
+        case LawKind::Uniform: {
+            const double width = law.hi - law.lo;
+            for (std::size_t j = 0; j < n; ++j) out[j] = law.lo + width * rng.uniform();
+            return;
+        }
+        case LawKind::Triangular:
+            for (std::size_t j = 0; j < n; ++j) out[j] = drawTriangular(law, rng);
+            return;
+        case LawKind::TruncatedNormal:
+            if (std::isfinite(law.sigma) && law.hi - law.lo >= 2 * law.sigma) {
+                // The screened normal's usual case, with the law's fields in registers.
+                const double mean = law.mean, sigma = law.sigma, lo = law.lo, hi = law.hi;
+                for (std::size_t j = 0; j < n; ++j) {
+                    double x;
+                    do {
+                        x = mean + sigma * standardNormal(rng);
+                    } while (!(x >= lo && x <= hi));
+                    out[j] = x;
+                }
+                return;
+            }
+            for (std::size_t j = 0; j < n; ++j) out[j] = drawTruncated(law, rng);
+            return;
+        case LawKind::Measured:
+            for (std::size_t j = 0; j < n; ++j) out[j] = (*law.values)[rng.below(law.values->size())];
+            return;
+    }
+}
+
 double lawMass(const PartLaw& law, double a, double b) {
     if (law.kind == LawKind::Normal) {
         if (!std::isfinite(law.sigma) || law.sigma <= 0) return 0;

@@ -33,6 +33,8 @@ bool isDrawable(const PartLaw& law);
 double lawMean(const PartLaw& law);
 double lawVariance(const PartLaw& law);
 double drawFrom(const PartLaw& law, Xoshiro256& rng);
+// n draws, the same numbers as n calls of drawFrom.
+void drawMany(const PartLaw& law, Xoshiro256& rng, double* out, std::size_t n);
 
 // Probability that the part lies in [a, b] (a ≤ b), accurate relative to itself in either tail.
 double lawMass(const PartLaw& law, double a, double b);

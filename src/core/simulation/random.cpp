@@ -53,6 +53,18 @@ namespace {
 constexpr double LN2_HI = 6.93147180369123816490e-01;  // ln 2 with its low bits zero, so k·LN2_HI is exact
 constexpr double LN2_LO = 1.90821492927058770002e-10;
 constexpr double INV_LN2 = 1.44269504088896338700e+00;
+constexpr int EXP_TERMS = 17;
+// 1/i!, each rounded once at compile time (i! itself is exact in a double up to 18!).
+constexpr std::array<double, EXP_TERMS + 1> INVERSE_FACTORIALS = [] {
+    std::array<double, EXP_TERMS + 1> c{};
+    double factorial = 1;
+    c[0] = 1;
+    for (int i = 1; i <= EXP_TERMS; ++i) {
+        factorial *= i;
+        c[static_cast<std::size_t>(i)] = 1.0 / factorial;
+    }
+    return c;
+}();
 
 }  // namespace
 
@@ -60,14 +72,12 @@ double portableExp(double x) {
     if (x != x) return x;
     if (x > 709.0) return HUGE_VAL;
     if (x < -745.0) return 0.0;
-    // x = k·ln 2 + r with |r| ≤ ln2 / 2; e^r by its Taylor series (terms to r^17 reach 1e-17).
+    // x = k·ln 2 + r with |r| ≤ ln2 / 2; e^r by its Taylor series to r^17 (terms reach 1e-17),
+    // by Horner's rule on the inverse factorials.
     const double k = std::floor(x * INV_LN2 + 0.5);
     const double r = (x - k * LN2_HI) - k * LN2_LO;
-    double term = 1.0, sum = 1.0;
-    for (int i = 1; i <= 17; ++i) {
-        term = term * r / i;
-        sum += term;
-    }
+    double sum = INVERSE_FACTORIALS[EXP_TERMS];
+    for (int i = EXP_TERMS - 1; i >= 0; --i) sum = sum * r + INVERSE_FACTORIALS[static_cast<std::size_t>(i)];
     return std::ldexp(sum, static_cast<int>(k));
 }
 
@@ -95,29 +105,24 @@ double portableLog(double x) {
 namespace {
 
 // Doornik's ZIGNOR layers: R is the start of the tail, V the common area of a layer.
-constexpr int ZIG_LAYERS = 128;
 constexpr double ZIG_R = 3.442619855899;
 constexpr double ZIG_V = 9.91256303526217e-3;
 
-struct ZigguratTables {
-    std::array<double, ZIG_LAYERS + 1> x{};
-    std::array<double, ZIG_LAYERS> ratio{};
-    ZigguratTables() {
-        double f = portableExp(-0.5 * ZIG_R * ZIG_R);
-        x[0] = ZIG_V / f;
-        x[1] = ZIG_R;
-        x[ZIG_LAYERS] = 0;
-        for (int i = 2; i < ZIG_LAYERS; ++i) {
-            x[i] = std::sqrt(-2 * portableLog(ZIG_V / x[i - 1] + f));
-            f = portableExp(-0.5 * x[i] * x[i]);
-        }
-        for (int i = 0; i < ZIG_LAYERS; ++i) ratio[i] = x[i + 1] / x[i];
+ZigguratTables buildZiggurat() {
+    ZigguratTables t;
+    double f = portableExp(-0.5 * ZIG_R * ZIG_R);
+    t.x[0] = ZIG_V / f;
+    t.x[1] = ZIG_R;
+    t.x[ZIG_LAYERS] = 0;
+    t.density[1] = f;
+    t.density[ZIG_LAYERS] = 1;
+    for (std::size_t i = 2; i < ZIG_LAYERS; ++i) {
+        t.x[i] = std::sqrt(-2 * portableLog(ZIG_V / t.x[i - 1] + f));
+        f = portableExp(-0.5 * t.x[i] * t.x[i]);
+        t.density[i] = f;
     }
-};
-
-const ZigguratTables& zigguratTables() {
-    static const ZigguratTables tables;
-    return tables;
+    for (std::size_t i = 0; i < ZIG_LAYERS; ++i) t.ratio[i] = t.x[i + 1] / t.x[i];
+    return t;
 }
 
 double normalTail(Xoshiro256& rng, bool negative) {
@@ -131,19 +136,21 @@ double normalTail(Xoshiro256& rng, bool negative) {
 
 }  // namespace
 
-double standardNormal(Xoshiro256& rng) {
-    const ZigguratTables& t = zigguratTables();
+// Built before main(): nothing draws during static initialisation.
+const ZigguratTables ZIGGURAT = buildZiggurat();
+
+double standardNormalBeyond(Xoshiro256& rng, std::uint64_t bits) {
+    const ZigguratTables& t = ZIGGURAT;
     for (;;) {
-        // One draw gives both the layer (low 7 bits) and the position (high 53 bits).
-        const std::uint64_t bits = rng.next();
-        const int i = static_cast<int>(bits & (ZIG_LAYERS - 1));
+        const std::size_t i = bits & (ZIG_LAYERS - 1);
         const double u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
         if (std::fabs(u) < t.ratio[i]) return u * t.x[i];
         if (i == 0) return normalTail(rng, u < 0);
+        // The wedge between the layer's edges: keep x under the density there.
         const double x = u * t.x[i];
-        const double f0 = portableExp(-0.5 * (t.x[i] * t.x[i] - x * x));
-        const double f1 = portableExp(-0.5 * (t.x[i + 1] * t.x[i + 1] - x * x));
-        if (f1 + rng.uniform() * (f0 - f1) < 1.0) return x;
+        if (t.density[i + 1] + rng.uniform() * (t.density[i] - t.density[i + 1]) < portableExp(-0.5 * x * x))
+            return x;
+        bits = rng.next();
     }
 }
 

@@ -3,6 +3,9 @@
 // between implementations, and one bit is enough to change a rejection decision).
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace zelkora {
@@ -43,7 +46,27 @@ private:
 double portableExp(double x);
 double portableLog(double x);
 
-// A standard normal draw (ziggurat of 128 layers, Marsaglia's tail method).
-double standardNormal(Xoshiro256& rng);
+inline constexpr std::size_t ZIG_LAYERS = 128;
+
+struct ZigguratTables {
+    std::array<double, ZIG_LAYERS + 1> x{};        // the layers' right edges (x[0]: the base's width)
+    std::array<double, ZIG_LAYERS> ratio{};        // x[i + 1] / x[i]: where a draw is inside at once
+    std::array<double, ZIG_LAYERS + 1> density{};  // e^(−x²/2) at each edge
+};
+extern const ZigguratTables ZIGGURAT;
+
+// The rest of a draw whose first bits did not fall inside their layer: the wedge, the tail and
+// further tries.
+double standardNormalBeyond(Xoshiro256& rng, std::uint64_t bits);
+
+// A standard normal draw (ziggurat of 128 layers, Marsaglia's tail method). One draw gives both
+// the layer (low 7 bits) and the position (high 53 bits); about 99 % end here.
+inline double standardNormal(Xoshiro256& rng) {
+    const std::uint64_t bits = rng.next();
+    const std::size_t i = bits & (ZIG_LAYERS - 1);
+    const double u = 2 * (static_cast<double>(bits >> 11) * 0x1.0p-53) - 1;
+    if (std::fabs(u) < ZIGGURAT.ratio[i]) return u * ZIGGURAT.x[i];
+    return standardNormalBeyond(rng, bits);
+}
 
 }  // namespace zelkora

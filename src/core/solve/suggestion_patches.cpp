@@ -6,34 +6,13 @@ namespace zelkora {
 
 namespace {
 
-void setPart(ChainRowPatch& p, RowPart part, const OptNum& nominal, const OptNum& tolerance,
-             const std::optional<DrawnTolerance>& drawn) {
-    switch (part) {
-        case RowPart::Linear:
-            p.nominalDim = nominal;
-            p.dimTolerance = tolerance;
-            p.drawn = drawn;
-            return;
-        case RowPart::Hole:
-            p.holeNominal = nominal;
-            p.holeTolerance = tolerance;
-            p.holeDrawn = drawn;
-            return;
-        case RowPart::Shaft:
-            p.shaftNominal = nominal;
-            p.shaftTolerance = tolerance;
-            p.shaftDrawn = drawn;
-            return;
-    }
-}
-
 // A drawn form as the row's standard fields take it, or the plain form where it is symmetric.
 void setDrawnOrPlain(ChainRowPatch& p, RowPart part, const DrawnTolerance& d) {
     if (d.upperDeviation == -d.lowerDeviation) {
-        setPart(p, part, d.nominal, d.upperDeviation, std::nullopt);
+        patchPart(p, part, d.nominal, d.upperDeviation, std::nullopt);
         return;
     }
-    setPart(p, part, drawnMean(d), drawnHalfWidth(d), d);
+    patchDrawn(p, part, d);
 }
 
 }  // namespace
@@ -52,7 +31,7 @@ ChainRowPatch tolerancePatch(const ChainRow& row, RowPart part, double tolerance
     ChainRowPatch p;
     const auto& drawn = drawnOf(row, part);
     if (!drawn) {
-        setPart(p, part, nominalOf(row, part), tolerance, std::nullopt);
+        patchPart(p, part, nominalOf(row, part), tolerance, std::nullopt);
         return p;
     }
     DrawnTolerance d = *drawn;
@@ -69,7 +48,8 @@ ChainRowPatch nominalShiftPatch(const ChainRow& row, RowPart part, double delta)
     const auto& drawn = drawnOf(row, part);
     const OptNum& nominal = nominalOf(row, part);
     if (!drawn) {
-        setPart(p, part, nominal ? OptNum(*nominal + delta) : nominal, toleranceOf(row, part), std::nullopt);
+        patchPart(p, part, nominal ? OptNum(*nominal + delta) : nominal, toleranceOf(row, part),
+                  std::nullopt);
         return p;
     }
     DrawnTolerance d = *drawn;

@@ -67,6 +67,22 @@ Solved worstCaseToleranceOf(const Room& room, const PartFigures& p, double other
     return figure(left / p.sensitivity);
 }
 
+// A figure of every row summed over the rows before each one and over those after it.
+struct OthersSums {
+    std::vector<double> before;  // before[i]: rows 0 … i−1
+    std::vector<double> after;   // after[i]: rows i … n−1
+    double without(std::size_t i) const { return before[i] + after[i + 1]; }
+};
+
+template <class Figure>
+OthersSums othersSums(const std::vector<ChainRow>& rows, Figure figure) {
+    const std::size_t n = rows.size();
+    OthersSums sums{std::vector<double>(n + 1, 0.0), std::vector<double>(n + 1, 0.0)};
+    for (std::size_t i = 0; i < n; ++i) sums.before[i + 1] = sums.before[i] + figure(rows[i]);
+    for (std::size_t i = n; i-- > 0;) sums.after[i] = sums.after[i + 1] + figure(rows[i]);
+    return sums;
+}
+
 }  // namespace
 
 Solved partNominalShift(const PartFigures& part, double shift) {
@@ -98,33 +114,30 @@ ChainSuggestions suggestChain(const Specification& specification, const std::vec
     }
 
     double fixedVariance = 0;  // floating clearances, per row
-    std::vector<double> rowVariances(rows.size(), 0.0);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rowVariances[i] = rowVariance(rows[i]);
-        fixedVariance += clearanceVariance(rows[i]);
-    }
+    for (const ChainRow& row : rows) fixedVariance += clearanceVariance(row);
     s.scaleFactor = scaleFactorOf(room, allowed, s.sigma, fixedVariance);
 
+    // The others are summed apart from the part (before it, then after it), never as the total less
+    // the part, so a huge part leaves no rounding in the rest; sums both ways keep it linear.
+    const OthersSums variances = othersSums(rows, rowVariance);
+    const OthersSums worstCases = othersSums(rows, rowWorstCase);
     const double total = s.sigma * s.sigma;
-    std::vector<PartFigures> parts = countedParts(rows);
+    const std::vector<PartFigures> parts = countedParts(rows);
     s.parts.reserve(parts.size());
-    for (const PartFigures& p : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        const PartFigures& p = parts[k];
         PartSuggestion ps;
         ps.figures = p;
         if (total > 0 && std::isfinite(total)) ps.varianceShare = p.variance / total;
-        // The others summed apart from this part, so a huge part leaves no rounding in the rest.
-        double othersVariance = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (i != p.rowIndex) othersVariance += rowVariances[i];
-        othersVariance += clearanceVariance(rows[p.rowIndex]);
-        for (const PartFigures& q : parts)
-            if (q.rowIndex == p.rowIndex && q.part != p.part) othersVariance += q.variance;
+        // The row's other part (hole or shaft) is its neighbour in the list.
+        const PartFigures* sibling = nullptr;
+        if (k > 0 && parts[k - 1].rowIndex == p.rowIndex) sibling = &parts[k - 1];
+        if (k + 1 < parts.size() && parts[k + 1].rowIndex == p.rowIndex) sibling = &parts[k + 1];
+        double othersVariance = variances.without(p.rowIndex) + clearanceVariance(rows[p.rowIndex]);
+        if (sibling) othersVariance += sibling->variance;
         ps.toleranceForTarget = targetToleranceOf(room, allowed, p, othersVariance);
-        double othersWorstCase = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (i != p.rowIndex) othersWorstCase += rowWorstCase(rows[i]);
-        for (const PartFigures& q : parts)
-            if (q.rowIndex == p.rowIndex && q.part != p.part) othersWorstCase += q.worstCase;
+        double othersWorstCase = worstCases.without(p.rowIndex);
+        if (sibling) othersWorstCase += sibling->worstCase;
         ps.toleranceForWorstCase = worstCaseToleranceOf(room, p, othersWorstCase);
         s.parts.push_back(ps);
     }

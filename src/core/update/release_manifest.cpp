@@ -62,13 +62,6 @@ std::vector<VersionNumber> versionNumbers(std::string_view version) {
     return parts;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 }  // namespace
 
 bool isReleaseManifest(const json::Value& value) {
@@ -118,24 +111,13 @@ bool isNewerVersion(std::string_view remote, std::string_view current) {
     return false;
 }
 
-std::string platformNameFor(std::string_view platform, std::string_view userAgent) {
-    const std::string p = lower(platform);
-    const std::string ua = lower(userAgent);
-    if (p.find("win") != std::string::npos || ua.find("windows") != std::string::npos) return "Windows";
-    if (p.find("mac") != std::string::npos || ua.find("mac") != std::string::npos) return "macOS";
-    if (p.find("linux") != std::string::npos || ua.find("linux") != std::string::npos) return "Linux";
-    return "Windows";
-}
-
 std::string detectPlatformName() {
-#if defined(_WIN32)
-    return platformNameFor("Win32", "");
-#elif defined(__APPLE__)
-    return platformNameFor("MacIntel", "");
+#if defined(__APPLE__)
+    return "macOS";
 #elif defined(__linux__)
-    return platformNameFor("Linux x86_64", "");
+    return "Linux";
 #else
-    return platformNameFor("", "");
+    return "Windows";
 #endif
 }
 

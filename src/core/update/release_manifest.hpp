@@ -40,10 +40,8 @@ std::optional<ReleaseManifest> readReleaseManifest(const json::Value& value);
 // "v" or "V" dropped, a part read from its leading digits, anything else counting as 0).
 bool isNewerVersion(std::string_view remote, std::string_view current);
 
-// "Windows", "macOS" or "Linux" from a platform text and a user-agent text (either may be empty),
-// "Windows" when neither names a known system.
-std::string platformNameFor(std::string_view platform, std::string_view userAgent);
-// The name of the system this program was built for.
+// The manifest's name of the system this program was built for: "Windows", "macOS" or "Linux",
+// decided when it is compiled; any other system takes "Windows", the platform every manifest lists.
 std::string detectPlatformName();
 
 // The file to offer: the first platform named platformName (else the first platform), its first

@@ -16,9 +16,9 @@
 #include "core/charts/chain_diagram_svg.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
-#include "render/render_svg.hpp"
-#include "render/svg_icon.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/icons.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/theme/colour.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -213,10 +213,10 @@ void ChainDiagramPanel::retranslate() {
 
 void ChainDiagramPanel::applyTheme() {
     const ThemePalette& p = currentPalette();
-    zoomOutButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/zoom-out.svg"), p.foreground, 16));
-    zoomInButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/zoom-in.svg"), p.foreground, 16));
-    resetButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/rotate-ccw.svg"), p.foreground, 16));
-    fitButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/scan.svg"), p.foreground, 16));
+    zoomOutButton_->setIcon(lucideIcon(QStringLiteral("zoom-out"), p.foreground, 16));
+    zoomInButton_->setIcon(lucideIcon(QStringLiteral("zoom-in"), p.foreground, 16));
+    resetButton_->setIcon(lucideIcon(QStringLiteral("rotate-ccw"), p.foreground, 16));
+    fitButton_->setIcon(lucideIcon(QStringLiteral("scan"), p.foreground, 16));
     percent_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
     emptyBox_->setStyleSheet(
         QStringLiteral("QLabel#diagramEmptyBox { border: 1px dashed %1; border-radius: 6px;"

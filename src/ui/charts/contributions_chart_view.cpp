@@ -8,7 +8,7 @@
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {

@@ -7,7 +7,7 @@
 
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/i18n/translate.hpp"
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {

@@ -16,7 +16,7 @@
 namespace zelkora {
 
 AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
-    : ModalDialog(window, Options{448, false, false}) {
+    : ModalDialog(window, store.state().locale, Options{448, false, false}) {
     const std::string locale = store.state().locale;
     setTitle(text(locale, "about.title"));
     bodyLayout()->setContentsMargins(24, 20, 24, 20);

@@ -18,23 +18,14 @@ std::vector<std::string> authorNames(std::string_view setting) {
 }
 
 std::string joinAndList(const std::vector<std::string>& names, std::string_view locale) {
-    const bool chinese = isChineseLocale(locale);
     const size_t n = names.size();
     if (n == 0) return {};
     if (n == 1) return names[0];
-    std::string out;
-    if (chinese) {
-        for (size_t i = 0; i < n; ++i) {
-            if (i > 0) out += (i == n - 1) ? "和" : "、";
-            out += names[i];
-        }
-        return out;
-    }
-    if (n == 2) return names[0] + " and " + names[1];
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0) out += (i == n - 1) ? ", and " : ", ";
-        out += names[i];
-    }
+    if (n == 2) return names[0] + translate(locale, "list.pairSeparator") + names[1];
+    const std::string separator = translate(locale, "list.separator");
+    const std::string last = translate(locale, "list.lastSeparator");
+    std::string out = names[0];
+    for (size_t i = 1; i < n; ++i) out += (i == n - 1 ? last : separator) + names[i];
     return out;
 }
 

@@ -22,8 +22,8 @@ inline constexpr const char* DOWNLOAD_PAGE_URL = ZELKORA_DOWNLOAD_PAGE;
 // empty names dropped.
 std::vector<std::string> authorNames(std::string_view setting = ZELKORA_AUTHORS);
 
-// Names joined as an "and" list in the language's conventions: "A, B, and C" in English,
-// "A、B和C" in Chinese.
+// Names joined as an "and" list with the separators of the language's catalogue ("A, B, and C" in
+// English).
 std::string joinAndList(const std::vector<std::string>& names, std::string_view locale);
 
 }  // namespace zelkora

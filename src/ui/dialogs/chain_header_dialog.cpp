@@ -32,7 +32,7 @@ constexpr Place WIDE[] = {{0, 0, 2}, {0, 2, 2}, {0, 4, 8}, {1, 0, 3},
 }  // namespace
 
 ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, Options{672, true, true}), store_(store) {
+    : ModalDialog(window, store.state().locale, Options{672, true, true}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "chainHeader.title"));
     setDescription(text(locale, "chainHeader.description"));

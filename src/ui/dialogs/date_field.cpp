@@ -10,6 +10,7 @@
 
 #include "core/i18n/translate.hpp"
 #include "ui/kit/button_styles.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icons.hpp"
 #include "ui/kit/popup_frame.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -59,9 +60,8 @@ MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
         previous_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-left"), c, 16, devicePixelRatioF())));
         next_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-right"), c, 16, devicePixelRatioF())));
     });
-    const bool zh = isChineseLocale(locale_);
-    previous_->setAccessibleName(zh ? QStringLiteral("上个月") : QStringLiteral("Go to the Previous Month"));
-    next_->setAccessibleName(zh ? QStringLiteral("下个月") : QStringLiteral("Go to the Next Month"));
+    previous_->setAccessibleName(catalogueText(locale_, "date.previousMonth"));
+    next_->setAccessibleName(catalogueText(locale_, "date.nextMonth"));
     connect(previous_, &QPushButton::clicked, this, [this] {
         const QDate p = month_.addMonths(-1);
         showMonth(p.year(), p.month());

@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "ui/kit/button_styles.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/kit/plain_text.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -45,7 +46,7 @@ bool isInside(const QWidget* w, const QWidget* ancestor) {
 
 }  // namespace
 
-ModalDialog::ModalDialog(QWidget* window, Options options)
+ModalDialog::ModalDialog(QWidget* window, std::string_view locale, Options options)
     : QWidget(window), window_(window), options_(options) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
@@ -106,7 +107,7 @@ ModalDialog::ModalDialog(QWidget* window, Options options)
     close_ = new IconButton(IconButton::Look::Ghost, panel_);
     close_->setFixedSize(24, 24);
     close_->setLucideIcon(QStringLiteral("x"), 16);
-    close_->setAccessibleName(QStringLiteral("关闭"));
+    close_->setAccessibleName(catalogueText(locale, "common.close"));
     connect(close_, &QAbstractButton::clicked, this, &ModalDialog::dismissed);
 
     followPalette(this, [this] {

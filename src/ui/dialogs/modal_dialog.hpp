@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string_view>
 
 class QBoxLayout;
 class QLabel;
@@ -25,7 +26,8 @@ public:
         bool scrollBody = false;
     };
 
-    ModalDialog(QWidget* window, Options options);
+    // locale: the language of the dialog's own texts (the × button's name).
+    ModalDialog(QWidget* window, std::string_view locale, Options options);
 
     void setTitle(const QString& title);
     void setDescription(const QString& description);  // empty hides it

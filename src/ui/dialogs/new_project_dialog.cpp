@@ -10,7 +10,7 @@
 namespace zelkora {
 
 NewProjectDialog::NewProjectDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, Options{448, false, false}), store_(store) {
+    : ModalDialog(window, store.state().locale, Options{448, false, false}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "newProject.title"));
     setDescription(text(locale, "newProject.description"));

@@ -14,7 +14,7 @@
 namespace zelkora {
 
 ProjectSettingsDialog::ProjectSettingsDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, Options{448, false, false}), store_(store) {
+    : ModalDialog(window, store.state().locale, Options{448, false, false}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "projectSettings.title"));
     setDescription(text(locale, "projectSettings.description"));

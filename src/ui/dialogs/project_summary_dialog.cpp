@@ -237,7 +237,7 @@ void ProjectSummaryTable::paintEvent(QPaintEvent*) {
 // ---- ProjectSummaryDialog ---------------------------------------------------------------------
 
 ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, Options{1024, true, true}), store_(store) {
+    : ModalDialog(window, store.state().locale, Options{1024, true, true}), store_(store) {
     bodyLayout()->setContentsMargins(24, 16, 24, 16);
     empty_ = new QLabel(body());
     QFont ef = empty_->font();

@@ -80,7 +80,7 @@ void UpdateChecks::runManualCheck() {
 
 void UpdateChecks::showBusy() {
     const std::string& locale = store_.state().locale;
-    auto* dialog = new ModalDialog(window_, ModalDialog::Options{});
+    auto* dialog = new ModalDialog(window_, locale, ModalDialog::Options{});
     dialog->setObjectName(QStringLiteral("UpdateCheckBusy"));
     dialog->setTitle(QString::fromStdString(translate(locale, "menu.checkForUpdates")));
     dialog->bodyLayout()->setContentsMargins(24, 16, 24, 16);

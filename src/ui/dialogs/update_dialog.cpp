@@ -81,7 +81,7 @@ QString formatReleasedAt(const std::string& releasedAt, const std::string& local
 
 UpdateDialog::UpdateDialog(const UpdateCheckResult& result, const std::string& locale,
                            const std::string& downloadPageUrl, HostServices& host, QWidget* window)
-    : ModalDialog(window, Options{448, false, false}) {
+    : ModalDialog(window, locale, Options{448, false, false}) {
     setObjectName(QStringLiteral("UpdateDialog"));
     setTitle(text(locale, "update.title"));
     setDescription(QString::fromStdString(

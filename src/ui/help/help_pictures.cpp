@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 
 namespace zelkora {
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/help/help_topics.hpp"
-#include "render/svg_icon.hpp"
 #include "ui/help/markdown_article.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/theme/colour.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -125,8 +125,7 @@ void HelpTopicButton::paintEvent(QPaintEvent*) {
 
     const int x = PAD;
     const int lineTop = PAD;
-    const QIcon icon =
-        iconFromSvgResource(QStringLiteral(":/icons/") + icon_ + QStringLiteral(".svg"), ink, ICON);
+    const QIcon icon = lucideIcon(icon_, ink, ICON);
     icon.paint(&painter, QRect(x, lineTop + 1, ICON, ICON));
     // A long title wraps under itself; the description lines up with it.
     const int textWidth = width() - x - INDENT - PAD;

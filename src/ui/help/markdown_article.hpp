@@ -14,14 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/help/article_page.hpp"
 #include "ui/host_services.hpp"
+
+class QPainter;
 
 namespace zelkora {
 
 class MarkdownArticle : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MAX_WIDTH = 768;
+    static constexpr int MAX_WIDTH = ARTICLE_MAX_WIDTH;
 
     // host opens the links that leave the program (nullptr: links do nothing).
     explicit MarkdownArticle(HostServices* host, QWidget* parent = nullptr);
@@ -35,13 +38,9 @@ public:
 
     // For tests and the benchmark: the laid-out document, the formulas of the document without a
     // bundled picture, and the figures with their captions.
-    QTextDocument* document() const { return doc_; }
-    const std::vector<std::string>& missingFormulas() const { return missing_; }
-    struct Figure {
-        QString url;
-        QString caption;
-    };
-    const std::vector<Figure>& figures() const { return figures_; }
+    QTextDocument* document() const { return page_->doc; }
+    const std::vector<std::string>& missingFormulas() const { return page_->missing; }
+    const std::vector<ArticleFigure>& figures() const { return page_->figures; }
     QString linkAt(const QPoint& pos) const;
 
 signals:
@@ -56,34 +55,22 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    friend struct ArticleBuilder;
     void rebuild();
     void onPaletteChanged();
     void layoutTo(int width) const;
     void setHoveredLink(const QString& href);
+    void paintBoxes(QPainter& painter) const;
+    void paintLines(QPainter& painter) const;
 
     HostServices* host_;
     std::string markdown_;
-    QTextDocument* doc_;
     mutable int laidOutWidth_ = -1;
     QString hovered_;
-    std::vector<std::string> missing_;
-    std::vector<Figure> figures_;
-    // Decorations painted around the laid-out text, found again after each layout.
-    struct Decoration {
-        enum Kind { HeadingRule, Rule, Quote, CodeBox, TableBox, Bullet } kind;
-        int position;  // a position inside the block or frame
-    };
-    std::vector<Decoration> decorations_;
     // Documents already built, by their text, laid out at the width they were last shown at: going
     // back to a topic shows it again without building or laying it out anew. Cleared with the theme.
-    struct Page {
-        QTextDocument* doc;
-        std::vector<std::string> missing;
-        std::vector<Figure> figures;
-        std::vector<Decoration> decorations;
-    };
-    std::unordered_map<std::string, Page> pages_;
+    std::unordered_map<std::string, ArticlePage> pages_;
+    ArticlePage blank_;        // shown before any text is set
+    const ArticlePage* page_;  // the one shown: blank_ or one of pages_
 };
 
 }  // namespace zelkora

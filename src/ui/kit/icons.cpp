@@ -1,15 +1,32 @@
 #include "ui/kit/icons.hpp"
 
+#include <QFile>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 
-#include "render/render_svg.hpp"
-#include "render/svg_icon.hpp"
+#include "ui/kit/svg_image.hpp"
 
 namespace zelkora {
 namespace {
 
 QString colourText(const QColor& c) { return c.name(QColor::HexRgb); }
+
+// The icon's SVG text with its currentColor replaced by the colour; empty when the resource cannot
+// be read.
+std::string iconSvgText(const QString& resourcePath, const QColor& stroke) {
+    QFile f(resourcePath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::string text = f.readAll().toStdString();
+    const std::string from = "currentColor";
+    std::string to = stroke.name(QColor::HexRgb).toStdString();
+    if (stroke.alpha() != 255)
+        to = "rgba(" + std::to_string(stroke.red()) + "," + std::to_string(stroke.green()) + "," +
+             std::to_string(stroke.blue()) + "," + std::to_string(stroke.alphaF()) + ")";
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
 
 QPixmap rendered(const QString& key, const std::string& svg, const QColor& colour, int px, qreal dpr) {
     static QHash<QString, QPixmap> cache;
@@ -51,6 +68,17 @@ QPixmap lucidePixmap(const QString& name, const QColor& colour, int px, qreal dp
     auto it = texts.find(textKey);
     if (it == texts.end()) it = texts.insert(textKey, iconSvgText(path, colour));
     return rendered(QStringLiteral("lucide:") + name, *it, colour, px, dpr);
+}
+
+QIcon lucideIcon(const QString& name, const QColor& colour, int px) {
+    if (px <= 0) return {};
+    QIcon icon;
+    for (int factor : {1, 2}) {
+        const QPixmap pixmap = lucidePixmap(name, colour, px * factor);
+        if (pixmap.isNull()) return {};
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QPixmap alignmentPixmap(ShaftHoleAlign align, const QColor& colour, int px, qreal dpr) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -12,6 +13,9 @@ namespace zelkora {
 
 // A lucide icon by name ("plus", "trash-2", ...) at px device-independent pixels.
 QPixmap lucidePixmap(const QString& name, const QColor& colour, int px, qreal devicePixelRatio = 1.0);
+// The same icon for a button or a label: drawn at px and at twice px for dense screens; null for a
+// missing icon or a size of 0.
+QIcon lucideIcon(const QString& name, const QColor& colour, int px);
 
 // The shaft-hole alignment picture: a hole circle with the shaft disc at the centre, or touching
 // the left or the right wall.

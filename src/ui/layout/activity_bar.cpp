@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "render/svg_icon.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/kit/tooltip_placement.hpp"
 #include "ui/layout/store_view.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -45,15 +45,14 @@ void ActivityBar::refresh() {
     const auto show = [&p](QToolButton* button, const QString& label, const char* icon, bool current) {
         button->setAccessibleName(label);
         button->setToolTip(label);
-        button->setIcon(
-            iconFromSvgResource(QLatin1String(icon), current ? p.primary : p.mutedForeground, 20));
+        button->setIcon(lucideIcon(QLatin1String(icon), current ? p.primary : p.mutedForeground, 20));
         button->setProperty("current", current);
         button->style()->unpolish(button);
         button->style()->polish(button);
     };
     const bool help = store_.state().activeView == VIEW_HELP;
-    show(explorer_, uiText(store_, "activity.explorer"), ":/icons/link.svg", !help);
-    show(help_, uiText(store_, "activity.help"), ":/icons/circle-help.svg", help);
+    show(explorer_, uiText(store_, "activity.explorer"), "link", !help);
+    show(help_, uiText(store_, "activity.help"), "circle-help", help);
 }
 
 void ActivityBar::onExplorerClicked() {

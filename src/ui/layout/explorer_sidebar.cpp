@@ -7,7 +7,7 @@
 
 #include "core/format/trim.hpp"
 #include "core/model/chain_label.hpp"
-#include "render/svg_icon.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/kit/plain_text.hpp"
 #include "ui/layout/store_view.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -150,16 +150,15 @@ void ExplorerSidebar::refreshTexts() {
 
 void ExplorerSidebar::refreshIcons() {
     const ThemePalette& p = currentPalette();
-    projectIcon_->setPixmap(
-        iconFromSvgResource(QStringLiteral(":/icons/file-stack.svg"), p.primary, 14).pixmap(14, 14));
-    const QIcon gear = iconFromSvgResource(QStringLiteral(":/icons/settings.svg"), p.mutedForeground, 14);
-    const QIcon trash = iconFromSvgResource(QStringLiteral(":/icons/trash-2.svg"), p.mutedForeground, 12);
+    projectIcon_->setPixmap(lucideIcon(QStringLiteral("file-stack"), p.primary, 14).pixmap(14, 14));
+    const QIcon gear = lucideIcon(QStringLiteral("settings"), p.mutedForeground, 14);
+    const QIcon trash = lucideIcon(QStringLiteral("trash-2"), p.mutedForeground, 12);
     if (settings_) settings_->setIcon(gear);
     for (ChainLine* line : lines_) {
         if (line->info) line->info->setIcon(gear);
         if (line->remove) line->remove->setIcon(trash);
     }
-    add_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/plus.svg"), p.foreground, 14));
+    add_->setIcon(lucideIcon(QStringLiteral("plus"), p.foreground, 14));
 }
 
 void ExplorerSidebar::rebuild() {

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "core/clipboard/row_clipboard.hpp"
+#include "core/i18n/translate.hpp"
 #include "ui/layout/store_view.hpp"
 #include "ui/menus/shortcut_menu.hpp"
 #include "ui/workspace/chain_table.hpp"
@@ -44,7 +45,7 @@ std::string problemsText(const std::string& locale, const PastedRows& pasted) {
     for (const PasteProblem& p : pasted.problems)
         byLine[p.line].push_back(clipboardColumnName(p.column, locale));
     std::string cells;
-    const std::string separator = isChineseLocale(locale) ? "；" : "; ";
+    const std::string separator = translate(locale, "paste.problemSeparator");
     for (const auto& [line, columns] : byLine) {
         std::string names;
         for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;

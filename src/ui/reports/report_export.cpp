@@ -56,28 +56,25 @@ QPointer<QProgressDialog> busyWindow(const std::string& locale, const std::strin
     return dialog;
 }
 
-// Runs make on a pool thread with a busy window that can stop it; any failure becomes the
-// message the user sees (the fallback when the failure carries none).
+// Runs make on a pool thread with a busy window that can stop it; a report failure becomes its
+// message in the interface's language, any other failure the fallback.
 void buildOffThread(std::function<std::string(const std::atomic<bool>*)> make, std::string fallback,
                     const std::string& locale, const std::string& busyKey, QObject* context,
                     std::function<void(Built)> done) {
     QPointer<QObject> guard(context);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     QPointer<QProgressDialog> busy = busyWindow(locale, busyKey, cancel);
-    QThreadPool::globalInstance()->start([make = std::move(make), fallback = std::move(fallback), guard, busy,
-                                          cancel, done = std::move(done)]() mutable {
+    QThreadPool::globalInstance()->start([make = std::move(make), fallback = std::move(fallback), locale,
+                                          guard, busy, cancel, done = std::move(done)]() mutable {
         auto built = std::make_shared<Built>();
         try {
             built->bytes = make(cancel.get());
         } catch (const report::ReportCancelled&) {
             built->cancelled = true;
         } catch (const report::PdfExportError& e) {
-            built->error = e.what();
-        } catch (const std::bad_alloc&) {
-            built->error = fallback;
-        } catch (const std::exception& e) {
-            built->error = *e.what() ? std::string(e.what()) : fallback;
+            built->error = report::pdfExportMessage(e, locale);
         } catch (...) {
+            // Anything else has no text for the user in their language: the general message.
             built->error = fallback;
         }
         QMetaObject::invokeMethod(

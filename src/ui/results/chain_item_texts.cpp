@@ -1,5 +1,8 @@
 #include "ui/results/chain_item_texts.hpp"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/model/drawn_tolerance.hpp"
@@ -64,14 +67,32 @@ ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, co
 std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
                                           const std::string& locale, std::size_t limit,
                                           std::size_t* unlisted) {
-    std::vector<ChainItemTexts> out;
+    std::vector<std::size_t> listed;
     std::size_t more = 0;
-    for (const ChainRow& row : rows) {
-        if (!isListedChainItem(row)) continue;
-        if (out.size() < limit)
-            out.push_back(chainItemTexts(row, analysis.metricsFor(rows, row.id), locale));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!isListedChainItem(rows[i])) continue;
+        if (listed.size() < limit)
+            listed.push_back(i);
         else
             ++more;
+    }
+    // Each listed row's entry is the last row's with its id (as metricsFor gives), found in one pass
+    // from the end rather than one per listed row: a long chain lists its first rows on every keystroke.
+    constexpr std::size_t NONE = SIZE_MAX;
+    std::unordered_map<std::string_view, std::size_t> entryOf;
+    for (std::size_t i : listed) entryOf.emplace(rows[i].id, NONE);
+    std::size_t open = entryOf.size();
+    for (std::size_t i = std::min(rows.size(), analysis.rowMetrics.size()); open > 0 && i-- > 0;) {
+        const auto it = entryOf.find(rows[i].id);
+        if (it == entryOf.end() || it->second != NONE) continue;
+        it->second = i;
+        --open;
+    }
+    std::vector<ChainItemTexts> out;
+    out.reserve(listed.size());
+    for (std::size_t i : listed) {
+        const std::size_t entry = entryOf[rows[i].id];
+        out.push_back(chainItemTexts(rows[i], entry == NONE ? nullptr : &analysis.rowMetrics[entry], locale));
     }
     if (unlisted) *unlisted = more;
     return out;

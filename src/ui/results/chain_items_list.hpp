@@ -3,7 +3,10 @@
 // reused between redraws.
 #pragma once
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "ui/results/chain_item_texts.hpp"
@@ -13,23 +16,40 @@ class QVBoxLayout;
 
 namespace zelkora {
 
+// A box draws its three texts itself and keeps the height it needs for a width: a keystroke that
+// changes one row's texts measures that box again, not every box of the list (as word-wrapped
+// labels would each time the list is laid out).
 class ChainItemBox : public QWidget {
     Q_OBJECT
 public:
     explicit ChainItemBox(QWidget* parent = nullptr);
     void setTexts(const ChainItemTexts& texts);
     void applyTheme();
-    QString titleText() const;
-    QString detailsText() const;
-    QString contributionText() const;  // empty when not shown
+    QString titleText() const { return title_; }
+    QString detailsText() const { return details_; }
+    QString contributionText() const { return contribution_; }  // empty when not shown
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QLabel* title_;
-    QLabel* details_;
-    QLabel* contribution_;
+    struct Line {
+        const QString* text;
+        const QFont* font;
+    };
+    std::vector<Line> lines() const;
+    void forgetHeights();
+
+    QString title_, details_, contribution_;
+    QFont titleFont_, textFont_;
+    // The last few widths asked about and their heights (layouts ask for two or three in a pass).
+    mutable std::vector<std::pair<int, int>> heights_;
 };
 
 class ChainItemsList : public QWidget {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "ui/results/results_style.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -35,8 +36,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    label_ = new QLabel(this);
-    label_->setWordWrap(true);
+    label_ = new WrapLabel(this);
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     hint_ = new HintLabel(this);
     hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

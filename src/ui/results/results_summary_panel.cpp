@@ -11,10 +11,10 @@
 #include "core/model/format_input.hpp"
 #include "core/solve/stack_methods.hpp"
 #include "core/store/app_store.hpp"
-#include "render/svg_icon.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/kit/icons.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_style.hpp"
@@ -22,6 +22,7 @@
 #include "ui/results/suggestions_section.hpp"
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -261,8 +262,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
         separators_.push_back(line);
         content->addSpacing(16);
     }
-    title = new QLabel(content_);
-    title->setWordWrap(true);
+    title = new WrapLabel(content_);
     QFont f = title->font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
@@ -391,9 +391,8 @@ void ResultsSummaryPanel::applyTheme() {
     for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, simulationTitle_,
                       itemsTitle_, methodsTitle_, suggestionsTitle_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
-    collapseButton_->setIcon(
-        iconFromSvgResource(QStringLiteral(":/icons/chevron-right.svg"), p.foreground, 16));
-    expandButton_->setIcon(iconFromSvgResource(QStringLiteral(":/icons/chevron-left.svg"), p.foreground, 16));
+    collapseButton_->setIcon(lucideIcon(QStringLiteral("chevron-right"), p.foreground, 16));
+    expandButton_->setIcon(lucideIcon(QStringLiteral("chevron-left"), p.foreground, 16));
     verdict_->applyTheme();
     simulation_->applyTheme();
     for (FigureRow* row :

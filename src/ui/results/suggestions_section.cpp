@@ -13,6 +13,7 @@
 #include "core/store/app_store.hpp"
 #include "ui/kit/button_styles.hpp"
 #include "ui/kit/catalogue_text.hpp"
+#include "ui/results/wrap_label.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -95,10 +96,8 @@ SuggestionsSection::Line SuggestionsSection::addLine(const char* objectName) {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
-    line.title = new QLabel(box);
-    line.title->setWordWrap(true);
-    line.text = new QLabel(box);
-    line.text->setWordWrap(true);
+    line.title = new WrapLabel(box);
+    line.text = new WrapLabel(box);
     line.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line.apply = new QPushButton(box);
     styleOutlineButton(line.apply, 24);
@@ -125,24 +124,57 @@ const PartSuggestion* SuggestionsSection::pickedPart() const {
     return &suggestions_.parts[static_cast<std::size_t>(i)];
 }
 
+namespace {
+
+bool sameLabelSource(const SuggestionsSection::LabelSource& a, const ChainRow& row, RowPart part) {
+    return a.part == part && a.itemType == row.itemType && a.no == row.no && a.partCode == row.partCode &&
+           a.description == row.description && a.shaftPartCode == row.shaftPartCode &&
+           a.shaftDescription == row.shaftDescription;
+}
+
+std::string partLabel(const ChainRow& row, RowPart part, const std::string& locale) {
+    if (part == RowPart::Linear) return contributionLabel(row);
+    return translate(locale, part == RowPart::Hole ? "preview.hole" : "preview.shaft") + " \u00B7 " +
+           (part == RowPart::Hole ? row.partCode : row.shaftPartCode);
+}
+
+}  // namespace
+
 void SuggestionsSection::fillPartPicker() {
     const AppState& s = store_.state();
-    const std::string& locale = s.locale;
     const std::vector<ChainRow>& rows = activeRows(s);
     const ChainSuggestions& g = suggestions_;
     filling_ = true;
-    part_->clear();
+    // Typing a figure leaves every label as it was, and typing a name changes one: a long chain's
+    // list is filled again only when its parts or the language change.
+    if (pickerSources_.size() != g.parts.size() || pickerLocale_ != s.locale) {
+        part_->clear();
+        pickerSources_.clear();
+        pickerLocale_ = s.locale;
+    }
+    const bool filling = pickerSources_.empty();
+    QStringList items;
     int current = -1;
     for (std::size_t i = 0; i < g.parts.size(); ++i) {
         const PartFigures& f = g.parts[i].figures;
         const ChainRow& row = rows[f.rowIndex];
-        std::string label = contributionLabel(row);
-        if (f.part != RowPart::Linear)
-            label = translate(locale, f.part == RowPart::Hole ? "preview.hole" : "preview.shaft") +
-                    " \u00B7 " + (f.part == RowPart::Hole ? row.partCode : row.shaftPartCode);
-        part_->addItem(QString::fromStdString(label));
+        if (filling) {
+            items.append(QString::fromStdString(partLabel(row, f.part, s.locale)));
+            pickerSources_.push_back({f.part, row.itemType, row.no, row.partCode, row.description,
+                                      row.shaftPartCode, row.shaftDescription});
+        } else if (!sameLabelSource(pickerSources_[i], row, f.part)) {
+            part_->setItemText(static_cast<int>(i), QString::fromStdString(partLabel(row, f.part, s.locale)));
+            pickerSources_[i] = {f.part,
+                                 row.itemType,
+                                 row.no,
+                                 row.partCode,
+                                 row.description,
+                                 row.shaftPartCode,
+                                 row.shaftDescription};
+        }
         if (row.id == pickedRowId_ && static_cast<int>(f.part) == pickedPart_) current = static_cast<int>(i);
     }
+    if (filling) part_->addItems(items);
     if (current < 0 && !g.parts.empty()) {
         std::size_t best = g.largestShiftable.value_or(0);
         for (std::size_t i = 0; i < g.parts.size(); ++i)
@@ -218,7 +250,6 @@ void SuggestionsSection::refresh() {
     };
     partLine(target_, "suggest.solveRow", picked ? picked->toleranceForTarget : Solved{});
     partLine(worstCase_, "suggest.worstCase", picked ? picked->toleranceForWorstCase : Solved{});
-    applyTheme();
 }
 
 void SuggestionsSection::applyTheme() {

@@ -26,6 +26,14 @@ public:
     void refresh();
     void applyTheme();
 
+    // The fields of a row that a part's label in the picker is made from.
+    struct LabelSource {
+        RowPart part = RowPart::Linear;
+        ItemType itemType = ItemType::Linear;
+        OptNum no;
+        std::string partCode, description, shaftPartCode, shaftDescription;
+    };
+
 private:
     struct Line {
         QLabel* title = nullptr;
@@ -47,6 +55,9 @@ private:
     QComboBox* part_ = nullptr;
     Line centre_, scale_, target_, worstCase_;
     bool filling_ = false;
+    // What each of the picker's labels was made from, and in which language.
+    std::vector<LabelSource> pickerSources_;
+    std::string pickerLocale_;
     std::string pickedRowId_;  // the user's pick, kept across edits
     int pickedPart_ = -1;      // its RowPart
 };

@@ -14,10 +14,12 @@ VerdictBox::VerdictBox(QWidget* parent) : QWidget(parent) {
     label_ = new QLabel(this);
     layout->addWidget(label_);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    setOutcome(AnalysisOutcome::NA);
+    applyTheme();
 }
 
 void VerdictBox::setOutcome(AnalysisOutcome outcome) {
+    // Every keystroke gives an outcome, mostly the same one; styling the label again is not cheap.
+    if (outcome == outcome_) return;
     outcome_ = outcome;
     applyTheme();
 }

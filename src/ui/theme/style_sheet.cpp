@@ -10,7 +10,7 @@
 #include <QStyleOption>
 #include <QWidget>
 
-#include "render/bundled_fonts.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 
 namespace zelkora {
 

@@ -22,9 +22,9 @@ TEST(HelpLanguage, FollowsTheSystemTag) {
     EXPECT_EQ(detectHelpLanguage({}), "en");  // a missing tag
 }
 
-TEST(HelpTopics, FiveTopicsInOrderWithBothLanguages) {
-    const std::array<const char*, 5> ids = {"user-guide", "linear-dimensions", "shaft-hole", "statistics",
-                                            "gasket-tim"};
+TEST(HelpTopics, SixTopicsInOrderWithBothLanguages) {
+    const std::array<const char*, 6> ids = {"user-guide", "linear-dimensions", "shaft-hole",
+                                            "statistics", "gasket-tim",        "simulation"};
     ASSERT_EQ(HELP_TOPICS.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(HELP_TOPICS[i].id, ids[i]);
     const auto en = localizeHelpTopics("en");
@@ -140,6 +140,19 @@ TEST(HelpDocuments, HeadingsAndFiguresFollowTheOutline) {
           "4. 与过程能力的关系", "5. 示例"},
          "/help/images/gasket-compression.svg",
          "垫片压缩示意"},
+        {"simulation",
+         "en",
+         {"Distributions and Simulation", "1. Kinds and When to Use Them", "2. The Shift",
+          "3. Measured Values", "4. The Simulation", "5. The Exact Defect Rate", "6. Reading the Interval",
+          "7. Where the Figures Appear"},
+         "/help/images/distribution-kinds.en.svg",
+         "Distribution kinds"},
+        {"simulation",
+         "zh",
+         {"分布与模拟", "1. 分布类型及适用场合", "2. 偏移", "3. 实测值", "4. 模拟", "5. 精确不良率",
+          "6. 如何阅读区间", "7. 数字出现在哪里"},
+         "/help/images/distribution-kinds.svg",
+         "分布类型"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + "." + c.lang);

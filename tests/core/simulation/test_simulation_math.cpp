@@ -116,6 +116,11 @@ TEST(SimulationKinds, DrawsHaveEachKindsMeanAndVariance) {
         }
         EXPECT_NEAR(sum / n, 0, 5 * std::sqrt(c.variance / n)) << toText(c.kind);
         EXPECT_NEAR(sumSq / n, c.variance, 0.01 * c.variance) << toText(c.kind);
+        // Drawn a batch at a time, the same numbers in the same order.
+        Xoshiro256 one(5), many(5);
+        std::vector<double> batch(1000);
+        drawMany(law, many, batch.data(), batch.size());
+        for (double x : batch) ASSERT_EQ(drawFrom(law, one), x) << toText(c.kind);
     }
 }
 

@@ -425,7 +425,7 @@ struct PendingSave {
         return [this](const SaveOutcome& o) { reported.push_back(o.kind); };
     }
     void complete(SaveOutcome::Kind kind, const std::string& writtenPath = {}) {
-        done(SaveOutcome{kind, writtenPath, kind == SaveOutcome::Kind::Failed ? "disk full" : ""});
+        done(SaveOutcome{kind, writtenPath, kind == SaveOutcome::Kind::Failed ? "disk full" : "", {}});
     }
 };
 

@@ -186,7 +186,7 @@ TEST(UndoRedo, OpenAndNewProjectComeBackWithTheirFile) {
     store.updateChainRow(firstRow(store), {.partCode = "B"});
     store.saveProjectAs([](const Project&, const std::optional<std::string>&, const std::string&,
                            std::function<void(SaveOutcome)> done) {
-        done({SaveOutcome::Kind::Saved, "/home/u/copy.zelkora.json", {}});
+        done({SaveOutcome::Kind::Saved, "/home/u/copy.zelkora.json", {}, {}});
     });
     store.undo();
     EXPECT_EQ(activeRows(store.state())[0].partCode, "day of work");
@@ -205,7 +205,7 @@ TEST(UndoRedo, ASaveCompletingAfterAnUndoMarksNothingAsSaved) {
     store.updateChainRow(firstRow(store), {.partCode = "edited"});
     store.saveProject(waiting);
     store.undo();
-    complete({SaveOutcome::Kind::Saved, "/home/u/a.zelkora.json", {}});
+    complete({SaveOutcome::Kind::Saved, "/home/u/a.zelkora.json", {}, {}});
     EXPECT_EQ(activeRows(store.state())[0].partCode, "A");
     EXPECT_TRUE(invariantsHold(store.state()));
 
@@ -213,7 +213,7 @@ TEST(UndoRedo, ASaveCompletingAfterAnUndoMarksNothingAsSaved) {
     other.loadProject("/home/u/b.zelkora.json", otherProject());
     other.saveProjectAs(waiting);
     other.undo();  // back to the unsaved project of the start
-    complete({SaveOutcome::Kind::Saved, "/home/u/b2.zelkora.json", {}});
+    complete({SaveOutcome::Kind::Saved, "/home/u/b2.zelkora.json", {}, {}});
     EXPECT_EQ(other.state().projectFilePath, std::nullopt);
 }
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "render/render_svg.hpp"
+#include "ui/kit/svg_image.hpp"
 
 namespace zelkora::test {
 

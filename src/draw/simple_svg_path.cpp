@@ -1,11 +1,11 @@
-#include "render/simple_svg_path.hpp"
+#include "draw/simple_svg_path.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "render/simple_svg_xml.hpp"
+#include "draw/simple_svg_xml.hpp"
 
 namespace zelkora::simple_svg {
 

@@ -1,4 +1,4 @@
-#include "render/bundled_fonts.hpp"
+#include "ui/theme/bundled_fonts.hpp"
 
 #include <fontconfig/fontconfig.h>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "render/simple_svg_document.hpp"
+#include "draw/simple_svg_document.hpp"
 
 namespace zelkora::simple_svg {
 

@@ -1,4 +1,4 @@
-#include "render/simple_svg.hpp"
+#include "draw/simple_svg.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/format/char_codes.hpp"
-#include "render/simple_svg_document.hpp"
-#include "render/simple_svg_path.hpp"
-#include "render/simple_svg_xml.hpp"
+#include "draw/simple_svg_document.hpp"
+#include "draw/simple_svg_path.hpp"
+#include "draw/simple_svg_xml.hpp"
 
 namespace zelkora::simple_svg {
 

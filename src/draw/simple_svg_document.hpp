@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/simple_svg.hpp"
+#include "draw/simple_svg.hpp"
 
 namespace zelkora::simple_svg {
 

@@ -1,4 +1,4 @@
-#include "render/simple_svg_xml.hpp"
+#include "draw/simple_svg_xml.hpp"
 
 #include <charconv>
 

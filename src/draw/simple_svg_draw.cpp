@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "render/simple_svg.hpp"
-#include "render/simple_svg_document.hpp"
+#include "draw/simple_svg.hpp"
+#include "draw/simple_svg_document.hpp"
 
 namespace zelkora::simple_svg {
 

@@ -1,8 +1,7 @@
-// SVG text to pixels, on librsvg and cairo. One rasteriser for the screen views, the reports and
-// the help: the pictures use patterns, dashes and nested svg elements that only a full SVG
-// renderer draws correctly. The chart and diagram SVG the program writes itself is drawn directly
-// on cairo and Pango (simple_svg.hpp), which is several times faster; any other document goes to
-// librsvg.
+// SVG text to a QImage for the screen: the views, the icons and the help. The document is read and
+// drawn by draw/svg_document.* (the program's own pictures by the direct cairo + Pango painter,
+// anything else by librsvg, which draws the patterns, dashes and nested svg elements of the other
+// pictures); this adds the image, its size limits and the bundled fonts.
 #pragma once
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "render/rsvg_library.hpp"
+#include "draw/rsvg_library.hpp"
 
 #include <dlfcn.h>
 
