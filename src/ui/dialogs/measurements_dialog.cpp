@@ -89,7 +89,7 @@ std::string errorMessage(const std::string& locale, const MeasurementsText& r) {
 }  // namespace
 
 MeasurementsDialog::MeasurementsDialog(const std::string& locale, const Measurements& given, QWidget* window)
-    : ModalDialog(window, Options{520, true, false}), locale_(locale) {
+    : ModalDialog(window, locale, Options{520, true, false}), locale_(locale) {
     setObjectName(QStringLiteral("measurementsDialog"));
     setTitle(text(locale, "meas.title"));
     setDescription(text(locale, "meas.intro"));
