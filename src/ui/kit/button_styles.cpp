@@ -29,9 +29,11 @@ void styleButton(QAbstractButton* button, int height, const QString& icon, bool 
                     "QAbstractButton { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
                     " padding: 0px 12px; font-weight: 500; }"
                     "QAbstractButton:hover { background: %3; border-color: %3; }"
-                    "QAbstractButton:focus { border-color: %4; }")
+                    "QAbstractButton:focus { border-color: %4; }"
+                    // A button that cannot be pressed looks so: half its strength.
+                    "QAbstractButton:disabled { background: %5; border-color: %5; }")
                     .arg(cssColour(p.primary), cssColour(text), cssColour(withAlpha(p.primary, 0.9)),
-                         cssColour(p.ring));
+                         cssColour(p.ring), cssColour(withAlpha(p.primary, 0.5)));
         } else {
             sheet =
                 QStringLiteral(

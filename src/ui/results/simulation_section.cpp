@@ -32,9 +32,9 @@ QString grouped(std::uint64_t n) {
 
 QString ppm(double v) { return text(formatPpm(FormatInput::of(v))); }
 
-// "12.3 (10.1–14.8)": the figure and its 95 % interval.
+// The figure over its 95 % interval ("12.3" / "(10.1–14.8)"): two short lines keep the panel narrow.
 QString withInterval(const PpmEstimate& e) {
-    return QStringLiteral("%1 (%2\u2013%3)").arg(ppm(e.ppm), ppm(e.lowPpm), ppm(e.highPpm));
+    return QStringLiteral("%1\n(%2\u2013%3)").arg(ppm(e.ppm), ppm(e.lowPpm), ppm(e.highPpm));
 }
 
 }  // namespace
