@@ -29,11 +29,12 @@ bool load(RsvgLibrary& r, std::string& why) {
         why = error ? error : RSVG_SONAME;
         return false;
     }
-    return resolve(handle, "rsvg_handle_new_from_data", r.newFromData, why) &
-           resolve(handle, "rsvg_handle_set_dpi", r.setDpi, why) &
-           resolve(handle, "rsvg_handle_get_intrinsic_size_in_pixels", r.intrinsicSizeInPixels, why) &
-           resolve(handle, "rsvg_handle_get_intrinsic_dimensions", r.intrinsicDimensions, why) &
-           resolve(handle, "rsvg_handle_render_document", r.renderDocument, why);
+    // Every symbol is looked up, so that `why` names the last one missing.
+    bool ok = resolve(handle, "rsvg_handle_new_from_data", r.newFromData, why);
+    ok = resolve(handle, "rsvg_handle_set_dpi", r.setDpi, why) && ok;
+    ok = resolve(handle, "rsvg_handle_get_intrinsic_size_in_pixels", r.intrinsicSizeInPixels, why) && ok;
+    ok = resolve(handle, "rsvg_handle_get_intrinsic_dimensions", r.intrinsicDimensions, why) && ok;
+    return resolve(handle, "rsvg_handle_render_document", r.renderDocument, why) && ok;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/model/chain_edit.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/model/drawn_tolerance.hpp"
+#include "core/simulation/measurements_text.hpp"
+#include "core/simulation/part_law.hpp"
 
 namespace zelkora {
 
@@ -51,6 +53,15 @@ const std::array<ColumnNames, CLIPBOARD_COLUMN_COUNT> COLUMNS = {{
     {C::ShaftCp, "Shaft Cp", "轴 Cp", {}},
     {C::Alignment, "Alignment", "对齐", {"align", "对齐方式"}},
     {C::Order, "Order", "顺序", {"holeshaftorder", "孔轴顺序"}},
+    {C::Distribution, "Distribution", "分布", {}},
+    {C::MeanShift, "Mean Shift", "均值偏移", {"shift"}},
+    {C::Measurements, "Measurements", "实测值", {}},
+    {C::HoleDistribution, "Hole Distribution", "孔分布", {}},
+    {C::HoleMeanShift, "Hole Mean Shift", "孔均值偏移", {}},
+    {C::HoleMeasurements, "Hole Measurements", "孔实测值", {}},
+    {C::ShaftDistribution, "Shaft Distribution", "轴分布", {}},
+    {C::ShaftMeanShift, "Shaft Mean Shift", "轴均值偏移", {}},
+    {C::ShaftMeasurements, "Shaft Measurements", "轴实测值", {}},
 }};
 
 // A head cell or a word as compared: ASCII letters in lower case, without blanks, dots, colons
@@ -308,7 +319,21 @@ bool readPastedTolerance(ChainRow& row, C column, std::string_view cell) {
     return true;
 }
 
-bool isMemberColumn(C c) { return c >= C::HoleNominal; }
+bool isMemberColumn(C c) { return (c >= C::HoleNominal && c <= C::Order) || c >= C::HoleDistribution; }
+
+// A kind by the file's name or by the words the row's menu shows, in either language.
+std::optional<DistributionKind> distributionKindOf(std::string_view cell) {
+    if (auto k = distributionKindFromText(trimWhitespace(cell))) return k;
+    const std::string key = headKey(cell);
+    for (DistributionKind k :
+         {DistributionKind::Normal, DistributionKind::Uniform, DistributionKind::Triangular,
+          DistributionKind::TruncatedNormal, DistributionKind::Measured}) {
+        if (key == headKey(toText(k))) return k;
+        for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN})
+            if (key == headKey(translate(locale, distributionKindKey(k)))) return k;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -391,6 +416,23 @@ std::string formatClipboardRows(const std::vector<ChainRow>& rows, std::string_v
                 at(C::Order) =
                     zh ? (holeFirst ? "孔在前" : "轴在前") : (holeFirst ? "hole-first" : "shaft-first");
             }
+        }
+        const auto distribution = [&at](const PartDistribution& d, C kind, C shift, C values) {
+            if (d.isDefault()) return;
+            at(kind) = toText(d.kind);
+            if (d.meanShift != 0) at(shift) = formatShortest(d.meanShift);
+            if (!d.measurements) return;
+            std::string& cell = at(values);
+            for (double v : *d.measurements) {
+                if (!cell.empty()) cell += ' ';
+                cell += formatShortest(v);
+            }
+        };
+        if (linear) {
+            distribution(r.distribution, C::Distribution, C::MeanShift, C::Measurements);
+        } else {
+            distribution(r.holeDistribution, C::HoleDistribution, C::HoleMeanShift, C::HoleMeasurements);
+            distribution(r.shaftDistribution, C::ShaftDistribution, C::ShaftMeanShift, C::ShaftMeasurements);
         }
         for (std::size_t i = 0; i < CLIPBOARD_COLUMN_COUNT; ++i) {
             if (i) out += '\t';
@@ -510,6 +552,35 @@ struct PastedLine {
         }
     }
 
+    // A part's distribution: a kind that is not read, a shift outside [−1, 1] or measured values
+    // that are not 10 to 100,000 numbers leave the part as it was and are told.
+    void distribution(PartDistribution& into, C kind, C shift, C values) {
+        if (auto t = filled(kind)) {
+            if (auto k = distributionKindOf(*t))
+                into.kind = *k;
+            else
+                bad(kind);
+        }
+        if (auto t = filled(shift)) {
+            double v = 0;
+            if (readPastedNumber(*t, false, v) == Cell::Read && v >= -1 && v <= 1)
+                into.meanShift = v;
+            else
+                bad(shift);
+        }
+        if (auto t = filled(values)) {
+            MeasurementsText read = parseMeasurements(*t);
+            if (read.error == MeasurementsError::None && read.values.size() >= MIN_MEASUREMENTS &&
+                read.values.size() <= MAX_MEASUREMENTS)
+                into.measurements = std::make_shared<const std::vector<double>>(std::move(read.values));
+            else
+                bad(values);
+        }
+        // A measured part without its values is the default normal, as a file reads it.
+        if (into.kind == DistributionKind::Measured && !into.measurements)
+            into.kind = DistributionKind::Normal;
+    }
+
     ChainRow row() {
         ChainRow r;
         r.cp.reset();
@@ -532,6 +603,12 @@ struct PastedLine {
         tolerance(r, C::ShaftTolerance);
         number(C::ShaftCp, r.shaftCp);
         fitSettings(r);
+        if (r.itemType == ItemType::Linear) {
+            distribution(r.distribution, C::Distribution, C::MeanShift, C::Measurements);
+        } else {
+            distribution(r.holeDistribution, C::HoleDistribution, C::HoleMeanShift, C::HoleMeasurements);
+            distribution(r.shaftDistribution, C::ShaftDistribution, C::ShaftMeanShift, C::ShaftMeasurements);
+        }
         return r;
     }
 };

@@ -32,8 +32,18 @@ enum class ClipboardColumn {
     ShaftCp,
     Alignment,
     Order,
+    // Each part's distribution: its kind (the file's names), mean shift and measured values.
+    Distribution,
+    MeanShift,
+    Measurements,
+    HoleDistribution,
+    HoleMeanShift,
+    HoleMeasurements,
+    ShaftDistribution,
+    ShaftMeanShift,
+    ShaftMeasurements,
 };
-inline constexpr std::size_t CLIPBOARD_COLUMN_COUNT = 18;
+inline constexpr std::size_t CLIPBOARD_COLUMN_COUNT = 27;
 
 // The head-line name of a column in a locale (the English one for a locale without its own).
 std::string clipboardColumnName(ClipboardColumn column, std::string_view locale);

@@ -48,60 +48,12 @@ QList<AlignmentEntry*> AlignmentMenu::entries() const {
 }
 
 AlignmentEntry::AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent)
-    : QAbstractButton(parent), align_(align) {
-    setText(text);
-    setAccessibleName(text);
-    setCheckable(true);
-    setChecked(current);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-}
-
-QSize AlignmentEntry::sizeHint() const {
-    return {8 + 16 + 8 + 16 + 8 + fontMetrics().horizontalAdvance(text()) + 12, 32};
-}
-
-void AlignmentEntry::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    setFocus(Qt::MouseFocusReason);
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void AlignmentEntry::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void AlignmentEntry::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
-        focusNextPrevChild(event->key() == Qt::Key_Down);
-        return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void AlignmentEntry::paintEvent(QPaintEvent*) {
-    const ThemePalette& pal = currentPalette();
-    QPainter p(this);
-    const bool hot = hovered_ || hasFocus();
-    if (hot) p.fillRect(rect(), pal.accent);
-    const QColor fg = hot ? pal.accentForeground : pal.foreground;
-    const qreal dpr = devicePixelRatioF();
-    const int y = (height() - 16) / 2;
-    if (isChecked()) p.drawPixmap(QPointF(8, y), lucidePixmap(QStringLiteral("check"), fg, 16, dpr));
-    p.drawPixmap(QPointF(32, y), alignmentPixmap(align_, fg, 16, dpr));
-    p.setPen(fg);
-    p.drawText(QRect(56, 0, width() - 56, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-}
+    : MenuEntry(
+          text, current, 32,
+          [align](const QColor& colour, int px, qreal dpr) {
+              return alignmentPixmap(align, colour, px, dpr);
+          },
+          parent) {}
 
 void AlignmentMenu::showMenu() {
     if (menu_) menu_->close();

@@ -9,29 +9,18 @@
 
 #include "core/model/records.hpp"
 #include "ui/kit/icon_button.hpp"
+#include "ui/kit/menu_entry.hpp"
 
 namespace zelkora {
 
 // Catalogue key of an alignment's text.
 const char* alignmentTextKey(ShaftHoleAlign align);
 
-// One radio entry of the drop-down list: the check mark at the current alignment, the
-// alignment's 16 px icon and its text.
-class AlignmentEntry : public QAbstractButton {
+// One entry of the drop-down list: an alignment with its icon.
+class AlignmentEntry : public MenuEntry {
     Q_OBJECT
 public:
     AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    ShaftHoleAlign align_;
-    bool hovered_ = false;
 };
 
 class AlignmentMenu : public IconButton {

@@ -15,6 +15,7 @@
 #include "core/simulation/part_law.hpp"
 #include "ui/dialogs/measurements_dialog.hpp"
 #include "ui/kit/icons.hpp"
+#include "ui/kit/menu_entry.hpp"
 #include "ui/kit/numeric_field.hpp"
 #include "ui/kit/popup_frame.hpp"
 #include "ui/theme/colour.hpp"
@@ -89,64 +90,13 @@ QPixmap kindPixmap(DistributionKind kind, const QColor& colour, int px, qreal dp
 QString number(double v) { return QString::fromStdString(formatResultNumber(FormatInput::of(v), 4)); }
 
 // One radio line of the menu: the check mark at the current kind, the kind's glyph and its name.
-class KindEntry : public QAbstractButton {
+class KindEntry : public MenuEntry {
 public:
     KindEntry(DistributionKind kind, const QString& text, bool current, QWidget* parent)
-        : QAbstractButton(parent), kind_(kind) {
-        setText(text);
-        setAccessibleName(text);
-        setCheckable(true);
-        setChecked(current);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        QFont f = font();
-        f.setPixelSize(12);
-        setFont(f);
-    }
-    QSize sizeHint() const override {
-        return {8 + 16 + 8 + 16 + 8 + fontMetrics().horizontalAdvance(text()) + 12, 30};
-    }
-
-protected:
-    void enterEvent(QEnterEvent* event) override {
-        hovered_ = true;
-        setFocus(Qt::MouseFocusReason);
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override {
-        hovered_ = false;
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
-            focusNextPrevChild(event->key() == Qt::Key_Down);
-            return;
-        }
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        const ThemePalette& pal = currentPalette();
-        QPainter p(this);
-        const bool hot = hovered_ || hasFocus();
-        if (hot) p.fillRect(rect(), pal.accent);
-        const QColor fg = hot ? pal.accentForeground : pal.foreground;
-        const qreal dpr = devicePixelRatioF();
-        const int y = (height() - 16) / 2;
-        if (isChecked()) p.drawPixmap(QPointF(8, y), lucidePixmap(QStringLiteral("check"), fg, 16, dpr));
-        p.drawPixmap(QPointF(32, y), kindPixmap(kind_, fg, 16, dpr));
-        p.setPen(fg);
-        p.drawText(QRect(56, 0, width() - 56, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    DistributionKind kind_;
-    bool hovered_ = false;
+        : MenuEntry(
+              text, current, 30,
+              [kind](const QColor& colour, int px, qreal dpr) { return kindPixmap(kind, colour, px, dpr); },
+              parent) {}
 };
 
 }  // namespace

@@ -163,6 +163,12 @@ TEST(RowClipboard, CopyThenPasteGivesTheSameRows) {
     applyPatch(rows[2],
                std::get<ChainRowPatch>(toleranceEdit(rows[2], RowPart::Hole, parseToleranceText("3 H8"))));
     ASSERT_TRUE(rows[0].drawn && rows[2].holeDrawn);
+    // Distributions: a shifted uniform linear part, a measured hole and a triangular shaft.
+    rows[1].distribution = {DistributionKind::Uniform, -0.25, nullptr};
+    auto values = std::make_shared<std::vector<double>>();
+    for (int i = 0; i < 12; ++i) values->push_back(25.0 + 0.001 * i);
+    rows[2].holeDistribution = {DistributionKind::Measured, 0, values};
+    rows[2].shaftDistribution = {DistributionKind::Triangular, 0.5, nullptr};
     for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
         SCOPED_TRACE(locale);
         const std::string text = formatClipboardRows(rows, locale);
@@ -177,8 +183,30 @@ TEST(RowClipboard, CopyThenPasteGivesTheSameRows) {
             EXPECT_EQ(pasted.rows[i].shaftTolerance, rows[i].shaftTolerance);
             EXPECT_EQ(pasted.rows[i].drawn, rows[i].drawn);
             EXPECT_EQ(pasted.rows[i].holeDrawn, rows[i].holeDrawn);
+            EXPECT_EQ(pasted.rows[i].distribution, rows[i].distribution) << i;
+            EXPECT_EQ(pasted.rows[i].holeDistribution, rows[i].holeDistribution) << i;
+            EXPECT_EQ(pasted.rows[i].shaftDistribution, rows[i].shaftDistribution) << i;
         }
     }
+}
+
+// A distribution cell that cannot be taken leaves the part the default normal and is told; the
+// menu's words for a kind are read in either language.
+TEST(RowClipboard, DistributionCellsAreCheckedAsTheFileChecksThem) {
+    const std::string text =
+        "Nominal\tTolerance\tDistribution\tMean Shift\tMeasurements\n"
+        "10\t0.1\tbogus\t2\t1 2 3\n"
+        "10\t0.1\tmeasured\t\t\n"
+        "10\t0.1\t" +
+        translate(LOCALE_ZH_CN, "distribution.kind.truncatedNormal") + "\t-0.5\t\n";
+    const PastedRows pasted = parseClipboardRows(text);
+    ASSERT_EQ(pasted.rows.size(), 3u);
+    EXPECT_EQ(pasted.problems,
+              (std::vector<PasteProblem>{{2, C::Distribution}, {2, C::MeanShift}, {2, C::Measurements}}));
+    EXPECT_TRUE(pasted.rows[0].distribution.isDefault());
+    EXPECT_TRUE(pasted.rows[1].distribution.isDefault());  // measured, but without its values
+    EXPECT_EQ(pasted.rows[2].distribution.kind, DistributionKind::TruncatedNormal);
+    EXPECT_EQ(pasted.rows[2].distribution.meanShift, -0.5);
 }
 
 }  // namespace

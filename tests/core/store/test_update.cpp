@@ -18,9 +18,11 @@ struct FixedEnv {
     std::int64_t nowMs = 0;
     int ids = 0;
     Env env() {
-        return Env{[this] { return nowMs; }, [] { return std::string("2030-01-02T03:04:05.000Z"); },
+        return Env{[this] { return nowMs; },
+                   [] { return std::string("2030-01-02T03:04:05.000Z"); },
                    [] { return std::string("2030-01-02"); },
-                   [this] { return "id-" + std::to_string(++ids); }};
+                   [this] { return "id-" + std::to_string(++ids); },
+                   {}};
     }
 };
 
