@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "draw/rsvg_library.hpp"
 #include "draw/simple_svg.hpp"
+#include "draw/svg_document.hpp"
 #include "report/pdf_export_error.hpp"
 #include "report/report_page.hpp"
 
@@ -147,35 +147,20 @@ std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double
     const double w = image->pixelWidth_, h = image->pixelHeight_;
     if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)
         throw PdfExportError(PdfExportFailure::Canvas, "picture too large");
-    const std::string text = withSvgNamespace(svg);
-    std::string why;
-    const RsvgLibrary* rsvg = rsvgLibrary(&why);
-    if (!rsvg) throw PdfExportError(PdfExportFailure::PictureRender, rsvgMissingText(why));
-    GError* err = nullptr;
-    RsvgHandle* handle = rsvg->newFromData(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
-    if (!handle) {
-        std::string cause = err ? err->message : "unreadable SVG";
-        if (err) g_error_free(err);
-        throw PdfExportError(PdfExportFailure::PictureRender, cause);
-    }
-    rsvg->setDpi(handle, 96.0);
+    const SvgDocument document = SvgDocument::load(withSvgNamespace(svg), SvgDocument::Painter::LibrsvgOnly);
+    if (!document.ok()) throw PdfExportError(PdfExportFailure::PictureRender, document.error());
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        g_object_unref(handle);
         throw PdfExportError(PdfExportFailure::Canvas, "no raster surface");
     }
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    const RsvgRectangle viewport{0, 0, w, h};
-    const bool drawn = rsvg->renderDocument(handle, cr, &viewport, &err);
-    std::string cause = err ? err->message : "";
-    if (err) g_error_free(err);
-    const bool ok = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    const std::string cause = document.draw(cr, w, h);
+    const bool ok = cause.empty() && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
-    g_object_unref(handle);
     if (!ok) {
         cairo_surface_destroy(surface);
         throw PdfExportError(PdfExportFailure::PictureRender, cause);
