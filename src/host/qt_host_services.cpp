@@ -43,10 +43,12 @@ QString notAllowed(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Reads a file's bytes; runs on a worker thread. The bytes move into the answer in one copy, and
-// the read buffer is gone before the answer is sent.
-HostResult<QByteArray> readFileBytes(const QString& path) {
-    HostResult<QByteArray> r;
+// Reads a file on a worker thread and hands its bytes to take, which fills the answer's value. The
+// reader's refusals and running out of memory become the answer's failure; the read buffer is gone
+// before the answer is sent.
+template <class T, class Take>
+HostResult<T> readFileWith(const QString& path, Take take) {
+    HostResult<T> r;
     try {
         auto read = files::readRegularFile(QFile::encodeName(path).toStdString());
         if (!read.bytes) {
@@ -56,7 +58,7 @@ HostResult<QByteArray> readFileBytes(const QString& path) {
                                                                            : HostFailure::Other;
             return r;
         }
-        r.value = QByteArray(read.bytes->data(), static_cast<qsizetype>(read.bytes->size()));
+        take(*read.bytes, r);
     } catch (const std::bad_alloc&) {
         r.value.reset();
         r.error = QStringLiteral("Not enough memory to read the file");
@@ -65,21 +67,18 @@ HostResult<QByteArray> readFileBytes(const QString& path) {
     return r;
 }
 
-// Reads and decodes a file; runs on a worker thread.
+// A file's bytes, moved into the answer in one copy.
+HostResult<QByteArray> readFileBytes(const QString& path) {
+    return readFileWith<QByteArray>(path, [](const std::string& bytes, HostResult<QByteArray>& r) {
+        r.value = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    });
+}
+
+// A file as UTF-8 text.
 HostResult<QString> readUtf8File(const QString& path) {
-    HostResult<QString> r;
-    try {
-        auto read = files::readRegularFile(QFile::encodeName(path).toStdString());
-        if (!read.bytes) {
-            r.error = QString::fromStdString(read.error);
-            r.failure = read.failure == files::ReadFailure::NotRegularFile ? HostFailure::NotRegularFile
-                        : read.failure == files::ReadFailure::TooLarge     ? HostFailure::TooLarge
-                                                                           : HostFailure::Other;
-            return r;
-        }
+    return readFileWith<QString>(path, [](const std::string& bytes, HostResult<QString>& r) {
         QStringDecoder decoder(QStringDecoder::Utf8);
-        QString text =
-            decoder(QByteArrayView(read.bytes->data(), static_cast<qsizetype>(read.bytes->size())));
+        QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         // Invalid bytes would silently turn into replacement characters; refuse instead.
         if (decoder.hasError()) {
             r.error = QStringLiteral("The file is not UTF-8 text");
@@ -87,12 +86,7 @@ HostResult<QString> readUtf8File(const QString& path) {
         } else {
             r.value = std::move(text);
         }
-    } catch (const std::bad_alloc&) {
-        r.value.reset();
-        r.error = QStringLiteral("Not enough memory to read the file");
-        r.failure = HostFailure::OutOfMemory;
-    }
-    return r;
+    });
 }
 
 }  // namespace
