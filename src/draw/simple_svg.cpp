@@ -21,15 +21,10 @@ namespace {
 using xml::Attr;
 using xml::isSpace;
 using xml::Reader;
+using xml::trim;
 
 // ---------------------------------------------------------------------------------------------
 // Small value readers. Each returns false for anything it does not understand.
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool parseNumber(std::string_view s, double& out) {
     s = trim(s);

@@ -32,12 +32,6 @@ void skipSeparators(std::string_view& s) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Turns one path command's numbers into drawing operations, keeping the pen's position and the
 // control point that a smooth curve reflects.
 class PathPen {
@@ -217,7 +211,7 @@ private:
 bool parsePathData(std::string_view d, std::vector<PathOp>& ops) {
     PathPen pen{ops};
     char cmd = 0;
-    d = trimmed(d);
+    d = xml::trim(d);
     while (!d.empty()) {
         const char c = d.front();
         if (std::strchr("MmLlHhVvCcSsQqTtAaZz", c)) {

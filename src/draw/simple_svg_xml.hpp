@@ -11,6 +11,13 @@ namespace zelkora::simple_svg::xml {
 
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The text without XML white space around it.
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 struct Attr {
     std::string_view name;
     std::string value;
