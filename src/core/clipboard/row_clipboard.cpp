@@ -569,9 +569,9 @@ struct PastedLine {
                 bad(shift);
         }
         if (auto t = filled(values)) {
+            // The reader refuses fewer than MIN_MEASUREMENTS and more than MAX_MEASUREMENTS values.
             MeasurementsText read = parseMeasurements(*t);
-            if (read.error == MeasurementsError::None && read.values.size() >= MIN_MEASUREMENTS &&
-                read.values.size() <= MAX_MEASUREMENTS)
+            if (read.error == MeasurementsError::None)
                 into.measurements = std::make_shared<const std::vector<double>>(std::move(read.values));
             else
                 bad(values);
