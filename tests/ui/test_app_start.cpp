@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
