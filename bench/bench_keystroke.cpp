@@ -24,7 +24,7 @@ void keystroke(benchmark::State& state, bool large) {
             std::make_shared<SqliteKeyValueStore>(std::filesystem::path(folder.path) / "local-store.sqlite3");
         AppStore store(kv);
         if (large) store.loadProject("/bench/large.zelkora.json", bench::makeLargeProject());
-        store.setHeaderDialogOpen(false);  // the first write lays the whole entry out
+        store.openDialog(Dialog::ChainHeader);  // the first write lays the whole entry out
         const std::string rowId = activeRows(store.state()).front().id;
         std::vector<double> micros;
         micros.reserve(1 << 16);

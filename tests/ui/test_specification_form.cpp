@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(info->accessibleName(), QString("Chain Info"));
         QCOMPARE(info->toolTip(), QString("Chain Info"));
         QTest::mouseClick(info, Qt::LeftButton);
-        QVERIFY(store->state().headerDialogOpen);
+        QVERIFY(store->state().openDialog == Dialog::ChainHeader);
     }
 
     void narrowWindowsStackTheTargetBelowTheForm() {

@@ -176,11 +176,12 @@ struct SetPreviewOpen {
 struct SetBottomPanelOpen {
     bool open;
 };
-struct SetHeaderDialogOpen {
-    bool open;
+struct OpenDialog {
+    Dialog dialog;
 };
-struct SetProjectSettingsOpen {
-    bool open;
+// Closes that dialog if it is the one open (a dialog closing late leaves another's place alone).
+struct CloseDialog {
+    Dialog dialog;
 };
 struct ResetLayout {};
 // The chart the results show; a name other than the two charts' is ignored.
@@ -206,18 +207,16 @@ struct SetStoreNotice {
 
 }  // namespace act
 
-using Action =
-    std::variant<act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
-                 act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping,
-                 act::SwitchRowType, act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows,
-                 act::RemoveRows, act::DuplicateRows, act::UpdateRows, act::SetDistribution,
-                 act::NewSimulationSeed, act::SimulationStarted, act::SimulationProgress,
-                 act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths, act::SetProjectName,
-                 act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
-                 act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
-                 act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
-                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::SetHeaderDialogOpen,
-                 act::SetProjectSettingsOpen, act::ResetLayout, act::SetResultsChart, act::ChooseTheme,
-                 act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
+using Action = std::variant<
+    act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
+    act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping, act::SwitchRowType,
+    act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows, act::RemoveRows, act::DuplicateRows,
+    act::UpdateRows, act::SetDistribution, act::NewSimulationSeed, act::SimulationStarted,
+    act::SimulationProgress, act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths,
+    act::SetProjectName, act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
+    act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping, act::SetActiveView,
+    act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible, act::SetPreviewOpen,
+    act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog, act::ResetLayout, act::SetResultsChart,
+    act::ChooseTheme, act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

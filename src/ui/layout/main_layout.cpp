@@ -59,7 +59,7 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
 
     group_ = new SplitPanelGroup(Qt::Horizontal, horizontalPanels(), this);
     group_->setObjectName(QStringLiteral("MainSplit"));
-    explorer_ = new ExplorerSidebar(store_, dialogs.projectSettings, dialogs.chainHeader, group_);
+    explorer_ = new ExplorerSidebar(store_, dialogs.workspaceDialogs, group_);
     group_->setPanelWidget(EXPLORER, explorer_);
 
     stack_ = new QStackedWidget(group_);

@@ -34,7 +34,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     chainInfo_ = new IconButton(IconButton::Look::Ghost, this);
     chainInfo_->setFixedSize(24, 24);
     chainInfo_->setLucideIcon(QStringLiteral("settings"), 14);
-    connect(chainInfo_, &QAbstractButton::clicked, this, [this] { store_.setHeaderDialogOpen(true); });
+    connect(chainInfo_, &QAbstractButton::clicked, this, [this] { store_.openDialog(Dialog::ChainHeader); });
     titleLine->addWidget(title_);
     titleLine->addStretch(1);
     exportPdf_ = new ExportPdfButton(store_, host_, this);
