@@ -156,6 +156,9 @@ private slots:
         MonthCalendar* cal = field.openCalendar();
         QVERIFY(cal);
         QCOMPARE(cal->title(), QString("January 2024"));
+        MonthCalendar zh("zh-CN");
+        zh.showMonth(2024, 12);
+        QCOMPARE(zh.title(), QString::fromUtf8("2024年12月"));
         QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
         // The first shown day is the Sunday before 1 January 2024 (a Monday).
         QCOMPARE(cal->dayButtons().first()->property("date").toDate(), QDate(2023, 12, 31));
