@@ -122,10 +122,10 @@ QWidget* ResultsSummaryPanel::buildSections() {
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content_ = new QWidget();
+    // Made in the viewport, where the scroll area puts it: moving it there once filled would
+    // restyle all of it again.
+    content_ = new QWidget(scroll_->viewport());
     content_->setObjectName(QStringLiteral("resultsContent"));
-    // In place before it is filled: moving a filled tree under the panel would restyle all of it.
-    scroll_->setWidget(content_);
     scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QVBoxLayout(content_);
     content->setContentsMargins(12, 12, 12, 12);
@@ -178,6 +178,7 @@ QWidget* ResultsSummaryPanel::buildSections() {
     items_ = new ChainItemsList(content_);
     addSection(content, itemsTitle_, items_, false);
     content->addStretch(1);
+    scroll_->setWidget(content_);
     return scroll_;
 }
 
