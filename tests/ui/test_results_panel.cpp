@@ -265,6 +265,25 @@ private slots:
         }
     }
 
+    // Figure labels take their muted colour from the panel's sheet, and follow a theme switch.
+    void figureLabelsFollowTheTheme() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        const auto labelColours = [&panel] {
+            QSet<QRgb> seen;
+            for (QLabel* l : panel.findChildren<QLabel*>(QStringLiteral("figureLabel"))) {
+                l->ensurePolished();
+                seen.insert(l->palette().color(QPalette::WindowText).rgb());
+            }
+            return seen;
+        };
+        QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
+        ThemeNotifier::instance().setDark(true);
+        QCOMPARE(labelColours(), QSet<QRgb>{darkPalette().mutedForeground.rgb()});
+        ThemeNotifier::instance().setDark(false);
+        QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
+    }
+
     // The 1 px line between two sections is painted in the border colour.
     void sectionDividersArePainted() {
         AppStore store;

@@ -18,7 +18,9 @@ ChainTablePane::ChainTablePane(AppStore& store, QWidget* parent) : QWidget(paren
     scroll_->setWidgetResizable(true);
     // Narrower than the table's minimum, the area scrolls sideways rather than squeeze columns.
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new QWidget(scroll_);
+    // Made in the viewport, where the scroll area puts it: moving it there once filled would
+    // restyle every row editor again.
+    auto* content = new QWidget(scroll_->viewport());
     content->setObjectName(QStringLiteral("chainTableContent"));
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(16, 8, 16, 8);
