@@ -183,6 +183,12 @@ struct SetProjectSettingsOpen {
     bool open;
 };
 struct ResetLayout {};
+// The window is first shown, this wide: a narrow first window without a remembered layout starts
+// with the explorer collapsed, so that the table has the room.
+struct FirstWindowShown {
+    int windowWidth;
+};
+inline constexpr int NARROW_WINDOW_WIDTH = 1024;  // narrower than this a window is narrow
 // The chart the results show; a name other than the two charts' is ignored.
 struct SetResultsChart {
     std::string chart;
@@ -217,7 +223,7 @@ using Action =
                  act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
                  act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
                  act::SetPreviewOpen, act::SetBottomPanelOpen, act::SetHeaderDialogOpen,
-                 act::SetProjectSettingsOpen, act::ResetLayout, act::SetResultsChart, act::ChooseTheme,
-                 act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
+                 act::SetProjectSettingsOpen, act::ResetLayout, act::FirstWindowShown, act::SetResultsChart,
+                 act::ChooseTheme, act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

@@ -176,6 +176,7 @@ void SpecificationForm::setGasketColumns(int columns) {
     for (int i = 0; i < gasketCells_.size(); ++i)
         gasketLayout_->addWidget(gasketCells_[i], i / columns, i % columns);
     for (int c = 0; c < 4; ++c) gasketLayout_->setColumnStretch(c, c < columns ? 1 : 0);
+    emit gasketColumnsChanged();
 }
 
 void SpecificationForm::editGasket(SpecificationPatch changed) { store_.editGasket(changed); }

@@ -30,6 +30,9 @@ public:
     // Columns of the gasket grid: two, four from a window width of 640 px.
     int gasketColumns() const { return gasketColumns_; }
 
+signals:
+    void gasketColumnsChanged();
+
 private:
     QWidget* buildLimitsGrid();
     QWidget* buildGasketGrid();

@@ -19,9 +19,8 @@ namespace zelkora {
 
 WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent)
     : QWidget(parent), store_(store), host_(host) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 13);  // 12 px padding plus the 1 px bottom border
-    column->setSpacing(12);
+    column_ = new QVBoxLayout(this);
+    auto* column = column_;
 
     auto* titleLine = new QHBoxLayout;
     titleLine->setContentsMargins(0, 0, 0, 0);
@@ -46,6 +45,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(16);
     form_ = new SpecificationForm(store_, this);
+    connect(form_, &SpecificationForm::gasketColumnsChanged, this, [this] { applyWidth(windowWidth_); });
     targetCell_ = new QWidget(this);
     subGrid_ = new QGridLayout(targetCell_);
     subGrid_->setContentsMargins(0, 0, 0, 0);
@@ -62,29 +62,31 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     });
     column->addLayout(grid_);
 
-    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
     subscription_ = store_.subscribe(field::Specification | field::Locale,
                                      [this](FieldMask changed) { refresh(changed); });
-    refresh(field::All);
+    refresh(field::Locale);
+    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 }
 
 void WorkspaceHeader::applyWidth(int windowWidth) {
+    windowWidth_ = windowWidth;
     const int columns = windowWidth >= 1024 ? 2 : 1;
-    const int sub = windowWidth >= 640 ? 3 : 2;
     if (columns != gridColumns_) {
         gridColumns_ = columns;
         grid_->removeWidget(form_);
         grid_->removeWidget(targetCell_);
         grid_->addWidget(form_, 0, 0, Qt::AlignTop);
-        if (columns == 2) {
-            grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
-        } else {
-            grid_->addWidget(targetCell_, 1, 0, Qt::AlignTop);
-        }
-        grid_->setColumnStretch(0, 1);
-        grid_->setColumnStretch(1, columns == 2 ? 1 : 0);
+        grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
+        // Narrow, the target is one more field of the form's line, 12 px apart as its fields are,
+        // so that the table below keeps the height.
+        grid_->setHorizontalSpacing(columns == 2 ? 16 : 12);
+        // 12 px padding plus the 1 px bottom border; 2 px less narrow, and the title closer.
+        const int pad = columns == 2 ? 12 : 10;
+        column_->setContentsMargins(16, pad, 16, pad + 1);
+        column_->setSpacing(columns == 2 ? 12 : 8);
     }
+    const int sub = columns == 1 ? 1 : (windowWidth >= 640 ? 3 : 2);
     if (sub != subColumns_) {
         subColumns_ = sub;
         // The target field takes the first of the sub-grid's equal columns.
@@ -93,6 +95,12 @@ void WorkspaceHeader::applyWidth(int windowWidth) {
             subGrid_->setColumnMinimumWidth(c, 0);
         }
     }
+    // Wide, form and target share the width; narrow, each field of the line gets an equal share.
+    const bool gasket = activeSpecification(store_.state()).objectiveType == ObjectiveType::GasketCompression;
+    const int formFields = gasket ? form_->gasketColumns() : 2;
+    const int formStretch = columns == 2 ? 1 : formFields;
+    if (grid_->columnStretch(0) != formStretch) grid_->setColumnStretch(0, formStretch);
+    if (grid_->columnStretch(1) != 1) grid_->setColumnStretch(1, 1);
 }
 
 void WorkspaceHeader::refresh(unsigned changed) {
@@ -107,6 +115,7 @@ void WorkspaceHeader::refresh(unsigned changed) {
         targetCpk_->setAccessibleName(targetLabel_->text());
     }
     targetCpk_->setValue(activeSpecification(st).targetCpk);
+    if (changed & field::Specification) applyWidth(windowWidth_);
 }
 
 void WorkspaceHeader::paintEvent(QPaintEvent*) {
