@@ -45,13 +45,12 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(16);
     form_ = new SpecificationForm(store_, this);
-    connect(form_, &SpecificationForm::gasketColumnsChanged, this, [this] { applyWidth(windowWidth_); });
     targetCell_ = new QWidget(this);
     subGrid_ = new QGridLayout(targetCell_);
     subGrid_->setContentsMargins(0, 0, 0, 0);
     subGrid_->setHorizontalSpacing(12);
     subGrid_->setVerticalSpacing(12);
-    subGrid_->addWidget(labelledField(targetCell_, targetLabel_, targetCpk_), 0, 0, Qt::AlignTop);
+    targetField_ = labelledField(targetCell_, targetLabel_, targetCpk_);
     targetCpk_->setAllowNegative(false);
     targetCpk_->setPlaceholderText(QStringLiteral("1.5"));
     // An empty or zero target is stored as typed; the analysis falls back to 1.5.
@@ -70,23 +69,32 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
 }
 
 void WorkspaceHeader::applyWidth(int windowWidth) {
-    windowWidth_ = windowWidth;
     const int columns = windowWidth >= 1024 ? 2 : 1;
     if (columns != gridColumns_) {
         gridColumns_ = columns;
         grid_->removeWidget(form_);
         grid_->removeWidget(targetCell_);
         grid_->addWidget(form_, 0, 0, Qt::AlignTop);
-        grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
-        // Narrow, the target is one more field of the form's line, 12 px apart as its fields are,
-        // so that the table below keeps the height.
-        grid_->setHorizontalSpacing(columns == 2 ? 16 : 12);
-        // 12 px padding plus the 1 px bottom border; 2 px less narrow, and the title closer.
-        const int pad = columns == 2 ? 12 : 10;
+        if (columns == 2) {
+            form_->setTrailingCell(nullptr);
+            subGrid_->addWidget(targetField_, 0, 0, Qt::AlignTop);
+            grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
+            targetCell_->show();
+        } else {
+            // Narrow, the target is one more field of the form's first line, so that the table
+            // below keeps the height.
+            subGrid_->removeWidget(targetField_);
+            form_->setTrailingCell(targetField_);
+            targetCell_->hide();
+        }
+        grid_->setColumnStretch(0, 1);
+        grid_->setColumnStretch(1, columns == 2 ? 1 : 0);
+        // 12 px padding plus the 1 px bottom border; 4 px less narrow, and the title closer.
+        const int pad = columns == 2 ? 12 : 8;
         column_->setContentsMargins(16, pad, 16, pad + 1);
         column_->setSpacing(columns == 2 ? 12 : 8);
     }
-    const int sub = columns == 1 ? 1 : (windowWidth >= 640 ? 3 : 2);
+    const int sub = windowWidth >= 640 ? 3 : 2;
     if (sub != subColumns_) {
         subColumns_ = sub;
         // The target field takes the first of the sub-grid's equal columns.
@@ -95,12 +103,6 @@ void WorkspaceHeader::applyWidth(int windowWidth) {
             subGrid_->setColumnMinimumWidth(c, 0);
         }
     }
-    // Wide, form and target share the width; narrow, each field of the line gets an equal share.
-    const bool gasket = activeSpecification(store_.state()).objectiveType == ObjectiveType::GasketCompression;
-    const int formFields = gasket ? form_->gasketColumns() : 2;
-    const int formStretch = columns == 2 ? 1 : formFields;
-    if (grid_->columnStretch(0) != formStretch) grid_->setColumnStretch(0, formStretch);
-    if (grid_->columnStretch(1) != 1) grid_->setColumnStretch(1, 1);
 }
 
 void WorkspaceHeader::refresh(unsigned changed) {
@@ -115,7 +117,6 @@ void WorkspaceHeader::refresh(unsigned changed) {
         targetCpk_->setAccessibleName(targetLabel_->text());
     }
     targetCpk_->setValue(activeSpecification(st).targetCpk);
-    if (changed & field::Specification) applyWidth(windowWidth_);
 }
 
 void WorkspaceHeader::paintEvent(QPaintEvent*) {

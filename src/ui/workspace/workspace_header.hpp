@@ -50,6 +50,7 @@ private:
     ExportPdfButton* exportPdf_ = nullptr;
     SpecificationForm* form_ = nullptr;
     QWidget* targetCell_ = nullptr;
+    QWidget* targetField_ = nullptr;  // its label and field: in targetCell_, or in the form's line
     QVBoxLayout* column_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QGridLayout* subGrid_ = nullptr;
@@ -57,7 +58,6 @@ private:
     NumericField* targetCpk_ = nullptr;
     int gridColumns_ = 0;
     int subColumns_ = 0;
-    int windowWidth_ = 0;
     WindowWidthWatcher* widthWatcher_ = nullptr;
 };
 
