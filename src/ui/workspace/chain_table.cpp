@@ -137,7 +137,8 @@ void ChainTable::measureHeader() {
     QFont field = font();
     field.setPixelSize(12);
     const QFontMetrics fm(field);
-    const int frame = 2 * 4 + 2 + 2;
+    // Padding, border and the line edit's own margin on both sides, and the cursor after the text.
+    const int frame = 2 * 4 + 2 * 1 + 2 * 2 + 1;
     const int code = fm.horizontalAdvance(QStringLiteral("ABCDE-1234")) + frame;
     const int shortCode = fm.horizontalAdvance(QStringLiteral("AB\u2026")) + frame;
     const int left = ChainRowEditor::partFieldLeft(locale_);
