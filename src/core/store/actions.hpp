@@ -184,6 +184,12 @@ struct CloseDialog {
     Dialog dialog;
 };
 struct ResetLayout {};
+// The window is first shown, this wide: a narrow first window without a remembered layout starts
+// with the explorer collapsed, so that the table has the room.
+struct FirstWindowShown {
+    int windowWidth;
+};
+inline constexpr int NARROW_WINDOW_WIDTH = 1024;  // narrower than this a window is narrow
 // The chart the results show; a name other than the two charts' is ignored.
 struct SetResultsChart {
     std::string chart;
@@ -207,16 +213,18 @@ struct SetStoreNotice {
 
 }  // namespace act
 
-using Action = std::variant<
-    act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
-    act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping, act::SwitchRowType,
-    act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows, act::RemoveRows, act::DuplicateRows,
-    act::UpdateRows, act::SetDistribution, act::NewSimulationSeed, act::SimulationStarted,
-    act::SimulationProgress, act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths,
-    act::SetProjectName, act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
-    act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping, act::SetActiveView,
-    act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible, act::SetPreviewOpen,
-    act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog, act::ResetLayout, act::SetResultsChart,
-    act::ChooseTheme, act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
+using Action =
+    std::variant<act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
+                 act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping,
+                 act::SwitchRowType, act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows,
+                 act::RemoveRows, act::DuplicateRows, act::UpdateRows, act::SetDistribution,
+                 act::NewSimulationSeed, act::SimulationStarted, act::SimulationProgress,
+                 act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths, act::SetProjectName,
+                 act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
+                 act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
+                 act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
+                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog,
+                 act::ResetLayout, act::FirstWindowShown, act::SetResultsChart, act::ChooseTheme,
+                 act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

@@ -223,6 +223,7 @@ void AppStore::setBottomPanelOpen(bool v) { dispatch(act::SetBottomPanelOpen{v})
 void AppStore::openDialog(Dialog dialog) { dispatch(act::OpenDialog{dialog}); }
 void AppStore::closeDialog(Dialog dialog) { dispatch(act::CloseDialog{dialog}); }
 void AppStore::resetLayout() { dispatch(act::ResetLayout{}); }
+void AppStore::firstWindowShown(int windowWidth) { dispatch(act::FirstWindowShown{windowWidth}); }
 void AppStore::setResultsChart(const std::string& chart) { dispatch(act::SetResultsChart{chart}); }
 void AppStore::setTheme(const std::string& theme) { dispatch(act::ChooseTheme{theme}); }
 

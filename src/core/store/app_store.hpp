@@ -129,6 +129,8 @@ public:
     void openDialog(Dialog dialog);
     void closeDialog(Dialog dialog);
     void resetLayout();
+    // The main window is shown for the first time, this wide.
+    void firstWindowShown(int windowWidth);
     // The chosen colour theme, stored at once under its own key.
     void setTheme(const std::string& theme);
     // Takes the theme stored under that key again (another running copy chose one).

@@ -75,6 +75,7 @@ Effects apply(StoreState& s, const act::SetBottomPanelOpen& a, const Env& env);
 Effects apply(StoreState& s, const act::OpenDialog& a, const Env& env);
 Effects apply(StoreState& s, const act::CloseDialog& a, const Env& env);
 Effects apply(StoreState& s, const act::ResetLayout& a, const Env& env);
+Effects apply(StoreState& s, const act::FirstWindowShown& a, const Env& env);
 Effects apply(StoreState& s, const act::SetResultsChart& a, const Env& env);
 Effects apply(StoreState& s, const act::ChooseTheme& a, const Env& env);
 Effects apply(StoreState& s, const act::ShowStoredTheme& a, const Env& env);

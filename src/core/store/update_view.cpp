@@ -111,6 +111,16 @@ Effects apply(StoreState& s, const act::ResetLayout&, const Env&) {
                    field::BottomPanelOpen | field::LayoutResetNonce);
 }
 
+// A remembered layout is the user's and stays as it was; so does a wide window's.
+Effects apply(StoreState& s, const act::FirstWindowShown& a, const Env&) {
+    AppState& app = s.app;
+    if (s.layoutRemembered || a.windowWidth >= act::NARROW_WINDOW_WIDTH || app.activeView != VIEW_EXPLORER ||
+        !app.sidebarVisible)
+        return {};
+    app.sidebarVisible = false;
+    return changed(field::SidebarVisible);
+}
+
 Effects apply(StoreState& s, const act::ChooseTheme& a, const Env&) {
     s.app.theme = parseThemeChoice(a.theme);
     Effects effects = changed(field::Theme);

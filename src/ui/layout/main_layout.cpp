@@ -106,6 +106,8 @@ void MainLayout::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The store decides from the width whether a first start's explorer gives the table its room.
+    store_.firstWindowShown(window()->width());
     syncPanels();
     emit localeShown(store_.state().locale);
 }
