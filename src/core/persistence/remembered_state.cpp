@@ -200,7 +200,9 @@ void RememberedStateWriter::appendChain(std::string& out, const ChainPtr& chain)
         else
             texts[i] = rowJson(rows[i]);
     }
+    const std::size_t start = out.size();
     appendChainHead(out, *chain);
+    headSize_ = out.size() - start;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out.push_back(',');
         out.append(texts[i]);
@@ -210,7 +212,8 @@ void RememberedStateWriter::appendChain(std::string& out, const ChainPtr& chain)
     rowTexts_ = std::move(texts);
 }
 
-RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFields& fields) {
+RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFields& fields,
+                                                            const RowsReplaced* edit) {
     std::string head, tail;
     appendHead(head, fields.project);
     appendTail(tail, fields);
@@ -225,6 +228,9 @@ RememberedStateWriter::Update RememberedStateWriter::update(const RememberedFiel
     for (std::size_t i = 0; i < chains.size(); ++i) {
         Slot& slot = slots_[i + 1];
         if (slot.chain == chains[i] && slot.chain) continue;
+        if (edit && slot.chain && slot.chain == edit->before && chains[i] == edit->after &&
+            piecesOf_ == edit->before && spliceRows(slot, i > 0, *edit, result.changed))
+            continue;
         scratch.clear();
         if (i > 0) scratch.push_back(',');
         appendChain(scratch, chains[i]);
@@ -312,6 +318,53 @@ bool RememberedStateWriter::refill(Slot& slot, std::string_view content, std::ve
     if (last > first + copy) std::memset(base + first + copy, ' ', last - first - copy);
     changed.push_back({slot.offset + first, last - first});
     slot.used = newUsed;
+    return true;
+}
+
+bool RememberedStateWriter::spliceRows(Slot& slot, bool comma, const RowsReplaced& edit,
+                                       std::vector<ByteRange>& changed) {
+    const std::vector<ChainRow>& rows = edit.after->chainRows;
+    if (rowTexts_.size() != rows.size() || edit.before->chainRows.size() != rows.size()) return false;
+    std::vector<std::string> texts;
+    texts.reserve(edit.rows.size());
+    std::size_t used = slot.used;
+    for (std::size_t r : edit.rows) {
+        if (r >= rows.size()) return false;
+        texts.push_back(rowJson(rows[r]));
+        used = used + texts.back().size() - rowTexts_[r].size();
+    }
+    if (used > slot.capacity) return false;
+
+    char* base = text_.data();
+    std::size_t end = slot.offset + slot.used;  // of the content as moved so far
+    std::size_t reach = end;                    // the farthest it reached
+    std::size_t first = std::string::npos, last = 0;
+    std::size_t at = slot.offset + (comma ? 1 : 0) + headSize_;
+    std::size_t next = 0;
+    for (std::size_t r = 0; r < rows.size() && next < edit.rows.size(); ++r) {
+        if (r == edit.rows[next]) {
+            std::string& was = rowTexts_[r];
+            std::string& now = texts[next++];
+            first =
+                std::min(first, at + commonPrefix(was.data(), now.data(), std::min(was.size(), now.size())));
+            if (now.size() != was.size()) {
+                const std::size_t tail = at + was.size();
+                std::memmove(base + at + now.size(), base + tail, end - tail);
+                end = end - was.size() + now.size();
+                reach = std::max(reach, end);
+                last = reach;  // everything after the row moved
+            }
+            std::memcpy(base + at, now.data(), now.size());
+            last = std::max(last, at + now.size());
+            was = std::move(now);
+        }
+        at += rowTexts_[r].size() + 1;
+    }
+    if (end < reach) std::memset(base + end, ' ', reach - end);
+    if (first < last) changed.push_back({first, last - first});
+    slot.used = used;
+    slot.chain = edit.after;
+    piecesOf_ = edit.after;
     return true;
 }
 

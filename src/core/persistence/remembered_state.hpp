@@ -63,6 +63,14 @@ struct RememberedFields {
     const std::string& resultsChart;
 };
 
+// An edit that replaced a chain by one that differs from it only in the rows at these positions
+// (same id, header, specification and number of rows), as the store's rule for it knows.
+struct RowsReplaced {
+    ChainPtr before;
+    ChainPtr after;
+    std::vector<std::size_t> rows;  // ascending, each once
+};
+
 // Keeps the entry's text between changes so that a change costs what it changed. The text is
 // laid out in slots: the project's head, one per chain, the tail. Each slot may end in spaces
 // (white space JSON ignores) so that a chain that grows or shrinks a little is rewritten in place;
@@ -77,7 +85,9 @@ public:
         bool unchanged() const { return !rebuilt && changed.empty(); }
     };
 
-    Update update(const RememberedFields& fields);
+    // With the rows an edit replaced, the text of only those rows is made again; without, or when
+    // the kept text is not that of the chain before the edit, the rows are compared.
+    Update update(const RememberedFields& fields, const RowsReplaced* edit = nullptr);
     // The current entry text (with the room left in its slots).
     const std::string& text() const { return text_; }
     // The same without the room: the compact entry.
@@ -99,11 +109,15 @@ private:
     void rebuild(const RememberedFields& fields, const std::string& head, const std::string& tail);
     // Writes content into the slot when it fits; records the bytes that changed.
     bool refill(Slot& slot, std::string_view content, std::vector<ByteRange>& changed);
+    // Writes the replaced rows' new texts into the slot of the chain whose row texts are kept,
+    // moving what follows them; false (nothing written) when they do not fit.
+    bool spliceRows(Slot& slot, bool comma, const RowsReplaced& edit, std::vector<ByteRange>& changed);
 
     std::string text_;
     std::vector<Slot> slots_;  // head, chains…, tail
     ChainPtr piecesOf_;        // the chain whose row texts are kept
     std::vector<std::string> rowTexts_;
+    std::size_t headSize_ = 0;  // of that chain's text before its first row
 };
 
 }  // namespace zelkora

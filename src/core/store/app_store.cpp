@@ -82,7 +82,8 @@ void AppStore::finish(const Effects& effects, bool rememberNow) {
     // The simulation's reports are no part of the remembered work.
     if ((changed & ~field::Simulation) || effects.documentTouched || rememberNow) {
         std::optional<StoreNotice> notice = im.model.app.storeNotice;
-        im.remembering.remember(im.model.app, notice);
+        im.remembering.remember(im.model.app, notice,
+                                effects.rowsReplaced ? &*effects.rowsReplaced : nullptr);
         changed |= apply(act::SetStoreNotice{std::move(notice)}).changed;
     }
     // Listeners may subscribe, unsubscribe or call actions: walk a copy.

@@ -53,12 +53,13 @@ std::vector<Action> RememberingRunner::start(std::optional<StoreNotice>& notice)
     return actions;
 }
 
-void RememberingRunner::remember(const AppState& s, std::optional<StoreNotice>& notice) {
+void RememberingRunner::remember(const AppState& s, std::optional<StoreNotice>& notice,
+                                 const RowsReplaced* edit) {
     if (!kv_ || unread_) return;
     const RememberedFields fields{s.project,         s.activeChainId,  s.locale,          s.projectFilePath,
                                   s.previewOpen,     s.sidebarVisible, s.bottomPanelOpen, s.activeView,
                                   s.activeHelpTopic, s.resultsChart};
-    const RememberedStateWriter::Update update = writer_.update(fields);
+    const RememberedStateWriter::Update update = writer_.update(fields, edit);
     if (storedInSync_ && update.unchanged()) return;
     if (pendingAside_) {
         // An entry that could not be kept stays in place until it can be (the timer retries).

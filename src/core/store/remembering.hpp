@@ -38,8 +38,10 @@ public:
     bool keepsAsideAtStart() const { return pendingAside_.has_value(); }
 
     // Writes the remembered entry for this state. The notice is changed in place where the user
-    // is to be told something (or no longer).
-    void remember(const AppState& state, std::optional<StoreNotice>& notice);
+    // is to be told something (or no longer). edit: the rows the last action replaced, if that
+    // was all it changed in the project.
+    void remember(const AppState& state, std::optional<StoreNotice>& notice,
+                  const RowsReplaced* edit = nullptr);
     // The theme the user chose goes under its own key (later, while the store is not read yet).
     void storeTheme(const std::string& theme);
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/model/drawn_tolerance.hpp"
+#include "core/persistence/remembered_state.hpp"
 #include "core/store/actions.hpp"
 #include "core/store/app_state.hpp"
 #include "core/store/document_history.hpp"
@@ -57,6 +58,9 @@ struct Effects {
     bool storeTheme = false;  // the chosen theme goes under its key
     std::optional<SaveRequest> save;
     ToleranceTextError refused = ToleranceTextError::None;  // EditTolerance: why the text was not taken
+    // An edit of rows only: which rows of the active chain it replaced (the remembered entry
+    // then lays out just those).
+    std::optional<RowsReplaced> rowsReplaced;
 };
 
 struct Updated {

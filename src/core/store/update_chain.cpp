@@ -58,17 +58,28 @@ StepName specificationStep(const SpecificationPatch& p) {
 }
 
 // Every edit of the active chain ends here: the edited value takes the chain's place in the
-// project. An edit that changed the content is a step of the history.
+// project. An edit that changed the content is a step of the history. An edit that changed only
+// the rows at onlyRows (ascending) compares just those, and says which they were.
 Effects replaceActive(StoreState& s, ToleranceChain edited, FieldMask fields, const char* step,
-                      std::string typingKey, const Env& env) {
+                      std::string typingKey, const Env& env,
+                      const std::vector<std::size_t>* onlyRows = nullptr) {
     const std::size_t index = chainIndexOrFirst(s.app.project, s.app.activeChainId);
-    if (!(*s.app.project.chains[index] == edited)) record(s, step, std::move(typingKey), env);
+    const ChainPtr before = s.app.project.chains[index];
+    bool changed = false;
+    if (onlyRows) {
+        for (std::size_t i : *onlyRows) changed = changed || !(before->chainRows[i] == edited.chainRows[i]);
+    } else {
+        changed = !(*before == edited);
+    }
+    if (changed) record(s, step, std::move(typingKey), env);
     Project written = s.app.project;
     written.chains[index] = std::make_shared<const ToleranceChain>(std::move(edited));
     written.updatedAt = env.timestamp();
     s.app.project = std::move(written);
     refreshAnalysis(s.app);
-    return changedDocument(s, fields | field::Analysis);
+    Effects effects = changedDocument(s, fields | field::Analysis);
+    if (onlyRows) effects.rowsReplaced = RowsReplaced{before, s.app.project.chains[index], *onlyRows};
+    return effects;
 }
 
 ToleranceChain activeCopy(const StoreState& s) { return activeChain(s.app); }
@@ -115,11 +126,16 @@ Effects apply(StoreState& s, const act::EditGasket& a, const Env& env) {
 
 Effects apply(StoreState& s, const act::UpdateRow& a, const Env& env) {
     ToleranceChain chain = activeCopy(s);
-    for (ChainRow& row : chain.chainRows)
-        if (row.id == a.rowId) applyPatch(row, a.patch);
+    std::vector<std::size_t> patched;
+    for (std::size_t i = 0; i < chain.chainRows.size(); ++i) {
+        if (chain.chainRows[i].id != a.rowId) continue;
+        applyPatch(chain.chainRows[i], a.patch);
+        patched.push_back(i);
+    }
     const StepName step = rowEditStep(a.patch);
     return replaceActive(s, std::move(chain), field::ChainRows, step.key,
-                         step.typedField ? "row:" + a.rowId + ':' + step.typedField : std::string(), env);
+                         step.typedField ? "row:" + a.rowId + ':' + step.typedField : std::string(), env,
+                         &patched);
 }
 
 Effects apply(StoreState& s, const act::EditNominal& a, const Env& env) {

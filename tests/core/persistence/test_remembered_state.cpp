@@ -160,8 +160,8 @@ struct WriterHarness {
                 state.previewOpen,     state.sidebarVisible, state.bottomPanelOpen, state.activeView,
                 state.activeHelpTopic, state.resultsChart};
     }
-    RememberedStateWriter::Update step() {
-        auto u = writer.update(fields());
+    RememberedStateWriter::Update step(const RowsReplaced* edit = nullptr) {
+        auto u = writer.update(fields(), edit);
         if (u.rebuilt) {
             stored = writer.text();
         } else {
@@ -179,6 +179,14 @@ struct WriterHarness {
         edit(c);
         state.project.chains[i] = std::make_shared<const ToleranceChain>(std::move(c));
         state.project.updatedAt = "2030-01-01T00:00:00.00" + std::to_string(i) + "Z";
+    }
+    // An edit of the rows at these positions, told to the writer as the store tells it.
+    RememberedStateWriter::Update editRows(std::size_t i, std::vector<std::size_t> rows,
+                                           const std::function<void(ToleranceChain&)>& edit) {
+        const ChainPtr before = state.project.chains[i];
+        editChain(i, edit);
+        const RowsReplaced replaced{before, state.project.chains[i], std::move(rows)};
+        return step(&replaced);
     }
 };
 
@@ -237,6 +245,41 @@ TEST(RememberedStateWriter, AKeystrokeRewritesOnlyTheBytesItChanged) {
     EXPECT_TRUE(h.step().rebuilt);
     h.writer.reset();
     EXPECT_TRUE(h.step().rebuilt);
+}
+
+// Told which rows an edit replaced, the writer lays out only those and moves what follows; the
+// entry is byte for byte the one it would write otherwise (step() checks it and the stored bytes).
+TEST(RememberedStateWriter, RowsToldReplacedGiveTheSameEntry) {
+    WriterHarness h;
+    h.state.activeChainId = h.state.project.chains[1]->id;
+    h.editChain(1, [](ToleranceChain& c) {
+        for (int i = 0; i < 6; ++i)
+            c.chainRows.push_back(createBlankRow(static_cast<int>(c.chainRows.size()) + 1));
+    });
+    ASSERT_TRUE(h.step().rebuilt);
+    const auto nominal = [](std::size_t row, double v) {
+        return [=](ToleranceChain& c) { c.chainRows[row].nominalDim = v; };
+    };
+    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 9)).rebuilt);      // same length
+    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 9.125)).rebuilt);  // longer
+    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 8)).rebuilt);      // shorter: blanks after the end
+    EXPECT_TRUE(h.editRows(1, {4}, nominal(4, 8)).unchanged());   // the same value again
+    // Two rows, the first growing and the second shrinking more: nothing of the moved text stays.
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows[6].description = std::string(40, 'd'); });
+    h.step();
+    EXPECT_FALSE(h.editRows(1, {2, 6}, [](ToleranceChain& c) {
+                      c.chainRows[2].description = "longer text";
+                      c.chainRows[6].description.clear();
+                  }).rebuilt);
+    // Beyond the room: laid out again.
+    EXPECT_TRUE(h.editRows(1, {0}, [](ToleranceChain& c) {
+                     c.chainRows[0].description = std::string(5000, 'x');
+                 }).rebuilt);
+    // The row texts kept are another chain's now (the first one's rows were laid out since): the
+    // writer compares the rows instead.
+    h.editChain(0, [](ToleranceChain& c) { c.chainRows[0].nominalDim = 3; });
+    h.step();
+    EXPECT_FALSE(h.editRows(1, {5}, nominal(5, 2.5)).rebuilt);
 }
 
 }  // namespace
