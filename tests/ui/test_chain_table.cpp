@@ -162,8 +162,15 @@ private slots:
             QString::fromStdString(translate(locale.toStdString(), "chain.tableDescription"));
         const QFontMetrics fm(header);
         // Centred in its column, the direction label stays inside it at every width; wide, the
-        // description label fits its own column too.
+        // description label fits its own column too, and narrow, a shortened one says itself whole.
         QVERIFY(fm.horizontalAdvance(direction) + 4 <= table()->columns().w(ChainColumn::Direction));
+        if (fm.horizontalAdvance(descriptionLabel) + 4 > c.w(ChainColumn::Description)) {
+            area->horizontalScrollBar()->setValue(0);
+            const QPoint at(c.left(ChainColumn::Description) + 8, CHAIN_HEADER_HEIGHT / 2);
+            QHelpEvent headerHelp(QEvent::ToolTip, at, table()->mapToGlobal(at));
+            QApplication::sendEvent(table(), &headerHelp);
+            QTRY_COMPARE(QToolTip::text(), descriptionLabel);
+        }
         pane->setGeometry(0, 0, 1200, 400);
         QApplication::processEvents();
         const ChainTableColumns wide = table()->columns();

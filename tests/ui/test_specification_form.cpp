@@ -34,6 +34,13 @@ T* named(QWidget* root, const QString& name) {
     return nullptr;
 }
 
+// The widget that Tab gives the focus to next.
+QWidget* nextTab(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) return n;
+    return nullptr;
+}
+
 }  // namespace
 
 class TestSpecificationForm : public QObject {
@@ -164,6 +171,9 @@ private slots:
             qPrintable(QString("%1 vs %2").arg(target->width()).arg(form()->upperLimitField()->width())));
         QVERIFY(form()->upperLimitField()->width() > header->width() / 4);
         QVERIFY(at(target).x() + target->width() <= header->width());
+        // Tab follows the line: Upper, Target Cpk, then the check box.
+        QCOMPARE(nextTab(form()->upperLimitField()), target);
+        QCOMPARE(nextTab(target), form()->gasketModeBox());
 
         form()->gasketModeBox()->click();
         QApplication::processEvents();
@@ -171,16 +181,20 @@ private slots:
         QVERIFY(maxCompression);
         QTRY_COMPARE(at(target).y(), at(maxCompression).y());
         QVERIFY(at(target).x() > at(maxCompression).x());
+        QCOMPARE(nextTab(maxCompression), target);
         for (QLabel* label : header->findChildren<QLabel*>())
             if (label->isVisible() && label->buddy())
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
         header->resize(600, 400);
         QCOMPARE(form()->gasketColumns(), 2);
         QTRY_COMPARE(at(target).y(), at(field("Gasket Tolerance (±)")).y());
+        QCOMPARE(nextTab(field("Gasket Tolerance (±)")), target);
+        QCOMPARE(nextTab(target), field("Min Compression %"));
 
         header->resize(1280, 400);
         QTRY_VERIFY(at(target).x() > form()->geometry().right());
         QVERIFY(target->isVisible());
+        QCOMPARE(nextTab(form()->gasketModeBox()), target);
     }
 
     void formFollowsTheActiveChain() {

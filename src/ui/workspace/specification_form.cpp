@@ -211,6 +211,22 @@ void SpecificationForm::placeTrailingCell() {
     limits->setColumnStretch(2, trailing_ && !gasket ? 1 : 0);
     for (int c = 0; c < 5; ++c)
         gasketLayout_->setColumnStretch(c, c < gasketColumns_ + (trailing_ && gasket ? 1 : 0) ? 1 : 0);
+    orderTabs(gasket);
+}
+
+// Tab goes through the fields in reading order, the trailing one at the end of its line, then to
+// the check box.
+void SpecificationForm::orderTabs(bool gasket) {
+    QWidget* trailing = trailing_ ? trailing_->findChild<NumericField*>() : nullptr;
+    QList<QWidget*> order{lower_, upper_};
+    if (trailing && !gasket) order << trailing;
+    const QList<QWidget*> gasketFields{gasketNominal_, gasketTolerance_, minCompression_, maxCompression_};
+    for (int i = 0; i < gasketFields.size(); ++i) {
+        order << gasketFields[i];
+        if (trailing && gasket && i == gasketColumns_ - 1) order << trailing;
+    }
+    order << gasketMode_;
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void SpecificationForm::editGasket(SpecificationPatch changed) { store_.editGasket(changed); }

@@ -42,6 +42,7 @@ private:
     void retranslate();
     void setGasketColumns(int columns);
     void placeTrailingCell();
+    void orderTabs(bool gasket);
     void editGasket(SpecificationPatch changed);
 
     AppStore& store_;

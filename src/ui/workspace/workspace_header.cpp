@@ -1,5 +1,6 @@
 #include "ui/workspace/workspace_header.hpp"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,6 +81,7 @@ void WorkspaceHeader::applyWidth(int windowWidth) {
             subGrid_->addWidget(targetField_, 0, 0, Qt::AlignTop);
             grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
             targetCell_->show();
+            QWidget::setTabOrder(form_->gasketModeBox(), targetCpk_);
         } else {
             // Narrow, the target is one more field of the form's first line, so that the table
             // below keeps the height.
