@@ -33,7 +33,7 @@ void keystroke(benchmark::State& state, Setup setup) {
             project.chains[0] = std::make_shared<const ToleranceChain>(bench::makeChain(0, 5000));
             store.loadProject("/bench/long.zelkora.json", project);
         }
-        store.setHeaderDialogOpen(false);  // the first write lays the whole entry out
+        store.openDialog(Dialog::ChainHeader);  // the first write lays the whole entry out
         const auto& rows = activeRows(store.state());
         // A linear row (the middle one of a long chain: what follows it moves in the entry).
         std::size_t at = rows.size() / 2;

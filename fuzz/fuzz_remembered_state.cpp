@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!restored || s.project.chains.size() == restored->project.chains.size());
 
     // A few actions: the entry written after them restores to the state that wrote it.
-    store.setHeaderDialogOpen(true);
+    store.openDialog(Dialog::ChainHeader);
     if (!activeRows(s).empty()) store.updateChainRow(activeRows(s).front().id, {.nominalDim = 1.25});
     store.addChainRow();
     store.setActiveView("help");

@@ -1,8 +1,9 @@
 // Start to first shown frame of the real zelkora program, against a bare Qt Widgets window started
 // the same way in the same run (bench/bare_window). Each iteration starts both as child processes
 // (offscreen, nothing remembered, ZELKORA_FIRST_FRAME set) and takes the moment each reports its
-// first painted frame, against the moment it was started. Goals: time and resident memory at the
-// first frame at most twice the bare window's, and at most 50 MB resident after 3 s idle.
+// first painted frame, against the moment it was started, and the CPU time both used to it. Goals:
+// time and resident memory at the first frame at most twice the bare window's, and at most 50 MB
+// resident after 3 s idle.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -95,7 +96,7 @@ double median(std::vector<double> v) {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     QTemporaryDir ours, bare;  // nothing remembered: the seed project
-    std::vector<double> oursMs, bareMs, oursRss, bareRss, oursCpu;
+    std::vector<double> oursMs, bareMs, oursRss, bareRss, oursCpu, bareCpu;
     Start oursIdle, bareIdle;
     bool first = true;
     for (auto _ : state) {
@@ -115,6 +116,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         oursRss.push_back(o.rssMB);
         bareRss.push_back(b.rssMB);
         oursCpu.push_back(o.cpuMs);
+        bareCpu.push_back(b.cpuMs);
     }
     state.counters["bare_window_ms"] = median(bareMs);
     state.counters["ratio_to_bare_window"] = median(oursMs) / median(bareMs);
@@ -126,6 +128,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["shared_libraries"] = oursIdle.libraries;
     state.counters["bare_window_shared_libraries"] = bareIdle.libraries;
     state.counters["cpu_ms_to_first_frame"] = median(oursCpu);
+    // CPU time does not grow with the machine's load as the wall time does.
+    state.counters["bare_window_cpu_ms"] = median(bareCpu);
+    state.counters["cpu_ratio_to_bare_window"] = median(oursCpu) / median(bareCpu);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

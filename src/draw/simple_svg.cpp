@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/format/char_codes.hpp"
@@ -105,56 +106,71 @@ bool parseOpacity(std::string_view s, double& out) {
 
 enum class AttrResult { Applied, NotPresentation, Unsupported };
 
+// One of the keywords, trimmed: its value goes to out.
+template <typename T>
+bool parseKeyword(std::string_view value, std::initializer_list<std::pair<std::string_view, T>> keywords,
+                  T& out) {
+    const std::string_view v = trim(value);
+    for (const auto& [word, meaning] : keywords) {
+        if (v != word) continue;
+        out = meaning;
+        return true;
+    }
+    return false;
+}
+
+// "none" or a list of lengths: an odd list repeats once, an all-zero one draws a solid line.
+bool parseDash(std::string_view value, std::vector<double>& out) {
+    if (trim(value) == "none") {
+        out.clear();
+        return true;
+    }
+    std::vector<double> dash;
+    if (!parseNumberList(value, dash)) return false;
+    double sum = 0;
+    for (double d : dash) {
+        if (d < 0) return false;
+        sum += d;
+    }
+    if (sum <= 0) dash.clear();
+    if (dash.size() % 2 == 1) dash.insert(dash.end(), dash.begin(), dash.end());
+    out = std::move(dash);
+    return true;
+}
+
+bool parseFontWeight(std::string_view value, int& out) {
+    if (parseKeyword(value,
+                     {std::pair{std::string_view("normal"), 400}, std::pair{std::string_view("bold"), 700}},
+                     out))
+        return true;
+    double w;
+    if (!parseNumber(trim(value), w) || w < 1 || w > 1000) return false;
+    out = static_cast<int>(w);
+    return true;
+}
+
 // The presentation attributes these pictures use; anything else is not a presentation attribute
 // here, and the element decides whether it knows it.
 AttrResult applyPresentation(Style& st, std::string_view name, std::string_view value) {
+    using C = Style::Cap;
+    using J = Style::Join;
+    using A = Style::Anchor;
+    using K = std::string_view;
     const auto ok = [](bool b) { return b ? AttrResult::Applied : AttrResult::Unsupported; };
     if (name == "fill") return ok(parsePaint(value, st.fill));
     if (name == "stroke") return ok(parsePaint(value, st.stroke));
     if (name == "fill-opacity") return ok(parseOpacity(value, st.fillOpacity));
     if (name == "stroke-opacity") return ok(parseOpacity(value, st.strokeOpacity));
     if (name == "stroke-width") return ok(parseLength(value, st.strokeWidth) && st.strokeWidth >= 0);
-    if (name == "stroke-dasharray") {
-        if (trim(value) == "none") {
-            st.dash.clear();
-            return AttrResult::Applied;
-        }
-        std::vector<double> dash;
-        if (!parseNumberList(value, dash)) return AttrResult::Unsupported;
-        double sum = 0;
-        for (double d : dash) {
-            if (d < 0) return AttrResult::Unsupported;
-            sum += d;
-        }
-        if (sum <= 0) dash.clear();  // all zero: a solid line
-        if (dash.size() % 2 == 1) dash.insert(dash.end(), dash.begin(), dash.end());
-        st.dash = std::move(dash);
-        return AttrResult::Applied;
-    }
-    if (name == "stroke-linecap") {
-        const std::string_view v = trim(value);
-        if (v == "butt")
-            st.cap = Style::Cap::Butt;
-        else if (v == "round")
-            st.cap = Style::Cap::Round;
-        else if (v == "square")
-            st.cap = Style::Cap::Square;
-        else
-            return AttrResult::Unsupported;
-        return AttrResult::Applied;
-    }
-    if (name == "stroke-linejoin") {
-        const std::string_view v = trim(value);
-        if (v == "miter")
-            st.join = Style::Join::Miter;
-        else if (v == "round")
-            st.join = Style::Join::Round;
-        else if (v == "bevel")
-            st.join = Style::Join::Bevel;
-        else
-            return AttrResult::Unsupported;
-        return AttrResult::Applied;
-    }
+    if (name == "stroke-dasharray") return ok(parseDash(value, st.dash));
+    if (name == "stroke-linecap")
+        return ok(parseKeyword(
+            value, {std::pair{K("butt"), C::Butt}, {K("round"), C::Round}, {K("square"), C::Square}},
+            st.cap));
+    if (name == "stroke-linejoin")
+        return ok(parseKeyword(
+            value, {std::pair{K("miter"), J::Miter}, {K("round"), J::Round}, {K("bevel"), J::Bevel}},
+            st.join));
     if (name == "font-family") {
         st.fontFamily = std::string(trim(value));
         // The list goes to Pango as it stands, as librsvg passes it; quoted names are left to
@@ -164,43 +180,15 @@ AttrResult applyPresentation(Style& st, std::string_view name, std::string_view 
     // Sizes beyond any picture's are left to librsvg rather than handed to Pango.
     if (name == "font-size")
         return ok(parseLength(value, st.fontSize) && st.fontSize >= 0 && st.fontSize <= 4096);
-    if (name == "font-weight") {
-        const std::string_view v = trim(value);
-        if (v == "normal") {
-            st.fontWeight = 400;
-            return AttrResult::Applied;
-        }
-        if (v == "bold") {
-            st.fontWeight = 700;
-            return AttrResult::Applied;
-        }
-        double w;
-        if (!parseNumber(v, w) || w < 1 || w > 1000) return AttrResult::Unsupported;
-        st.fontWeight = static_cast<int>(w);
-        return AttrResult::Applied;
-    }
-    if (name == "text-anchor") {
-        const std::string_view v = trim(value);
-        if (v == "start")
-            st.anchor = Style::Anchor::Start;
-        else if (v == "middle")
-            st.anchor = Style::Anchor::Middle;
-        else if (v == "end")
-            st.anchor = Style::Anchor::End;
-        else
-            return AttrResult::Unsupported;
-        return AttrResult::Applied;
-    }
-    if (name == "dominant-baseline") {
-        const std::string_view v = trim(value);
-        if (v == "central")
-            st.centralBaseline = true;
-        else if (v == "auto" || v == "alphabetic")
-            st.centralBaseline = false;
-        else
-            return AttrResult::Unsupported;
-        return AttrResult::Applied;
-    }
+    if (name == "font-weight") return ok(parseFontWeight(value, st.fontWeight));
+    if (name == "text-anchor")
+        return ok(parseKeyword(
+            value, {std::pair{K("start"), A::Start}, {K("middle"), A::Middle}, {K("end"), A::End}},
+            st.anchor));
+    if (name == "dominant-baseline")
+        return ok(parseKeyword(value,
+                               {std::pair{K("central"), true}, {K("auto"), false}, {K("alphabetic"), false}},
+                               st.centralBaseline));
     return AttrResult::NotPresentation;
 }
 
@@ -523,9 +511,13 @@ void intrinsicSize(const Document& doc, double& width, double& height) {
         width = doc.width;
         height = doc.height;
     } else {
-        width = doc.vbW;
-        height = doc.vbH;
+        viewBoxSize(doc, width, height);
     }
+}
+
+void viewBoxSize(const Document& doc, double& width, double& height) {
+    width = doc.vbW;
+    height = doc.vbH;
 }
 
 }  // namespace zelkora::simple_svg

@@ -28,6 +28,8 @@ DocumentPtr parse(std::string_view svg);
 
 // Size in pixels at scale 1: width and height when given, else the view box's.
 void intrinsicSize(const Document& doc, double& width, double& height);
+// The view box's width and height (every document read here has one).
+void viewBoxSize(const Document& doc, double& width, double& height);
 
 // Draws the document into the viewport (0, 0, width, height) of cr, fitting the view box with its
 // aspect kept and centred, as librsvg's render_document does. Failures show in cairo_status(cr).

@@ -48,12 +48,21 @@ SvgSize SvgDocument::intrinsicSize() const {
     const RsvgLibrary& rsvg = *rsvgLibrary();  // a handle means the library is loaded
     gdouble w = 0, h = 0;
     if (rsvg.intrinsicSizeInPixels(handle_.get(), &w, &h) && w > 0 && h > 0) return {w, h};
-    gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
-    RsvgLength lw{}, lh{};
-    RsvgRectangle vb{};
-    rsvg.intrinsicDimensions(handle_.get(), &hasW, &lw, &hasH, &lh, &hasVb, &vb);
-    if (hasVb && vb.width > 0 && vb.height > 0) return {vb.width, vb.height};
-    return {};
+    return viewBoxSize();
+}
+
+SvgSize SvgDocument::viewBoxSize() const {
+    SvgSize s;
+    if (direct_) {
+        simple_svg::viewBoxSize(*direct_, s.width, s.height);
+    } else if (handle_) {
+        gboolean hasW = FALSE, hasH = FALSE, hasVb = FALSE;
+        RsvgLength lw{}, lh{};
+        RsvgRectangle vb{};
+        rsvgLibrary()->intrinsicDimensions(handle_.get(), &hasW, &lw, &hasH, &lh, &hasVb, &vb);
+        if (hasVb && vb.width > 0 && vb.height > 0) s = {vb.width, vb.height};
+    }
+    return s;
 }
 
 std::string SvgDocument::draw(cairo_t* cr, double width, double height) const {

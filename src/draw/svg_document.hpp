@@ -34,11 +34,15 @@ public:
     ~SvgDocument();
 
     bool ok() const { return direct_ || handle_; }
+    // Whether the program's own painter draws it (as vectors); else librsvg does.
+    bool direct() const { return direct_ != nullptr; }
     const std::string& error() const { return error_; }
 
     // Size in pixels at scale 1: width and height when given, else the view box's; empty when the
     // document has neither.
     SvgSize intrinsicSize() const;
+    // The view box's width and height; empty when it has none with both above 0.
+    SvgSize viewBoxSize() const;
 
     // Draws into the viewport (0, 0, width, height) of cr, fitting the view box with its aspect kept
     // and centred. Returns an error text, or nothing; cairo's own failures show in cairo_status(cr).

@@ -257,8 +257,9 @@ std::vector<double> diagramCuts(const ImageSize& svg, double mmPerUnit) {
 // The diagram section. The picture is fitted into the image box while its labels stay at least
 // MIN_DIAGRAM_TEXT_PT; a longer chain's takes the content width and goes on over further pages,
 // cut between bands.
-double drawDiagramSection(PdfDocument& doc, const ReportImage& diagram, const ImageSize& svg, int number,
-                          const std::string& title, double y) {
+double drawDiagramSection(PdfDocument& doc, const ReportImage& diagram, int number, const std::string& title,
+                          double y) {
+    const ImageSize svg = diagram.figureSize();
     const ImageSize fit = fitImage(diagram.pixelWidth(), diagram.pixelHeight());
     const bool readable = DIAGRAM_TEXT_UNITS * fit.width / svg.width >= MIN_DIAGRAM_TEXT_PT * PT_TO_MM;
     if (readable || fit.height < IMAGE_MAX_HEIGHT) {
@@ -379,7 +380,7 @@ double writeDiagram(PdfDocument& doc, const ChainReportData& data, const ReportL
                     double y, double scale) {
     const double L = lineHeight(BODY_SIZE);
     if (auto diagram = pictureOf(data.diagramSvg, scale)) {
-        y = drawDiagramSection(doc, *diagram, svgSize(*data.diagramSvg), number, l.sectionDiagram, y);
+        y = drawDiagramSection(doc, *diagram, number, l.sectionDiagram, y);
         ++number;
     } else if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
         y = ensureSpace(doc, y, GAP_AFTER_SECTION + 2.5 + L);

@@ -3,14 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 #include <string_view>
-#include <vector>
 
-#include "draw/simple_svg.hpp"
 #include "draw/svg_document.hpp"
 #include "report/pdf_export_error.hpp"
 #include "report/report_page.hpp"
@@ -39,80 +34,14 @@ std::string_view svgTag(std::string_view svg) {
     return {};
 }
 
-// The value of an attribute of a tag (quoted with " or '), if present.
-std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
-    std::size_t pos = 0;
-    while ((pos = tag.find(name, pos)) != std::string_view::npos) {
-        const bool startsWord = pos > 0 && std::isspace(static_cast<unsigned char>(tag[pos - 1]));
-        std::size_t p = pos + name.size();
-        while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
-        if (startsWord && p < tag.size() && tag[p] == '=') {
-            ++p;
-            while (p < tag.size() && std::isspace(static_cast<unsigned char>(tag[p]))) ++p;
-            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
-                const std::size_t close = tag.find(tag[p], p + 1);
-                if (close == std::string_view::npos) return std::nullopt;
-                return tag.substr(p + 1, close - p - 1);
-            }
-        }
-        pos += name.size();
-    }
-    return std::nullopt;
-}
-
-std::vector<double> numbers(std::string_view text) {
-    std::vector<double> out;
-    std::string s(text);
-    for (char& c : s)
-        if (c == ',') c = ' ';
-    const char* p = s.c_str();
-    while (*p) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
-        if (!*p) break;
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p) return {};  // not a number
-        out.push_back(v);
-        p = end;
-    }
-    return out;
-}
-
-// A plain number, optionally followed by "px".
-std::optional<double> plainLength(std::string_view text) {
-    std::string s(text);
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, "px") == 0) s.resize(s.size() - 2);
-    const std::vector<double> n = numbers(s);
-    if (n.size() != 1 || !std::isfinite(n[0])) return std::nullopt;
-    return n[0];
-}
-
 }  // namespace
 
 struct ReportImage::VectorDoc {
-    simple_svg::DocumentPtr doc;
+    SvgDocument doc;
 };
 
 ReportImage::~ReportImage() {
     if (raster_) cairo_surface_destroy(raster_);
-}
-
-ImageSize svgSize(const std::string& svg) {
-    const std::string_view tag = svgTag(svg);
-    if (auto vb = attribute(tag, "viewBox")) {
-        const std::vector<double> n = numbers(*vb);
-        if (n.size() == 4 && std::all_of(n.begin(), n.end(), [](double v) { return std::isfinite(v); }) &&
-            n[2] > 0 && n[3] > 0)
-            return {n[2], n[3]};
-    }
-    const auto w = attribute(tag, "width");
-    const auto h = attribute(tag, "height");
-    if (w && h) {
-        const auto wv = plainLength(*w);
-        const auto hv = plainLength(*h);
-        if (wv && hv && *wv > 0 && *hv > 0) return {*wv, *hv};
-    }
-    return {800, 200};
 }
 
 std::string withSvgNamespace(const std::string& svg) {
@@ -133,13 +62,19 @@ ImageSize fitImage(double pixelWidth, double pixelHeight) {
 
 std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double scale) {
     std::unique_ptr<ReportImage> image(new ReportImage());
-    const ImageSize size = svgSize(svg);
+    SvgDocument document = SvgDocument::load(withSvgNamespace(svg));
+    // The figure's size is its view box, the space the charts and the diagram are laid out in;
+    // else its width and height; else a wide strip.
+    SvgSize size = document.viewBoxSize();
+    if (size.empty()) size = document.intrinsicSize();
+    if (size.empty()) size = {800, 200};
+    image->figureSize_ = {size.width, size.height};
     if (!(scale > 0) || !std::isfinite(scale)) scale = RASTER_SCALE;
     image->pixelWidth_ = std::max(1.0, std::round(size.width * scale));
     image->pixelHeight_ = std::max(1.0, std::round(size.height * scale));
 
-    if (simple_svg::DocumentPtr doc = simple_svg::parse(svg)) {
-        image->vector_ = std::make_unique<VectorDoc>(VectorDoc{std::move(doc)});
+    if (document.direct()) {
+        image->vector_ = std::make_unique<VectorDoc>(VectorDoc{std::move(document)});
         return image;
     }
 
@@ -147,7 +82,6 @@ std::unique_ptr<ReportImage> ReportImage::fromSvg(const std::string& svg, double
     const double w = image->pixelWidth_, h = image->pixelHeight_;
     if (w > MAX_SIDE || h > MAX_SIDE || w * h > MAX_PIXELS)
         throw PdfExportError(PdfExportFailure::Canvas, "picture too large");
-    const SvgDocument document = SvgDocument::load(withSvgNamespace(svg), SvgDocument::Painter::LibrsvgOnly);
     if (!document.ok()) throw PdfExportError(PdfExportFailure::PictureRender, document.error());
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
@@ -178,7 +112,7 @@ void ReportImage::draw(PdfDocument& doc, double x, double y, double width, doubl
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
     if (vector_) {
-        simple_svg::draw(*vector_->doc, cr, mmToPt(width), mmToPt(height));
+        (void)vector_->doc.draw(cr, mmToPt(width), mmToPt(height));  // cairo's failures stay in cr
     } else if (raster_) {
         cairo_scale(cr, mmToPt(width) / pixelWidth_, mmToPt(height) / pixelHeight_);
         cairo_set_source_surface(cr, raster_, 0, 0);

@@ -27,6 +27,8 @@ public:
     double pixelWidth() const { return pixelWidth_; }
     double pixelHeight() const { return pixelHeight_; }
     bool isVector() const { return vector_ != nullptr; }
+    // The figure's own size: its view box, else its width and height, else 800 × 200.
+    ImageSize figureSize() const { return figureSize_; }
 
     // Draws into the box (mm) on a white ground.
     void draw(PdfDocument& doc, double x, double y, double width, double height) const;
@@ -44,12 +46,9 @@ private:
     struct VectorDoc;
     std::unique_ptr<VectorDoc> vector_;
     cairo_surface_t* raster_ = nullptr;
+    ImageSize figureSize_;
     double pixelWidth_ = 0, pixelHeight_ = 0;
 };
-
-// The SVG's size: the view box when it holds four finite numbers with a positive width and
-// height, else numeric width and height above 0, else 800 × 200.
-ImageSize svgSize(const std::string& svg);
 
 // The SVG with the standard namespace declared on its svg element when it declares none.
 std::string withSvgNamespace(const std::string& svg);

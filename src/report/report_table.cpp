@@ -161,6 +161,38 @@ std::vector<double> lineHeights(const std::vector<Laid>& cells, std::size_t firs
     return heights;
 }
 
+// Per automatic column, text widths without padding: the widest line unbroken, the widest word
+// of any cell, and the widest word of the cells that keep their words whole; and the widest padding.
+struct TextNeeds {
+    std::vector<double> line, word, whole, pad;
+};
+
+TextNeeds measureAutoColumns(PdfDocument& doc, const TableSpec& spec) {
+    const std::size_t n = spec.columns.size();
+    TextNeeds t{std::vector<double>(n, 0), std::vector<double>(n, 0), std::vector<double>(n, 0),
+                std::vector<double>(n, 0)};
+    std::vector<Placed> placed;
+    for (auto section : {TableSection::Head, TableSection::Body}) {
+        Lines lines(spec, section);
+        Placer placer(spec, section, lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            placed.clear();
+            placer.place(i, lines.at(i), placed);
+            for (const Placed& p : placed) {
+                const auto c = static_cast<std::size_t>(p.column);
+                if (p.colSpan != 1 || spec.columns[c].width > 0) continue;
+                const TextStyle ts = textStyleOf(p.style);
+                t.pad[c] = std::max(t.pad[c], p.style.padLeft + p.style.padRight);
+                t.line[c] = std::max(t.line[c], doc.textWidth(p.text, ts));
+                const double word = doc.minContentWidth(p.text, ts);
+                t.word[c] = std::max(t.word[c], word);
+                if (p.style.wholeWords) t.whole[c] = std::max(t.whole[c], word);
+            }
+        }
+    }
+    return t;
+}
+
 }  // namespace
 
 TableWidths tableColumnWidths(PdfDocument& doc, const TableSpec& spec) {
@@ -174,28 +206,8 @@ TableWidths tableColumnWidths(PdfDocument& doc, const TableSpec& spec) {
     }
     if (!anyAuto) return out;
 
-    // Per automatic column, text widths without padding: the widest line unbroken, the widest word
-    // of any cell, and the widest word of the cells that keep their words whole.
-    std::vector<double> prefT(n, 0), wordT(n, 0), wholeT(n, 0), pad(n, 0);
-    std::vector<Placed> placed;
-    for (auto section : {TableSection::Head, TableSection::Body}) {
-        Lines lines(spec, section);
-        Placer placer(spec, section, lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            placed.clear();
-            placer.place(i, lines.at(i), placed);
-            for (const Placed& p : placed) {
-                const auto c = static_cast<std::size_t>(p.column);
-                if (p.colSpan != 1 || spec.columns[c].width > 0) continue;
-                const TextStyle ts = textStyleOf(p.style);
-                pad[c] = std::max(pad[c], p.style.padLeft + p.style.padRight);
-                prefT[c] = std::max(prefT[c], doc.textWidth(p.text, ts));
-                const double word = doc.minContentWidth(p.text, ts);
-                wordT[c] = std::max(wordT[c], word);
-                if (p.style.wholeWords) wholeT[c] = std::max(wholeT[c], word);
-            }
-        }
-    }
+    const TextNeeds t = measureAutoColumns(doc, spec);
+    const std::vector<double>& pad = t.pad;
     // Three goals, from the most room to the least: every text on one line; every word whole;
     // the words of figures, codes and heads whole, free text broken inside its words.
     std::vector<double> pref(n, 0), all(n, 0), keep(n, 0);
@@ -205,9 +217,9 @@ TableWidths tableColumnWidths(PdfDocument& doc, const TableSpec& spec) {
             fixed += spec.columns[c].width;
             continue;
         }
-        keep[c] = std::max({wholeT[c], std::min(wordT[c], FREE_TEXT_FLOOR), 1.0}) + pad[c];
-        all[c] = std::max(keep[c], wordT[c] + pad[c]);
-        pref[c] = std::max(all[c], prefT[c] + pad[c]);
+        keep[c] = std::max({t.whole[c], std::min(t.word[c], FREE_TEXT_FLOOR), 1.0}) + pad[c];
+        all[c] = std::max(keep[c], t.word[c] + pad[c]);
+        pref[c] = std::max(all[c], t.line[c] + pad[c]);
         sumPref += pref[c];
         sumAll += all[c];
         sumKeep += keep[c];

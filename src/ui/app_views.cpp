@@ -58,15 +58,11 @@ ViewFactory makeAppViews(AppStore& store, HostServices& host, UpdateCheckSetting
     };
     f.helpView = [&store, &host](QWidget* parent) { return new HelpView(store, &host, parent); };
     f.dialogs = [&store, &host, updates = std::move(updates)](QWidget* window) {
-        auto* dialogs = new DialogHost(store, host, window);
+        new DialogHost(store, host, window);  // owned by the window
         auto* checks = new UpdateChecks(store, host, updates, window);
         DialogEntryPoints e;
-        e.newProject = [dialogs] { dialogs->openNewProject(); };
-        e.projectSummary = [dialogs] { dialogs->openProjectSummary(); };
-        e.about = [dialogs] { dialogs->openAbout(); };
+        e.workspaceDialogs = true;
         e.checkForUpdates = [checks] { checks->runManualCheck(); };
-        e.projectSettings = true;
-        e.chainHeader = true;
         return e;
     };
     return f;

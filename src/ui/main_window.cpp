@@ -70,7 +70,7 @@ MainWindow::MainWindow(AppStore& store, HostServices& host, const ViewFactory& v
 
     files_ = new FileActions(store_, host_, this);
     const DialogEntryPoints dialogs = views.dialogs ? views.dialogs(this) : DialogEntryPoints{};
-    newProject_ = dialogs.newProject;
+    workspaceDialogs_ = dialogs.workspaceDialogs;
     menu_ = new MainMenu(store_, *files_, dialogs);
     // Edit sits between File and View.
     edits_ = new EditActions(store_, host_, this);
@@ -225,7 +225,7 @@ bool MainWindow::runWindowKey(const QKeyEvent* key) {
             files_->saveAs();
             break;
         case WindowKey::NewProject:
-            if (newProject_) newProject_();
+            if (workspaceDialogs_) store_.openDialog(Dialog::NewProject);
             break;
         case WindowKey::Quit:
             close();

@@ -91,7 +91,7 @@ private:
     QTimer placementTimer_;
     std::string lastPlacement_;
     StatusToast* toast_;
-    std::function<void()> newProject_;
+    bool workspaceDialogs_ = false;  // whether something shows the dialogs the store opens
     Subscription titleSubscription_;
     // The project as opened or last saved, to tell unsaved work by; taken afresh with each document.
     Project savedWork_;

@@ -7,17 +7,12 @@
 
 namespace zelkora {
 
-// Entry points of the dialogs that the menus and the explorer open. A missing entry leaves its
-// menu item or button out.
+// What hosts the window's dialogs offers the menus and the explorer. A missing entry leaves its
+// menu items or buttons out.
 struct DialogEntryPoints {
-    std::function<void()> newProject;
-    std::function<void()> projectSummary;
-    std::function<void()> about;
+    // Whether something shows the workspace dialogs the store opens (AppStore::openDialog).
+    bool workspaceDialogs = false;
     std::function<void()> checkForUpdates;
-    // The project settings and chain header dialogs follow the store's flags; this says whether
-    // something shows them.
-    bool projectSettings = false;
-    bool chainHeader = false;
 };
 
 struct ViewFactory {

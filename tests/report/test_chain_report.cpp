@@ -298,9 +298,19 @@ TEST(ChainReport, PicturesFitTheImageBox) {
         EXPECT_NEAR(fitted.width, c.printedW, 0.01) << c.w << "x" << c.h;
         EXPECT_NEAR(fitted.height, c.printedH, 0.01) << c.w << "x" << c.h;
     }
-    EXPECT_EQ(report::svgSize("<svg viewBox=\"0 0 520 172\" width=\"1\" height=\"1\"/>").height, 172);
-    EXPECT_EQ(report::svgSize("<svg width=\"30\" height=\"20px\"/>").width, 30);
-    EXPECT_EQ(report::svgSize("<svg viewBox=\"0 0 -1 5\"/>").width, 800);
+    // A figure's size: its view box first, else its width and height, else 800 × 200.
+    struct SizeCase {
+        const char* svg;
+        double width, height;
+    };
+    for (const SizeCase& c : {SizeCase{"<svg viewBox=\"0 0 520 172\" width=\"1\" height=\"1\"/>", 520, 172},
+                              SizeCase{"<svg width=\"30\" height=\"20px\"/>", 30, 20},
+                              SizeCase{"<svg viewBox=\"0 0 -1 5\"/>", 800, 200}}) {
+        const auto image = report::ReportImage::fromSvg(c.svg, 1);
+        EXPECT_EQ(image->figureSize().width, c.width) << c.svg;
+        EXPECT_EQ(image->figureSize().height, c.height) << c.svg;
+        EXPECT_EQ(image->pixelWidth(), c.width) << c.svg;
+    }
 }
 
 TEST(ChainReport, FileNames) {

@@ -14,6 +14,21 @@
 
 namespace zelkora::results_test {
 
+// The interface font and the light theme, as the program starts.
+inline void startLight() {
+    installInterfaceFont();
+    ThemeNotifier::instance().setDark(false);
+    applyTheme(*qApp, currentPalette());
+}
+
+// The widget of that kind under root with that accessible name that would be visible, if any.
+template <typename W = QWidget>
+W* visibleNamed(QWidget* root, const QString& name) {
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
 // Replaces the active chain's rows by these patches, in order.
 inline void setRows(AppStore& store, const std::vector<ChainRowPatch>& patches) {
     while (!activeRows(store.state()).empty()) store.removeChainRow(activeRows(store.state()).front().id);

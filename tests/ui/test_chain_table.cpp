@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include "chain_table_fixtures.hpp"
@@ -19,6 +20,7 @@
 #include "ui/workspace/chain_table_pane.hpp"
 #include "ui/workspace/chain_toolbar.hpp"
 #include "ui/workspace/row_type_switch.hpp"
+#include "ui/workspace/text_cell.hpp"
 #include "ui/workspace/tolerance_field.hpp"
 
 using namespace zelkora;
@@ -110,8 +112,10 @@ private slots:
         QCOMPARE(c.w(ChainColumn::Cp), 56);
     }
 
-    // Below its minimum the table keeps a usable width for every column and its area scrolls
-    // sideways; the Direction header keeps clear of the Nominal header in both languages.
+    // Narrow, the columns before Cp compact and the area scrolls sideways below the compacted
+    // minimum; Nominal and Tolerance keep their widths, the texts that no longer fit end in "…"
+    // and say themselves whole in the tooltip, and the Direction header keeps clear of the
+    // Nominal header in both languages.
     void narrowAreaScrollsSideways_data() {
         QTest::addColumn<QString>("locale");
         QTest::newRow("en-US") << "en-US";
@@ -122,15 +126,26 @@ private slots:
         QFETCH(QString, locale);
         store->setLocale(locale.toStdString());
         load(*store, {linearRow("a", 1), fitRow("b", 2)});
+        ChainRowPatch longText;
+        longText.description = "Base plate thickness, ground both sides";
+        store->updateChainRow(activeRows(store->state())[0].id, longText);
         pane->setGeometry(0, 0, 420, 400);
         QApplication::processEvents();
         QScrollArea* area = pane->scrollArea();
         QVERIFY(table()->width() > area->viewport()->width());
         QVERIFY(area->horizontalScrollBar()->isVisible());
+        const ChainTableColumns c = table()->columns();
+        QVERIFY(c.w(ChainColumn::Nominal) >= 72 && c.w(ChainColumn::Tolerance) >= 96);
         for (int i = 0; i < table()->rowCount(); ++i)
             for (QLineEdit* field : row(i)->findChildren<QLineEdit*>())
                 if (field->isVisible())
-                    QVERIFY2(field->width() >= 40, qPrintable(QString("%1 px").arg(field->width())));
+                    QVERIFY2(field->width() >= 28, qPrintable(QString("%1 px").arg(field->width())));
+        auto* description = row(0)->findChildren<TextCell*>()[1];
+        QCOMPARE(description->text(), QString("Base plate thickness, ground both sides"));
+        QVERIFY(description->isElided());
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), description->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(description, &help);
+        QTRY_COMPARE(QToolTip::text(), description->text());
         // Scrolled to the end, the delete buttons are in view.
         area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
         QAbstractButton* del = named<QAbstractButton>(row(0), locale == "en-US" ? "Delete row" : "删除行");
@@ -143,19 +158,17 @@ private slots:
         header.setWeight(QFont::Medium);
         const QString direction =
             QString::fromStdString(translate(locale.toStdString(), "chain.tableDirection"));
-        const QString description =
+        const QString descriptionLabel =
             QString::fromStdString(translate(locale.toStdString(), "chain.tableDescription"));
         const QFontMetrics fm(header);
-        const auto headersFit = [&] {
-            const ChainTableColumns c = table()->columns();
-            // Centred in its column, the label stays inside it; the description label fits its own.
-            return fm.horizontalAdvance(direction) + 4 <= c.w(ChainColumn::Direction) &&
-                   fm.horizontalAdvance(description) + 4 <= c.w(ChainColumn::Description);
-        };
-        QVERIFY(headersFit());
+        // Centred in its column, the direction label stays inside it at every width; wide, the
+        // description label fits its own column too.
+        QVERIFY(fm.horizontalAdvance(direction) + 4 <= table()->columns().w(ChainColumn::Direction));
         pane->setGeometry(0, 0, 1200, 400);
         QApplication::processEvents();
-        QVERIFY(headersFit());
+        const ChainTableColumns wide = table()->columns();
+        QVERIFY(fm.horizontalAdvance(direction) + 4 <= wide.w(ChainColumn::Direction));
+        QVERIFY(fm.horizontalAdvance(descriptionLabel) + 4 <= wide.w(ChainColumn::Description));
     }
 
     void typingReachesTheStoreAndAbcLeavesTheCalculation() {

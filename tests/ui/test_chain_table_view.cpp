@@ -15,6 +15,7 @@
 #include "ui/workspace/chain_row_editor.hpp"
 #include "ui/workspace/chain_table.hpp"
 #include "ui/workspace/chain_table_pane.hpp"
+#include "ui/workspace/text_cell.hpp"
 #include "ui/workspace/tolerance_field.hpp"
 
 using namespace zelkora;
@@ -236,17 +237,26 @@ private slots:
         QApplication::sendEvent(table(), &help);
         QTRY_COMPARE(QToolTip::text(), QString::fromStdString(translate("en-US", "chain.tableCpTooltip")));
 
-        for (int width : {760, 520}) {
-            pane->setGeometry(0, 0, width, 400);
-            QApplication::processEvents();
-            auto* part = named<QLineEdit>(row(0), "Hole part");
-            part->setText("ABCDE-1234");
-            // With the cursor at the end, a text wider than the field scrolls its start out of view.
-            part->setCursorPosition(part->text().size());
-            const int start = part->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() -
-                              part->fontMetrics().horizontalAdvance(part->text());
-            QVERIFY2(start >= 2, qPrintable(QString("text starts at %1 at width %2").arg(start).arg(width)));
-        }
+        // At the table's width in a 1280 × 800 window the code shows whole; in a compacted table
+        // it shows its start, ends in "…" and says itself whole in the tooltip.
+        pane->setGeometry(0, 0, 760, 400);
+        QApplication::processEvents();
+        auto* part = named<TextCell>(row(0), "Hole part");
+        QVERIFY(part);
+        part->setText("ABCDE-1234");
+        // With the cursor at the end, a text wider than the field scrolls its start out of view.
+        part->setCursorPosition(part->text().size());
+        const int start = part->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() -
+                          part->fontMetrics().horizontalAdvance(part->text());
+        QVERIFY2(start >= 2, qPrintable(QString("text starts at %1").arg(start)));
+        QVERIFY(!part->isElided());
+        pane->setGeometry(0, 0, 520, 400);
+        QApplication::processEvents();
+        QVERIFY(part->isElided());
+        QVERIFY(part->width() >= part->fontMetrics().horizontalAdvance(QStringLiteral("AB\u2026")));
+        QHelpEvent partHelp(QEvent::ToolTip, QPoint(4, 4), part->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(part, &partHelp);
+        QTRY_COMPARE(QToolTip::text(), QString("ABCDE-1234"));
     }
 };
 

@@ -38,6 +38,14 @@ using namespace zelkora;
 
 namespace {
 
+// The dialog of that kind on screen over the window, if any.
+template <typename D>
+D* shown(QWidget* window) {
+    for (D* d : window->findChildren<D*>())
+        if (d->isVisible()) return d;
+    return nullptr;
+}
+
 void typeInto(QWidget* w, const QString& text) {
     for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
@@ -50,7 +58,11 @@ class TestDialogs : public QObject {
     std::unique_ptr<AppStore> store;
     test::FakeHostServices host;
     std::unique_ptr<QWidget> window;
-    DialogHost* dialogs = nullptr;
+
+    template <typename D>
+    D* shown() const {
+        return ::shown<D>(window.get());
+    }
 
     std::string label() const {
         return formatChainLabel(*store->state().project.chains[0], store->state().locale);
@@ -61,7 +73,7 @@ private slots:
         store = std::make_unique<AppStore>();
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
-        dialogs = new DialogHost(*store, host, window.get());
+        new DialogHost(*store, host, window.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -73,8 +85,8 @@ private slots:
 
     void headerDialogCancelAndSave() {
         const std::string before = label();
-        store->setHeaderDialogOpen(true);
-        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        store->openDialog(Dialog::ChainHeader);
+        ChainHeaderDialog* d = shown<ChainHeaderDialog>();
         QVERIFY(d && d->isVisible());
         QCOMPARE(d->panel()->width(), 672);
         QCOMPARE(d->closeButton()->accessibleName(), QStringLiteral("Close"));  // in the interface's language
@@ -82,33 +94,33 @@ private slots:
         typeInto(d->interfaceIdEdit(), " 42");
         QCOMPARE(label(), before);  // only Save changes the store
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
-        QVERIFY(!store->state().headerDialogOpen);
-        QVERIFY(!dialogs->chainHeaderDialog());
+        QVERIFY(store->state().openDialog == Dialog::None);
+        QVERIFY(!shown<ChainHeaderDialog>());
         QCOMPARE(label(), before);
 
         // Opening again takes a fresh working copy.
-        store->setHeaderDialogOpen(true);
-        d = dialogs->chainHeaderDialog();
+        store->openDialog(Dialog::ChainHeader);
+        d = shown<ChainHeaderDialog>();
         QCOMPARE(d->interfaceIdEdit()->text(), QString("1"));
         d->interfaceIdEdit()->selectAll();
         typeInto(d->interfaceIdEdit(), " 42");
         QTest::mouseClick(d->saveButton(), Qt::LeftButton);
         QCOMPARE(activeHeader(store->state()).interfaceId, std::string(" 42"));  // blanks kept
         QCOMPARE(store->state().project.chains[0]->header.interfaceId, std::string(" 42"));
-        QVERIFY(!store->state().headerDialogOpen);
+        QVERIFY(store->state().openDialog == Dialog::None);
     }
 
     void escapeOverlayAndCrossCloseLikeCancel() {
         for (int way = 0; way < 3; ++way) {
-            store->setHeaderDialogOpen(true);
-            ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+            store->openDialog(Dialog::ChainHeader);
+            ChainHeaderDialog* d = shown<ChainHeaderDialog>();
             QVERIFY(d);
             d->interfaceIdEdit()->selectAll();
             typeInto(d->interfaceIdEdit(), "X");
             if (way == 0) QTest::keyClick(d->interfaceIdEdit(), Qt::Key_Escape);
             if (way == 1) QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5));
             if (way == 2) QTest::mouseClick(d->closeButton(), Qt::LeftButton);
-            QVERIFY2(!store->state().headerDialogOpen, qPrintable(QString::number(way)));
+            QVERIFY2(store->state().openDialog == Dialog::None, qPrintable(QString::number(way)));
             QCOMPARE(activeHeader(store->state()).interfaceId, std::string("1"));
         }
     }
@@ -117,8 +129,8 @@ private slots:
         HeaderPatch p;
         p.axis = std::string();
         store->setHeader(p);
-        store->setHeaderDialogOpen(true);
-        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        store->openDialog(Dialog::ChainHeader);
+        ChainHeaderDialog* d = shown<ChainHeaderDialog>();
         QCOMPARE(d->axisBox()->currentText(), QString("Z"));
         QCOMPARE(d->axisBox()->itemText(0), QString("X"));
         d->save();
@@ -126,11 +138,11 @@ private slots:
     }
 
     void workingCopyFollowsTheStoredHeader() {
-        store->setHeaderDialogOpen(true);
+        store->openDialog(Dialog::ChainHeader);
         HeaderPatch p;
         p.version = std::string("2.0");
         store->setHeader(p);
-        QCOMPARE(dialogs->chainHeaderDialog()->workingCopy().version, std::string("2.0"));
+        QCOMPARE(shown<ChainHeaderDialog>()->workingCopy().version, std::string("2.0"));
     }
 
     void dateFieldCalendarAndClearing() {
@@ -144,6 +156,9 @@ private slots:
         MonthCalendar* cal = field.openCalendar();
         QVERIFY(cal);
         QCOMPARE(cal->title(), QString("January 2024"));
+        MonthCalendar zh("zh-CN");
+        zh.showMonth(2024, 12);
+        QCOMPARE(zh.title(), QString::fromUtf8("2024年12月"));
         QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
         // The first shown day is the Sunday before 1 January 2024 (a Monday).
         QCOMPARE(cal->dayButtons().first()->property("date").toDate(), QDate(2023, 12, 31));
@@ -177,8 +192,8 @@ private slots:
     }
 
     void projectSettingsStoresTheNameAsTyped() {
-        store->setProjectSettingsOpen(true);
-        ProjectSettingsDialog* d = dialogs->projectSettingsDialog();
+        store->openDialog(Dialog::ProjectSettings);
+        ProjectSettingsDialog* d = shown<ProjectSettingsDialog>();
         QVERIFY(d);
         QCOMPARE(d->panel()->width(), 448);
         QVERIFY(d->nameEdit()->hasFocus());
@@ -186,10 +201,10 @@ private slots:
         d->nameEdit()->clear();
         QTest::keyClick(d->nameEdit(), Qt::Key_Return);
         QCOMPARE(store->state().project.projectName, std::string());
-        QVERIFY(!store->state().projectSettingsOpen);
+        QVERIFY(store->state().openDialog == Dialog::None);
 
-        store->setProjectSettingsOpen(true);
-        d = dialogs->projectSettingsDialog();
+        store->openDialog(Dialog::ProjectSettings);
+        d = shown<ProjectSettingsDialog>();
         typeInto(d->nameEdit(), " Rig ");
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
         QCOMPARE(store->state().project.projectName, std::string(" Rig "));
@@ -197,16 +212,15 @@ private slots:
 
     void newProjectTrimsTheNameAndReplacesTheProject() {
         store->addToleranceChain();
-        store->setProjectSettingsOpen(false);
-        dialogs->openNewProject();
-        NewProjectDialog* d = dialogs->newProjectDialog();
+        store->openDialog(Dialog::NewProject);
+        NewProjectDialog* d = shown<NewProjectDialog>();
         QVERIFY(d && d->nameEdit()->text().isEmpty());
         typeInto(d->nameEdit(), "  Rig  ");
         QTest::keyClick(d->nameEdit(), Qt::Key_Enter);
         QCOMPARE(store->state().project.projectName, std::string("Rig"));
         QCOMPARE(store->state().project.chains.size(), size_t(1));
         QCOMPARE(activeRows(store->state()).size(), size_t(3));
-        QVERIFY(!dialogs->newProjectDialog());
+        QVERIFY(!shown<NewProjectDialog>());
     }
 
     void summaryCountsAndIncludesUnsavedEdits() {
@@ -216,8 +230,8 @@ private slots:
         na.upperLimit = LimitValue::na();
         store->setSpecification(na);
         store->selectChain(store->state().project.chains[0]->id);
-        dialogs->openProjectSummary();
-        ProjectSummaryDialog* d = dialogs->projectSummaryDialog();
+        store->openDialog(Dialog::ProjectSummary);
+        ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
         QCOMPARE(d->panel()->width(), 1024);
         QCOMPARE(d->rows().size(), size_t(2));
@@ -235,7 +249,7 @@ private slots:
         QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(d, &esc);
-        QVERIFY(!dialogs->projectSummaryDialog());
+        QVERIFY(!shown<ProjectSummaryDialog>());
     }
 
     // The summary table fills a dialog wider than it needs and scrolls sideways only in a narrower
@@ -251,8 +265,8 @@ private slots:
         QFETCH(int, windowWidth);
         QFETCH(bool, fits);
         window->resize(windowWidth, 800);
-        dialogs->openProjectSummary();
-        ProjectSummaryDialog* d = dialogs->projectSummaryDialog();
+        store->openDialog(Dialog::ProjectSummary);
+        ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
         QApplication::processEvents();
         auto* scroll = qobject_cast<QScrollArea*>(d->table()->parentWidget()->parentWidget());
@@ -287,8 +301,8 @@ private slots:
         store->addToleranceChain();
         for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
             store->setLocale(locale);
-            dialogs->openProjectSummary();
-            ProjectSummaryDialog* d = dialogs->projectSummaryDialog();
+            store->openDialog(Dialog::ProjectSummary);
+            ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
             QVERIFY(d);
             QApplication::processEvents();
             ProjectSummaryTable* table = d->table();
@@ -323,8 +337,8 @@ private slots:
     }
 
     void aboutListsTheFactsAndOpensTheDownloadPage() {
-        dialogs->openAbout();
-        AboutDialog* d = dialogs->aboutDialog();
+        store->openDialog(Dialog::About);
+        AboutDialog* d = shown<AboutDialog>();
         QVERIFY(d);
         QStringList texts;
         for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
@@ -349,8 +363,8 @@ private slots:
 
     void narrowWindowsStackTheButtonsAndLimitTheWidth() {
         window->resize(600, 500);
-        store->setHeaderDialogOpen(true);
-        ChainHeaderDialog* d = dialogs->chainHeaderDialog();
+        store->openDialog(Dialog::ChainHeader);
+        ChainHeaderDialog* d = shown<ChainHeaderDialog>();
         QVERIFY(d->panel()->width() <= 512);
         QVERIFY(d->panel()->height() <= 500 * 9 / 10);
         // The confirming button stands on top.
@@ -429,28 +443,28 @@ private slots:
                 menu->openMenu()->grab().toImage().save(base + "align-menu.png");
                 menu->openMenu()->close();
 
-                s.setHeaderDialogOpen(true);
+                s.openDialog(Dialog::ChainHeader);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "header-dialog.png");
-                ChainHeaderDialog* hd = d.chainHeaderDialog();
+                ChainHeaderDialog* hd = ::shown<ChainHeaderDialog>(&w);
                 hd->dateField()->openPopup();
                 QTest::qWait(50);
                 hd->dateField()->openCalendar()->window()->grab().save(base + "calendar.png");
                 hd->dateField()->openCalendar()->window()->close();
                 hd->cancel();
 
-                d.openProjectSummary();
+                s.openDialog(Dialog::ProjectSummary);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "summary.png");
-                d.projectSummaryDialog()->closeButton()->click();
-                d.openAbout();
+                ::shown<ProjectSummaryDialog>(&w)->closeButton()->click();
+                s.openDialog(Dialog::About);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "about.png");
-                d.aboutDialog()->closeButton()->click();
-                s.setProjectSettingsOpen(true);
+                ::shown<AboutDialog>(&w)->closeButton()->click();
+                s.openDialog(Dialog::ProjectSettings);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "settings.png");
-                s.setProjectSettingsOpen(false);
+                s.closeDialog(Dialog::ProjectSettings);
             }
         }
         ThemeNotifier::instance().setDark(false);
@@ -458,10 +472,10 @@ private slots:
 
     void headerDialogOnlyInTheExplorerView() {
         store->setActiveView("help");
-        store->setHeaderDialogOpen(true);
-        QVERIFY(!dialogs->chainHeaderDialog());
+        store->openDialog(Dialog::ChainHeader);
+        QVERIFY(!shown<ChainHeaderDialog>());
         store->setActiveView("explorer");
-        QVERIFY(dialogs->chainHeaderDialog());
+        QVERIFY(shown<ChainHeaderDialog>());
     }
 };
 

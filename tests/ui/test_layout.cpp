@@ -5,12 +5,15 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include "chain_table_fixtures.hpp"
 #include "core/persistence/window_placement.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/app_views.hpp"
+#include "ui/kit/catalogue_text.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
@@ -19,6 +22,9 @@
 #include "ui/menus/main_menu.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
+#include "ui/workspace/chain_row_editor.hpp"
+#include "ui/workspace/chain_table.hpp"
+#include "ui/workspace/chain_table_pane.hpp"
 
 using namespace zelkora;
 using namespace zelkora::test;
@@ -71,12 +77,82 @@ private slots:
         QCOMPARE(f.window->objectName(), QString("main"));
     }
 
-    void smallWindowKeepsMinimums() {
-        WindowFixture f(nullptr, QSize(800, 600));
+    // A first start in a window narrower than 1024 px begins with the explorer collapsed, which
+    // is remembered as usual; the Explorer button opens it at its minimum. A remembered layout
+    // keeps its explorer in a small window, with the panels' minimums.
+    void narrowFirstStartCollapsesTheExplorer() {
+        auto kv = std::make_shared<MemoryKeyValueStore>();
+        {
+            WindowFixture f(kv, QSize(800, 600));
+            auto* g = f.window->mainLayout()->group();
+            QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
+            QVERIFY(!f.store->state().sidebarVisible && f.store->state().previewOpen);
+            QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
+            QVERIFY(!f.window->mainLayout()->layoutButtons()->sidebarButton()->isChecked());
+        }
+        {
+            WindowFixture f(kv, QSize(800, 600));
+            QVERIFY(!f.store->state().sidebarVisible);
+            QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Tolerance Chains"), Qt::LeftButton);
+            settle();
+            QVERIFY(f.store->state().sidebarVisible);
+        }
+        WindowFixture f(kv, QSize(800, 600));
         auto* g = f.window->mainLayout()->group();
         QVERIFY(px(g, MainLayout::EXPLORER) >= 199);
         QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
         QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen);
+    }
+
+    // At the first size, a fresh start shows five rows whole with their Nominal and Tolerance
+    // fields in view, without a sideways scroll, in both languages (the Chinese labels are wider).
+    void firstWindowShowsFiveRowsWithNominalAndTolerance_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en-US") << "en-US";
+        QTest::newRow("zh-CN") << "zh-CN";
+    }
+
+    void firstWindowShowsFiveRowsWithNominalAndTolerance() {
+        QFETCH(QString, locale);
+        const std::string loc = locale.toStdString();
+        AppStore store;
+        store.setLocale(loc);
+        std::vector<ChainRow> rows;
+        for (int i = 0; i < 8; ++i) rows.push_back(table_test::linearRow("r" + std::to_string(i), i + 1));
+        rows.push_back(table_test::fitRow("fit", 9));
+        table_test::load(store, rows);
+        FakeHostServices host;
+        MainWindow window(store, host, makeAppViews(store, host));
+        window.resize(INITIAL_WINDOW_WIDTH, INITIAL_WINDOW_HEIGHT);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* pane = window.findChild<ChainTablePane*>();
+        QVERIFY(pane);
+        QWidget* view = pane->scrollArea()->viewport();
+        QCOMPARE(pane->scrollArea()->horizontalScrollBar()->value(), 0);
+        const auto placed = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+        for (int i = 0; i < 5; ++i) {
+            ChainRowEditor* row = pane->table()->editorAt(i);
+            QVERIFY(row);
+            const QRect r = placed(row);
+            QVERIFY2(r.top() >= 0 && r.bottom() <= view->height() - 1,
+                     qPrintable(QString("row %1 at %2..%3 of %4")
+                                    .arg(i)
+                                    .arg(r.top())
+                                    .arg(r.bottom())
+                                    .arg(view->height())));
+            for (const char* key : {"chain.nominalDimension", "chain.dimensionTolerance"}) {
+                auto* field = table_test::named(row, catalogueText(loc, key));
+                QVERIFY2(field && field->isVisible(), key);
+                QVERIFY2(view->rect().contains(placed(field)),
+                         qPrintable(QString("%1 of row %2 ends at x %3 of %4")
+                                        .arg(key)
+                                        .arg(i)
+                                        .arg(placed(field).right())
+                                        .arg(view->width())));
+            }
+        }
     }
 
     void dragExplorer_data() {

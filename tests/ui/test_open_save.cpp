@@ -127,7 +127,8 @@ private slots:
         LogCapture log;
         f.window->fileActions()->save();
         settle();
-        QCOMPARE(log.count("直接保存失败，改用另存为对话框: Permission denied"), 1);
+        QCOMPARE(log.count("Saving to the known path failed, asking for a file instead: Permission denied"),
+                 1);
         QCOMPARE(f.host.saveDialogs.size(), 2);
         QCOMPARE(f.host.saveDialogs[1].defaultPath, QString("/srv/old.zelkora.json"));
         QCOMPARE(f.host.saveDialogs[1].title, QString("Save Project"));
@@ -156,7 +157,7 @@ private slots:
         LogCapture log;
         f.window->fileActions()->save();
         settle();
-        QCOMPARE(log.count("保存项目失败: Permission denied"), 1);
+        QCOMPARE(log.count("Saving the project failed: Permission denied"), 1);
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].text,
                  SAVE_FAILED + "\n\nReason: the system reports “Permission denied”.");
@@ -333,7 +334,7 @@ private slots:
         LogCapture log;
         f.window->fileActions()->open();
         settle();
-        QCOMPARE(log.count("打开项目失败: "), 1);
+        QCOMPARE(log.count("Opening the project failed: "), 1);
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].title, title);
         QCOMPARE(f.host.messages[0].text, message);

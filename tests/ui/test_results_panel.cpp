@@ -22,24 +22,10 @@
 using namespace zelkora;
 using namespace zelkora::results_test;
 
-namespace {
-
-QWidget* byName(QWidget* root, const QString& name) {
-    for (QWidget* w : root->findChildren<QWidget*>())
-        if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
-    return nullptr;
-}
-
-}  // namespace
-
 class TestResultsPanel : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
-    }
+    void initTestCase() { startLight(); }
 
     void seedChainFigures() {
         AppStore store;
@@ -194,7 +180,7 @@ private slots:
         panel.resize(320, 700);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        auto* collapse = qobject_cast<QAbstractButton*>(byName(&panel, "Collapse results summary"));
+        auto* collapse = qobject_cast<QAbstractButton*>(visibleNamed(&panel, "Collapse results summary"));
         QVERIFY(collapse);
         QTest::mouseClick(collapse, Qt::LeftButton);
         QVERIFY(!store.state().previewOpen);
@@ -204,7 +190,7 @@ private slots:
         auto* title = panel.collapsedStrip()->findChild<VerticalTitle*>();
         QCOMPARE(title->text(), QString("Results Summary"));
         QVERIFY(title->height() > title->width());  // written top to bottom
-        auto* expand = qobject_cast<QAbstractButton*>(byName(&panel, "Expand results summary"));
+        auto* expand = qobject_cast<QAbstractButton*>(visibleNamed(&panel, "Expand results summary"));
         QVERIFY(expand);
         QCOMPARE(expand->geometry().top(), 8);
         QTest::mouseClick(expand, Qt::LeftButton);
@@ -277,6 +263,25 @@ private slots:
                                     .arg(r.left())
                                     .arg(viewport->width())));
         }
+    }
+
+    // Figure labels take their muted colour from the panel's sheet, and follow a theme switch.
+    void figureLabelsFollowTheTheme() {
+        AppStore store;
+        ResultsSummaryPanel panel(store);
+        const auto labelColours = [&panel] {
+            QSet<QRgb> seen;
+            for (QLabel* l : panel.findChildren<QLabel*>(QStringLiteral("figureLabel"))) {
+                l->ensurePolished();
+                seen.insert(l->palette().color(QPalette::WindowText).rgb());
+            }
+            return seen;
+        };
+        QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
+        ThemeNotifier::instance().setDark(true);
+        QCOMPARE(labelColours(), QSet<QRgb>{darkPalette().mutedForeground.rgb()});
+        ThemeNotifier::instance().setDark(false);
+        QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
     }
 
     // The 1 px line between two sections is painted in the border colour.

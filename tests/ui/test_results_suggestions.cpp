@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/store/app_store.hpp"
+#include "results_chain_fixtures.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_summary_panel.hpp"
@@ -12,25 +13,12 @@
 #include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
-
-namespace {
-
-QAbstractButton* buttonNamed(QWidget* root, const QString& name) {
-    for (auto* b : root->findChildren<QAbstractButton*>())
-        if (b->accessibleName() == name && b->isVisibleTo(root)) return b;
-    return nullptr;
-}
-
-}  // namespace
+using namespace zelkora::results_test;
 
 class TestResultsSuggestions : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
-    }
+    void initTestCase() { startLight(); }
 
     void methodsOfTheSeedChain() {
         AppStore store;
@@ -49,7 +37,7 @@ private slots:
         ResultsSummaryPanel panel(store);
         panel.resize(360, 900);
         panel.show();
-        QAbstractButton* apply = buttonNamed(&panel, "Apply: Scale every tolerance");
+        QAbstractButton* apply = visibleNamed<QAbstractButton>(&panel, "Apply: Scale every tolerance");
         QVERIFY(apply);
         const std::size_t steps = store.history().undoCount();
         apply->click();
@@ -57,12 +45,13 @@ private slots:
         const double cpk = store.state().analysis.cpk.number();
         QVERIFY2(cpk >= 1.9 - 1e-12 && cpk < 1.91, qPrintable(QString::number(cpk)));
         // Reached: the panel now offers no scaling.
-        QVERIFY(!buttonNamed(&panel, "Apply: Scale every tolerance"));
+        QVERIFY(!visibleNamed<QAbstractButton>(&panel, "Apply: Scale every tolerance"));
         store.undo();
         QVERIFY(store.state().analysis.cpk.number() < 1.9);
 
         // The worst-case tolerance of the picked part: by default the largest contributor, row A.
-        QAbstractButton* worstCase = buttonNamed(&panel, "Apply: Tolerance for the worst case");
+        QAbstractButton* worstCase =
+            visibleNamed<QAbstractButton>(&panel, "Apply: Tolerance for the worst case");
         QVERIFY(worstCase);
         worstCase->click();
         const ChainAnalysis& a = store.state().analysis;
@@ -75,7 +64,7 @@ private slots:
         ResultsSummaryPanel panel(store);
         panel.resize(360, 900);
         panel.show();
-        QAbstractButton* show = buttonNamed(&panel, "Show the contributions chart");
+        QAbstractButton* show = visibleNamed<QAbstractButton>(&panel, "Show the contributions chart");
         QVERIFY(show);
         show->click();
         QCOMPARE(store.state().resultsChart, std::string(RESULTS_CHART_CONTRIBUTIONS));

@@ -48,13 +48,8 @@ private slots:
     // Project opens its dialog, F1 the user guide, Ctrl+Q closes the window; none acts behind a
     // modal dialog.
     void windowKeys() {
-        int newProjects = 0;
         ViewFactory views = plainViews();
-        views.dialogs = [&newProjects](QWidget*) {
-            DialogEntryPoints d;
-            d.newProject = [&newProjects] { ++newProjects; };
-            return d;
-        };
+        views.dialogs = [](QWidget*) { return DialogEntryPoints{.workspaceDialogs = true}; };
         WindowFixture f(nullptr, QSize(1280, 800), views);
         auto* cell = findByName<QLineEdit>(f.window.get(), "cell");
         QVERIFY(cell);
@@ -68,7 +63,8 @@ private slots:
         QCOMPARE(f.host.saveDialogs[1].title, QString("Save As"));
         QTest::keyClick(cell, Qt::Key_N, Qt::ControlModifier);
         settle();
-        QCOMPARE(newProjects, 1);
+        QCOMPARE(f.store->state().openDialog, Dialog::NewProject);
+        f.store->closeDialog(Dialog::NewProject);
         QTest::keyClick(cell, Qt::Key_F1);
         settle();
         QCOMPARE(f.store->state().activeView, std::string(VIEW_HELP));
@@ -80,7 +76,7 @@ private slots:
             QTest::keyClick(&dialog, Qt::Key_N, Qt::ControlModifier);
             QTest::keyClick(&dialog, Qt::Key_Q, Qt::ControlModifier);
             settle();
-            QCOMPARE(newProjects, 1);
+            QCOMPARE(f.store->state().openDialog, Dialog::None);
             QVERIFY(f.window->isVisible());
         }
         QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);

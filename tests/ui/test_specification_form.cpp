@@ -1,5 +1,6 @@
 // The workspace header and specification form: limits, gasket mode, target Cpk, responsive grid.
 #include <QCheckBox>
+#include <QLabel>
 #include <QtTest>
 
 #include "core/store/app_store.hpp"
@@ -142,20 +143,44 @@ private slots:
         QCOMPARE(info->accessibleName(), QString("Chain Info"));
         QCOMPARE(info->toolTip(), QString("Chain Info"));
         QTest::mouseClick(info, Qt::LeftButton);
-        QVERIFY(store->state().headerDialogOpen);
+        QVERIFY(store->state().openDialog == Dialog::ChainHeader);
     }
 
-    void narrowWindowsStackTheTargetBelowTheForm() {
+    // Wide, form and target share the width; narrow, the target is one more field at the end of
+    // the form's first line, limits or gasket, its fields level and its labels whole.
+    void narrowWindowsPutTheTargetInTheFormsLine() {
         QCOMPARE(header->gridColumns(), 2);
         QCOMPARE(form()->gasketColumns(), 4);
-        QWidget* targetCell = header->targetCpkField()->parentWidget();
-        QVERIFY(targetCell->mapTo(header.get(), QPoint(0, 0)).x() > 0);
+        QWidget* target = header->targetCpkField();
+        const auto at = [this](QWidget* w) { return w->mapTo(header.get(), QPoint(0, 0)); };
+        QVERIFY(at(target).x() > form()->geometry().right());
         header->resize(800, 400);
         QCOMPARE(header->gridColumns(), 1);
         QCOMPARE(form()->gasketColumns(), 4);
-        QTRY_VERIFY(targetCell->mapTo(header.get(), QPoint(0, 0)).y() > form()->geometry().bottom());
+        QTRY_COMPARE(at(target).y(), at(form()->upperLimitField()).y());
+        QVERIFY(at(target).x() > at(form()->upperLimitField()).x() + form()->upperLimitField()->width());
+        QTRY_VERIFY2(
+            qAbs(target->width() - form()->upperLimitField()->width()) <= 2,
+            qPrintable(QString("%1 vs %2").arg(target->width()).arg(form()->upperLimitField()->width())));
+        QVERIFY(form()->upperLimitField()->width() > header->width() / 4);
+        QVERIFY(at(target).x() + target->width() <= header->width());
+
+        form()->gasketModeBox()->click();
+        QApplication::processEvents();
+        NumericField* maxCompression = field("Max Compression %");
+        QVERIFY(maxCompression);
+        QTRY_COMPARE(at(target).y(), at(maxCompression).y());
+        QVERIFY(at(target).x() > at(maxCompression).x());
+        for (QLabel* label : header->findChildren<QLabel*>())
+            if (label->isVisible() && label->buddy())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
         header->resize(600, 400);
         QCOMPARE(form()->gasketColumns(), 2);
+        QTRY_COMPARE(at(target).y(), at(field("Gasket Tolerance (±)")).y());
+
+        header->resize(1280, 400);
+        QTRY_VERIFY(at(target).x() > form()->geometry().right());
+        QVERIFY(target->isVisible());
     }
 
     void formFollowsTheActiveChain() {

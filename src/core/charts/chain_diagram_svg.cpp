@@ -217,19 +217,8 @@ void drawShaftHole(Writer& w, const DiagramLayout& layout, const DiagramSegment&
              "\" font-weight=\"600\" fill=\"" + P::fg + "\">" + escapeXml(fitLabel(s)) + "</text>\n";
 }
 
-}  // namespace
-
-std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
-                                                    const Specification& specification,
-                                                    const ChainAnalysis& analysis, std::string_view locale,
-                                                    std::optional<double> displayWidth,
-                                                    std::optional<double> displayHeight) {
-    const ChainDiagramModel model = buildChainDiagramModel(chainRows, specification, analysis.nominalGap);
-    const std::optional<DiagramLayout> layoutOpt = computeDiagramLayout(model);
-    if (!layoutOpt) return std::nullopt;
-    const DiagramLayout& layout = *layoutOpt;
-
-    // The drawing widens to hold the labels beside hole/shaft pictures at its right end.
+// The drawing widens to hold the labels beside hole/shaft pictures at its right end.
+double drawingWidth(const ChainDiagramModel& model, const DiagramLayout& layout) {
     double width = layout.width;
     for (std::size_t i = 0; i < model.segments.size(); ++i) {
         if (!layout.shaftHole[i]) continue;
@@ -238,12 +227,14 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
             D::labelGap + estimateTextWidth(fitLabel(model.segments[i]), FIT_LABEL_SIZE, true);
         width = std::max(width, std::ceil(right + D::labelGap));
     }
+    return width;
+}
 
-    Writer w;
-    w.out.reserve(4096 + model.segments.size() * 900);
-    w.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + n(width) + " " + n(layout.height) +
+void writeOpening(Writer& w, double width, double height, std::optional<double> displayWidth,
+                  std::optional<double> displayHeight, std::string_view locale) {
+    w.out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + n(width) + " " + n(height) +
              "\" width=\"" + n(displayWidth.value_or(width)) + "\" height=\"" +
-             n(displayHeight.value_or(layout.height)) + "\" role=\"img\" aria-label=\"" +
+             n(displayHeight.value_or(height)) + "\" role=\"img\" aria-label=\"" +
              escapeXml(translate(locale, "chain.diagramAriaLabel")) +
              "\" font-family=\"ui-monospace, monospace\">\n";
     w.out += "<defs>\n";
@@ -255,99 +246,110 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
             colour + "\" stroke-width=\"0.7\"/></pattern>\n";
     }
     w.out += "</defs>\n";
+}
 
-    const std::size_t bandCount = layout.rows.size();
+// One band: its base line, its blocks (labels kept apart) and their dimension lines.
+void writeBand(Writer& w, const ChainDiagramModel& model, const DiagramLayout& layout, std::size_t k,
+               double width) {
     const auto indexOf = [&](const DiagramSegment* s) {
         return static_cast<std::size_t>(s - model.segments.data());
     };
-    for (std::size_t k = 0; k < bandCount; ++k) {
-        const DiagramRow& row = layout.rows[k];
-        const BandLayout band = layout.band(row.rowIndex);
-        const bool lastBand = k + 1 == bandCount;
-        w.out += "<g>\n";
-        w.line(D::paddingLeft, band.blockTop + band.blockHeight, D::width - D::paddingRight,
-               band.blockTop + band.blockHeight, P::border, 1);
-        // The blocks of one band stand side by side; a short block's label would run over its
-        // neighbour's, so the band's labels are kept apart (and inside the drawing) as one line.
-        std::vector<LabelSpan> spans;
-        for (const DiagramSegment* s : row.segments) {
-            const std::size_t i = indexOf(s);
-            const double centre =
-                (layout.scale(layout.extents[i].visualStart) + layout.scale(layout.extents[i].visualEnd)) / 2;
-            spans.push_back({centre, estimateTextWidth(blockText(*s), LABEL_SIZE, true)});
-        }
-        const std::vector<double> labelX = nudgeLabels(spans, LABEL_GAP, 0, width);
-        for (std::size_t j = 0; j < row.segments.size(); ++j) {
-            const DiagramSegment* s = row.segments[j];
-            const std::size_t i = indexOf(s);
-            const double x1 = layout.scale(layout.extents[i].visualStart);
-            const double x2 = layout.scale(layout.extents[i].visualEnd);
-            if (layout.shaftHole[i])
-                drawShaftHole(w, layout, *s, *layout.shaftHole[i], x1, x2, band, lastBand);
-            else
-                drawLinear(w, *s, x1, x2, band, labelX[j]);
-        }
-        PathData dimLines;
-        PathData dimHeads;
-        for (const DiagramSegment* s : row.segments) {
-            const std::size_t i = indexOf(s);
-            if (layout.shaftHole[i] || s->value == 0) continue;
-            Writer::dimensionGeometry(dimLines, dimHeads, layout.scale(layout.extents[i].visualStart),
-                                      layout.scale(layout.extents[i].visualEnd), band.dimLineY,
-                                      Writer::Arrows::Terminal, s->direction);
-        }
-        w.dimensionPaths(dimLines, dimHeads);
-        w.out += "</g>\n";
+    const DiagramRow& row = layout.rows[k];
+    const BandLayout band = layout.band(row.rowIndex);
+    const bool lastBand = k + 1 == layout.rows.size();
+    w.out += "<g>\n";
+    w.line(D::paddingLeft, band.blockTop + band.blockHeight, D::width - D::paddingRight,
+           band.blockTop + band.blockHeight, P::border, 1);
+    // The blocks of one band stand side by side; a short block's label would run over its
+    // neighbour's, so the band's labels are kept apart (and inside the drawing) as one line.
+    std::vector<LabelSpan> spans;
+    for (const DiagramSegment* s : row.segments) {
+        const std::size_t i = indexOf(s);
+        const double centre =
+            (layout.scale(layout.extents[i].visualStart) + layout.scale(layout.extents[i].visualEnd)) / 2;
+        spans.push_back({centre, estimateTextWidth(blockText(*s), LABEL_SIZE, true)});
     }
+    const std::vector<double> labelX = nudgeLabels(spans, LABEL_GAP, 0, width);
+    for (std::size_t j = 0; j < row.segments.size(); ++j) {
+        const DiagramSegment* s = row.segments[j];
+        const std::size_t i = indexOf(s);
+        const double x1 = layout.scale(layout.extents[i].visualStart);
+        const double x2 = layout.scale(layout.extents[i].visualEnd);
+        if (layout.shaftHole[i])
+            drawShaftHole(w, layout, *s, *layout.shaftHole[i], x1, x2, band, lastBand);
+        else
+            drawLinear(w, *s, x1, x2, band, labelX[j]);
+    }
+    PathData dimLines;
+    PathData dimHeads;
+    for (const DiagramSegment* s : row.segments) {
+        const std::size_t i = indexOf(s);
+        if (layout.shaftHole[i] || s->value == 0) continue;
+        Writer::dimensionGeometry(dimLines, dimHeads, layout.scale(layout.extents[i].visualStart),
+                                  layout.scale(layout.extents[i].visualEnd), band.dimLineY,
+                                  Writer::Arrows::Terminal, s->direction);
+    }
+    w.dimensionPaths(dimLines, dimHeads);
+    w.out += "</g>\n";
+}
 
-    for (std::size_t k = 0; k + 1 < bandCount; ++k) {
+// Where one band ends and the next begins, a dashed line joins them.
+void writeBandJoins(Writer& w, const ChainDiagramModel& model, const DiagramLayout& layout) {
+    for (std::size_t k = 0; k + 1 < layout.rows.size(); ++k) {
         const DiagramRow& row = layout.rows[k];
         const DiagramSegment* last = row.segments.back();
-        if (layout.shaftHole[indexOf(last)]) continue;
+        if (layout.shaftHole[static_cast<std::size_t>(last - model.segments.data())]) continue;
         const double x = layout.scale(last->end);
         w.line(x, layout.band(row.rowIndex).dimLineY + 5, x,
                layout.band(layout.rows[k + 1].rowIndex).blockTop, P::muted, 1, "3 3");
     }
+}
 
+// The specification limits on the bottom line, their labels kept apart.
+void writeLimits(Writer& w, const ChainDiagramModel& model, const DiagramLayout& layout, double y,
+                 double width, std::string_view locale) {
+    const bool hasLower = model.specLower.isNumber();
+    const bool hasUpper = model.specUpper.isNumber();
+    if (!hasLower && !hasUpper) return;
+    const double lx = hasLower ? layout.scale(model.specLower.number()) : D::paddingLeft;
+    const double ux = hasUpper ? layout.scale(model.specUpper.number()) : D::width - D::paddingRight;
+    w.line(lx, y, ux, y, P::red, 1.5, (hasLower && hasUpper) ? nullptr : "4 2");
+    const std::string lowerText = hasLower ? translate(locale, "chain.diagramLowerLimit") + " " +
+                                                 formatChartNumber(model.specLower.number())
+                                           : std::string();
+    const std::string upperText = hasUpper ? translate(locale, "chain.diagramUpperLimit") + " " +
+                                                 formatChartNumber(model.specUpper.number())
+                                           : std::string();
+    // Close limits would print their labels on top of each other: they are kept apart.
+    std::vector<LabelSpan> spans;
+    if (hasLower) spans.push_back({lx, estimateTextWidth(lowerText, 8, true)});
+    if (hasUpper) spans.push_back({ux, estimateTextWidth(upperText, 8, true)});
+    const std::vector<double> labelX = nudgeLabels(spans, 8, 0, width);
+    const auto limit = [&](double x, double textX, const std::string& text) {
+        w.line(x, y - 4, x, y + 4, P::red, 1.5);
+        w.out += "<text x=\"" + n(textX) + "\" y=\"" + n(y + 12) +
+                 "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" + P::spec + "\">" + escapeXml(text) +
+                 "</text>\n";
+    };
+    if (hasLower) limit(lx, labelX[0], lowerText);
+    if (hasUpper) limit(ux, labelX[hasLower ? 1 : 0], upperText);
+}
+
+// Under the bands: the origin and end lines, the accumulated sum, the limits and the two tolerances.
+void writeSummary(Writer& w, const ChainDiagramModel& model, const DiagramLayout& layout,
+                  const ChainAnalysis& analysis, double width, std::string_view locale) {
     const double bottomY = layout.summaryY + 18;
     const double originX = layout.scale(layout.originMm);
     const double endX = layout.scale(layout.visualEndMm);
     w.line(originX, D::paddingTop, originX, bottomY, P::muted, 1, "3 3");
     const bool lastIsFit = model.segments.back().itemType == ItemType::ShaftHole;
-    const double lastTop = layout.band(bandCount == 0 ? 0 : layout.rows.back().rowIndex).blockTop;
+    const double lastTop = layout.band(layout.rows.empty() ? 0 : layout.rows.back().rowIndex).blockTop;
     w.line(endX, lastTop - (lastIsFit ? 6 : 4), endX, bottomY, P::muted, 1, "3 3");
 
     w.dimensionLine(originX, endX, layout.summaryY, Writer::Arrows::Both, 1, width,
                     "\u03a3 = " + formatChartNumber(model.nominalTotalSigned),
                     translate(locale, "chain.diagramAccumulatedSum"));
-
-    const bool hasLower = model.specLower.isNumber();
-    const bool hasUpper = model.specUpper.isNumber();
-    if (hasLower || hasUpper) {
-        const double y = bottomY;
-        const double lx = hasLower ? layout.scale(model.specLower.number()) : D::paddingLeft;
-        const double ux = hasUpper ? layout.scale(model.specUpper.number()) : D::width - D::paddingRight;
-        w.line(lx, y, ux, y, P::red, 1.5, (hasLower && hasUpper) ? nullptr : "4 2");
-        const std::string lowerText = hasLower ? translate(locale, "chain.diagramLowerLimit") + " " +
-                                                     formatChartNumber(model.specLower.number())
-                                               : std::string();
-        const std::string upperText = hasUpper ? translate(locale, "chain.diagramUpperLimit") + " " +
-                                                     formatChartNumber(model.specUpper.number())
-                                               : std::string();
-        // Close limits would print their labels on top of each other: they are kept apart.
-        std::vector<LabelSpan> spans;
-        if (hasLower) spans.push_back({lx, estimateTextWidth(lowerText, 8, true)});
-        if (hasUpper) spans.push_back({ux, estimateTextWidth(upperText, 8, true)});
-        const std::vector<double> labelX = nudgeLabels(spans, 8, 0, width);
-        const auto limit = [&](double x, double textX, const std::string& text) {
-            w.line(x, y - 4, x, y + 4, P::red, 1.5);
-            w.out += "<text x=\"" + n(textX) + "\" y=\"" + n(y + 12) +
-                     "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" + P::spec + "\">" + escapeXml(text) +
-                     "</text>\n";
-        };
-        if (hasLower) limit(lx, labelX[0], lowerText);
-        if (hasUpper) limit(ux, labelX[hasLower ? 1 : 0], upperText);
-    }
+    writeLimits(w, model, layout, bottomY, width, locale);
 
     const std::string bottom = translate(locale, "chain.diagramWorstCase") + " " +
                                formatPlusMinus(FormatInput::of(analysis.worstCaseTolerance), 3) +
@@ -356,6 +358,27 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
     w.out += "<text x=\"" + n(bottomX) + "\" y=\"" + n(layout.summaryY + 46) +
              "\" text-anchor=\"middle\" font-size=\"8\" fill=\"" + P::muted + "\">" + escapeXml(bottom) +
              "</text>\n";
+}
+
+}  // namespace
+
+std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+                                                    const Specification& specification,
+                                                    const ChainAnalysis& analysis, std::string_view locale,
+                                                    std::optional<double> displayWidth,
+                                                    std::optional<double> displayHeight) {
+    const ChainDiagramModel model = buildChainDiagramModel(chainRows, specification, analysis.nominalGap);
+    const std::optional<DiagramLayout> layoutOpt = computeDiagramLayout(model);
+    if (!layoutOpt) return std::nullopt;
+    const DiagramLayout& layout = *layoutOpt;
+    const double width = drawingWidth(model, layout);
+
+    Writer w;
+    w.out.reserve(4096 + model.segments.size() * 900);
+    writeOpening(w, width, layout.height, displayWidth, displayHeight, locale);
+    for (std::size_t k = 0; k < layout.rows.size(); ++k) writeBand(w, model, layout, k, width);
+    writeBandJoins(w, model, layout);
+    writeSummary(w, model, layout, analysis, width, locale);
     w.out += "</svg>\n";
     return ChainDiagramSvg{std::move(w.out), width, layout.height};
 }

@@ -15,7 +15,7 @@ namespace zelkora {
 inline constexpr const char* HELP_LANG_EN = "en";
 inline constexpr const char* HELP_LANG_ZH = "zh";
 
-// A text in both help languages.
+// A document in both help languages.
 struct HelpText {
     std::string_view zh;
     std::string_view en;
@@ -24,9 +24,7 @@ struct HelpText {
 struct HelpTopic {
     std::string_view id;
     std::string_view icon;  // lucide icon name, drawn from /icons/<icon>.svg
-    HelpText title;
-    HelpText description;
-    HelpText content;  // the Markdown documents
+    HelpText content;       // the Markdown documents; the title and its line are catalogue texts
 };
 
 // The five topics, in the order the topic list shows them.
@@ -44,7 +42,8 @@ struct LocalizedHelpTopic {
 // "zh" or "en" for a language tag such as "zh-TW", "en-US" or "fr-FR"; a missing or empty tag is "en".
 std::string detectHelpLanguage(std::string_view tag);
 
-// The topics in order with the texts of the language; a text empty in it falls back to English.
+// The topics in order with the texts of the language (the catalogue's help.topic.<id>.title and
+// .description); a document empty in it falls back to English.
 std::vector<LocalizedHelpTopic> localizeHelpTopics(std::string_view lang);
 std::vector<LocalizedHelpTopic> localizeHelpTopics(std::span<const HelpTopic> topics, std::string_view lang);
 
@@ -52,7 +51,7 @@ std::vector<LocalizedHelpTopic> localizeHelpTopics(std::span<const HelpTopic> to
 LocalizedHelpTopic findHelpTopic(std::string_view id, std::string_view lang);
 
 // The heading block of the topic list ("Help Docs" and its line) in the language.
-std::string_view helpHeading(std::string_view lang);
-std::string_view helpSubheading(std::string_view lang);
+std::string helpHeading(std::string_view lang);
+std::string helpSubheading(std::string_view lang);
 
 }  // namespace zelkora

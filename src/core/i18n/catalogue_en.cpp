@@ -518,6 +518,23 @@ const StringCatalogue& englishCatalogue() {
         {"report.error.pictureRender", "A picture of the report could not be drawn."},
         {"report.error.canvas", "There is not enough room to draw a picture of the report."},
         {"report.error.writer", "The PDF could not be written."},
+        // The help book follows the system language and reads these through "en" and "zh". The month
+        // title is a QDate format.
+        {"help.heading", "Help Docs"},
+        {"help.subheading", "Methods and operation notes"},
+        {"help.topic.user-guide.title", "User Guide"},
+        {"help.topic.user-guide.description", "Features and common operations"},
+        {"help.topic.linear-dimensions.title", "Unified Stack Calculation"},
+        {"help.topic.linear-dimensions.description", "Nominal gap, worst-case, RSS, and mixed item types"},
+        {"help.topic.shaft-hole.title", "Shaft/Hole Tolerance"},
+        {"help.topic.shaft-hole.description", "Fit alignment, pairing constraints, and clearance variance"},
+        {"help.topic.statistics.title", "Statistics and Process Capability"},
+        {"help.topic.statistics.description", "Cp/Cpk, objective limits, and distribution comparison"},
+        {"help.topic.gasket-tim.title", "Gasket and TIM Compression"},
+        {"help.topic.gasket-tim.description", "Compression-rate-based objective limits"},
+        {"help.topic.simulation.title", "Distributions and Simulation"},
+        {"help.topic.simulation.description", "Part distributions, Monte Carlo and the exact defect rate"},
+        {"date.monthTitleFormat", "MMMM yyyy"},
     };
     return catalogue;
 }

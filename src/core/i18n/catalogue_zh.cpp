@@ -496,6 +496,22 @@ const StringCatalogue& chineseCatalogue() {
         {"report.error.pictureRender", "无法渲染尺寸链示意图"},
         {"report.error.canvas", "无法创建 diagram 画布"},
         {"report.error.writer", "无法写出 PDF 文件"},
+        // The help book's texts (read through "zh") and the calendar's month title (a QDate format).
+        {"help.heading", "帮助文档"},
+        {"help.subheading", "计算方法与操作说明"},
+        {"help.topic.user-guide.title", "使用指南"},
+        {"help.topic.user-guide.description", "软件功能与通用操作"},
+        {"help.topic.linear-dimensions.title", "统一尺寸链叠算"},
+        {"help.topic.linear-dimensions.description", "名义间隙、极值公差、RSS 与混合尺寸项"},
+        {"help.topic.shaft-hole.title", "孔轴公差"},
+        {"help.topic.shaft-hole.description", "孔轴配合、对齐方式、成对约束与间隙方差"},
+        {"help.topic.statistics.title", "统计学与过程能力"},
+        {"help.topic.statistics.description", "Cp / Cpk、目标范围与分布对比图"},
+        {"help.topic.gasket-tim.title", "垫片与 TIM 压缩"},
+        {"help.topic.gasket-tim.description", "垫片压缩率计算"},
+        {"help.topic.simulation.title", "分布与模拟"},
+        {"help.topic.simulation.description", "零件分布、蒙特卡洛模拟与精确不良率"},
+        {"date.monthTitleFormat", "yyyy年M月"},
     };
     return catalogue;
 }

@@ -16,9 +16,10 @@ std::string textOf(const std::variant<std::string, double>& value) {
     return formatShortest(std::get<double>(value));
 }
 
-// The catalogue text, or the key itself when no catalogue knows it.
+// The catalogue text, or the key itself when no catalogue knows it. A short "zh" reads the Chinese
+// catalogue as "zh-CN" does.
 std::string_view lookup(std::string_view locale, std::string_view key) {
-    if (const StringCatalogue* catalogue = catalogueFor(locale)) {
+    if (const StringCatalogue* catalogue = catalogueFor(catalogueLocale(locale))) {
         if (auto it = catalogue->find(key); it != catalogue->end()) return it->second;
     }
     const StringCatalogue& english = englishCatalogue();

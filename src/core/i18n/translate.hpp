@@ -16,7 +16,8 @@ const StringCatalogue& chineseCatalogue();
 // The catalogue of a locale id, or nullptr for any other id.
 const StringCatalogue* catalogueFor(std::string_view locale);
 
-// The text of key for locale, falling back to en-US and then to the key itself.
+// The text of key for locale (any Chinese id reads the Chinese catalogue), falling back to en-US and
+// then to the key itself.
 std::string translate(std::string_view locale, std::string_view key);
 // The same, with the placeholders {name} replaced from params in one pass.
 std::string translate(std::string_view locale, std::string_view key, const TranslateParams& params);

@@ -78,11 +78,9 @@ ProjectSummaryCounts countOutcomes(const std::vector<ProjectSummaryRow>& rows) {
 }
 
 std::vector<ProjectSummaryColumn> projectSummaryColumns(const std::string& locale) {
-    // "zh" reads the Chinese catalogue as "zh-CN" does.
-    const std::string catalogue = isChineseLocale(locale) ? std::string(LOCALE_ZH_CN) : locale;
     using A = SummaryColumnAlign;
     auto col = [&](const char* key, A align, bool mono) {
-        return ProjectSummaryColumn{key, translate(catalogue, std::string("projectSummary.column.") + key),
+        return ProjectSummaryColumn{key, translate(locale, std::string("projectSummary.column.") + key),
                                     align, mono};
     };
     return {

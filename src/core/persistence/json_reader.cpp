@@ -388,6 +388,61 @@ private:
         return 0;
     }
 
+    // The escape sequence at the backslash: its character goes to out.
+    bool parseEscape(std::string& out) {
+        ++pos_;
+        if (atEnd()) return fail("unterminated string");
+        const char e = text_[pos_++];
+        switch (e) {
+            case '"':
+                out.push_back('"');
+                return true;
+            case '\\':
+                out.push_back('\\');
+                return true;
+            case '/':
+                out.push_back('/');
+                return true;
+            case 'b':
+                out.push_back('\b');
+                return true;
+            case 'f':
+                out.push_back('\f');
+                return true;
+            case 'n':
+                out.push_back('\n');
+                return true;
+            case 'r':
+                out.push_back('\r');
+                return true;
+            case 't':
+                out.push_back('\t');
+                return true;
+            case 'u': {
+                unsigned cp = 0;
+                if (!readHex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                    const std::size_t save = pos_;
+                    pos_ += 2;
+                    unsigned low = 0;
+                    if (!readHex4(low)) return false;
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    } else {
+                        pos_ = save;  // a lone high surrogate; the next escape stands on its own
+                    }
+                }
+                // A lone surrogate has no UTF-8 form: it becomes U+FFFD.
+                if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+                appendUtf8(out, cp);
+                return true;
+            }
+            default:
+                --pos_;
+                return fail("invalid escape sequence");
+        }
+    }
+
     bool parseString(std::uint32_t& offset, std::uint32_t& length) {
         ++pos_;  // opening quote
         std::string& out = doc_.strings_;
@@ -416,58 +471,7 @@ private:
                 pos_ += n;
                 continue;
             }
-            // Escape sequence.
-            ++pos_;
-            if (atEnd()) return fail("unterminated string");
-            const char e = text_[pos_++];
-            switch (e) {
-                case '"':
-                    out.push_back('"');
-                    break;
-                case '\\':
-                    out.push_back('\\');
-                    break;
-                case '/':
-                    out.push_back('/');
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u': {
-                    unsigned cp = 0;
-                    if (!readHex4(cp)) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
-                        const std::size_t save = pos_;
-                        pos_ += 2;
-                        unsigned low = 0;
-                        if (!readHex4(low)) return false;
-                        if (low >= 0xDC00 && low <= 0xDFFF) {
-                            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                        } else {
-                            pos_ = save;  // a lone high surrogate; the next escape stands on its own
-                        }
-                    }
-                    // A lone surrogate has no UTF-8 form: it becomes U+FFFD.
-                    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-                    appendUtf8(out, cp);
-                    break;
-                }
-                default:
-                    --pos_;
-                    return fail("invalid escape sequence");
-            }
+            if (!parseEscape(out)) return false;
         }
         offset = static_cast<std::uint32_t>(start);
         length = static_cast<std::uint32_t>(out.size() - start);

@@ -176,13 +176,20 @@ struct SetPreviewOpen {
 struct SetBottomPanelOpen {
     bool open;
 };
-struct SetHeaderDialogOpen {
-    bool open;
+struct OpenDialog {
+    Dialog dialog;
 };
-struct SetProjectSettingsOpen {
-    bool open;
+// Closes that dialog if it is the one open (a dialog closing late leaves another's place alone).
+struct CloseDialog {
+    Dialog dialog;
 };
 struct ResetLayout {};
+// The window is first shown, this wide: a narrow first window without a remembered layout starts
+// with the explorer collapsed, so that the table has the room.
+struct FirstWindowShown {
+    int windowWidth;
+};
+inline constexpr int NARROW_WINDOW_WIDTH = 1024;  // narrower than this a window is narrow
 // The chart the results show; a name other than the two charts' is ignored.
 struct SetResultsChart {
     std::string chart;
@@ -216,8 +223,8 @@ using Action =
                  act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
                  act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
                  act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
-                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::SetHeaderDialogOpen,
-                 act::SetProjectSettingsOpen, act::ResetLayout, act::SetResultsChart, act::ChooseTheme,
+                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog,
+                 act::ResetLayout, act::FirstWindowShown, act::SetResultsChart, act::ChooseTheme,
                  act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

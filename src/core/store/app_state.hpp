@@ -26,6 +26,9 @@ inline constexpr const char* VIEW_HELP = "help";
 inline constexpr const char* RESULTS_CHART_DISTRIBUTION = "distribution";
 inline constexpr const char* RESULTS_CHART_CONTRIBUTIONS = "contributions";
 
+// The workspace's dialogs. One at a time is open: each covers the whole window.
+enum class Dialog : std::uint8_t { None, ChainHeader, ProjectSettings, NewProject, ProjectSummary, About };
+
 // What the user is told about the remembered state, once per kind and run, without a question.
 struct StoreNotice {
     enum class Kind {
@@ -75,8 +78,8 @@ struct AppState {
     bool bottomPanelOpen = true;
     // The chart the results show: "distribution" or "contributions" (remembered).
     std::string resultsChart = RESULTS_CHART_DISTRIBUTION;
-    bool headerDialogOpen = false;
-    bool projectSettingsOpen = false;
+    // The chain header dialog shows only in the explorer view; it comes back when that returns.
+    Dialog openDialog = Dialog::None;
     std::int64_t layoutResetNonce = 0;
     std::optional<StoreNotice> storeNotice;
     // "light", "dark" or "system"; not part of the work, and not in the remembered entry.
@@ -109,16 +112,15 @@ enum : std::uint32_t {
     SidebarVisible = 1u << 11,
     PreviewOpen = 1u << 12,
     BottomPanelOpen = 1u << 13,
-    HeaderDialogOpen = 1u << 14,
-    ProjectSettingsOpen = 1u << 15,
-    LayoutResetNonce = 1u << 16,
-    StoreNotice = 1u << 17,
-    ProjectName = 1u << 18,
-    Theme = 1u << 19,
-    LengthUnit = 1u << 20,  // the project's unit of length
-    ResultsChart = 1u << 21,
-    Simulation = 1u << 22,  // the simulation's run and figures (not part of the work)
-    All = (1u << 23) - 1,
+    OpenDialog = 1u << 14,
+    LayoutResetNonce = 1u << 15,
+    StoreNotice = 1u << 16,
+    ProjectName = 1u << 17,
+    Theme = 1u << 18,
+    LengthUnit = 1u << 19,  // the project's unit of length
+    ResultsChart = 1u << 20,
+    Simulation = 1u << 21,  // the simulation's run and figures (not part of the work)
+    All = (1u << 22) - 1,
     // Anything in the project, the active chain's content included: for views that show all of it.
     Project = ChainList | ProjectName | Header | Specification | ChainRows | LengthUnit,
 };

@@ -221,9 +221,10 @@ void AppStore::togglePreview() { setPreviewOpen(!state().previewOpen); }
 void AppStore::setPreviewOpen(bool v) { dispatch(act::SetPreviewOpen{v}); }
 void AppStore::toggleBottomPanel() { setBottomPanelOpen(!state().bottomPanelOpen); }
 void AppStore::setBottomPanelOpen(bool v) { dispatch(act::SetBottomPanelOpen{v}); }
-void AppStore::setHeaderDialogOpen(bool v) { dispatch(act::SetHeaderDialogOpen{v}); }
-void AppStore::setProjectSettingsOpen(bool v) { dispatch(act::SetProjectSettingsOpen{v}); }
+void AppStore::openDialog(Dialog dialog) { dispatch(act::OpenDialog{dialog}); }
+void AppStore::closeDialog(Dialog dialog) { dispatch(act::CloseDialog{dialog}); }
 void AppStore::resetLayout() { dispatch(act::ResetLayout{}); }
+void AppStore::firstWindowShown(int windowWidth) { dispatch(act::FirstWindowShown{windowWidth}); }
 void AppStore::setResultsChart(const std::string& chart) { dispatch(act::SetResultsChart{chart}); }
 void AppStore::setTheme(const std::string& theme) { dispatch(act::ChooseTheme{theme}); }
 

@@ -125,9 +125,12 @@ public:
     void setBottomPanelOpen(bool v);
     // Which chart the results show ("distribution" or "contributions"; anything else is ignored).
     void setResultsChart(const std::string& chart);
-    void setHeaderDialogOpen(bool v);
-    void setProjectSettingsOpen(bool v);
+    // Every workspace dialog opens and closes through these; the dialog host shows what is open.
+    void openDialog(Dialog dialog);
+    void closeDialog(Dialog dialog);
     void resetLayout();
+    // The main window is shown for the first time, this wide.
+    void firstWindowShown(int windowWidth);
     // The chosen colour theme, stored at once under its own key.
     void setTheme(const std::string& theme);
     // Takes the theme stored under that key again (another running copy chose one).

@@ -35,7 +35,8 @@ struct StoreState {
     // a completing save compares them with what they were when it started.
     std::uint64_t projectRevision = 0;
     std::uint64_t documentGeneration = 0;
-    bool workChanged = false;  // the project or its file changed since the start
+    bool workChanged = false;       // the project or its file changed since the start
+    bool layoutRemembered = false;  // the panels' flags came from a remembered entry
     // The tolerance part as it was when typing in it began, for a refused text to give back.
     std::optional<act::UpdateRow> typingStart;
 };

@@ -184,6 +184,7 @@ Effects apply(StoreState& s, const act::RestoreRemembered& a, const Env&) {
     s.app.previewOpen = r.previewOpen;
     s.app.sidebarVisible = r.sidebarVisible;
     s.app.bottomPanelOpen = r.bottomPanelOpen;
+    s.layoutRemembered = true;
     s.app.activeView = std::move(r.activeView);
     s.app.activeHelpTopic = std::move(r.activeHelpTopic);
     s.app.resultsChart = std::move(r.resultsChart);

@@ -87,14 +87,16 @@ Effects apply(StoreState& s, const act::SetResultsChart& a, const Env&) {
     return changed(field::ResultsChart);
 }
 
-Effects apply(StoreState& s, const act::SetHeaderDialogOpen& a, const Env&) {
-    s.app.headerDialogOpen = a.open;
-    return changed(field::HeaderDialogOpen);
+Effects apply(StoreState& s, const act::OpenDialog& a, const Env&) {
+    if (s.app.openDialog == a.dialog) return {};
+    s.app.openDialog = a.dialog;
+    return changed(field::OpenDialog);
 }
 
-Effects apply(StoreState& s, const act::SetProjectSettingsOpen& a, const Env&) {
-    s.app.projectSettingsOpen = a.open;
-    return changed(field::ProjectSettingsOpen);
+Effects apply(StoreState& s, const act::CloseDialog& a, const Env&) {
+    if (a.dialog == Dialog::None || s.app.openDialog != a.dialog) return {};
+    s.app.openDialog = Dialog::None;
+    return changed(field::OpenDialog);
 }
 
 Effects apply(StoreState& s, const act::ResetLayout&, const Env&) {
@@ -107,6 +109,16 @@ Effects apply(StoreState& s, const act::ResetLayout&, const Env&) {
     ++app.layoutResetNonce;
     return changed(field::ActiveView | field::LayoutBeforeHelp | field::SidebarVisible | field::PreviewOpen |
                    field::BottomPanelOpen | field::LayoutResetNonce);
+}
+
+// A remembered layout is the user's and stays as it was; so does a wide window's.
+Effects apply(StoreState& s, const act::FirstWindowShown& a, const Env&) {
+    AppState& app = s.app;
+    if (s.layoutRemembered || a.windowWidth >= act::NARROW_WINDOW_WIDTH || app.activeView != VIEW_EXPLORER ||
+        !app.sidebarVisible)
+        return {};
+    app.sidebarVisible = false;
+    return changed(field::SidebarVisible);
 }
 
 Effects apply(StoreState& s, const act::ChooseTheme& a, const Env&) {

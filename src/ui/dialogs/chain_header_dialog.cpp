@@ -159,9 +159,9 @@ void ChainHeaderDialog::save() {
     p.version = working_.version;
     p.notes = working_.notes;
     store_.setHeader(p);
-    store_.setHeaderDialogOpen(false);
+    store_.closeDialog(Dialog::ChainHeader);
 }
 
-void ChainHeaderDialog::cancel() { store_.setHeaderDialogOpen(false); }
+void ChainHeaderDialog::cancel() { store_.closeDialog(Dialog::ChainHeader); }
 
 }  // namespace zelkora

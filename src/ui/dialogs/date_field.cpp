@@ -113,9 +113,7 @@ void MonthCalendar::showMonth(int year, int month) {
 }
 
 QString MonthCalendar::title() const {
-    return isChineseLocale(locale_) ? QStringLiteral("%1年%2月").arg(month_.year()).arg(month_.month())
-                                    : qlocale_.monthName(month_.month(), QLocale::LongFormat) +
-                                          QLatin1Char(' ') + QString::number(month_.year());
+    return qlocale_.toString(month_, catalogueText(locale_, "date.monthTitleFormat"));
 }
 
 QPushButton* MonthCalendar::dayButton(const QDate& date) const {

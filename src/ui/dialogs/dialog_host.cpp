@@ -1,6 +1,7 @@
 #include "ui/dialogs/dialog_host.hpp"
 
 #include <QWidget>
+#include <type_traits>
 
 #include "core/store/app_store.hpp"
 #include "ui/dialogs/about_dialog.hpp"
@@ -10,64 +11,55 @@
 #include "ui/dialogs/project_summary_dialog.hpp"
 
 namespace zelkora {
-namespace {
-
-// Closed dialogs go at once from the screen, and from memory once their own click has returned.
-template <typename D>
-void dispose(QPointer<D>& dialog) {
-    if (!dialog) return;
-    D* d = dialog;
-    dialog = nullptr;
-    d->hide();
-    d->deleteLater();
-}
-
-}  // namespace
 
 DialogHost::DialogHost(AppStore& store, HostServices& host, QWidget* window)
     : QObject(window), store_(store), host_(host), window_(window) {
-    subscription_ = store_.subscribe(field::HeaderDialogOpen | field::ProjectSettingsOpen | field::ActiveView,
-                                     [this](FieldMask) { sync(); });
+    subscription_ = store_.subscribe(field::OpenDialog | field::ActiveView, [this](FieldMask) { sync(); });
     sync();
 }
 
 void DialogHost::sync() {
     const AppState& st = store_.state();
+    Dialog wanted = st.openDialog;
     // The chain header dialog belongs to the chain workspace, so only the explorer view shows it.
-    const bool headerWanted = st.headerDialogOpen && st.activeView == VIEW_EXPLORER;
-    if (headerWanted && !header_) {
-        header_ = new ChainHeaderDialog(store_, window_);
-        header_->open();
-    } else if (!headerWanted && header_) {
-        dispose(header_);
+    if (wanted == Dialog::ChainHeader && st.activeView != VIEW_EXPLORER) wanted = Dialog::None;
+    if (shown_ && shownKind_ == wanted) return;
+    // Closed dialogs go at once from the screen, and from memory once their own click has returned.
+    if (shown_) {
+        ModalDialog* closing = shown_;
+        shown_ = nullptr;
+        closing->hide();
+        closing->deleteLater();
     }
-    if (st.projectSettingsOpen && !settings_) {
-        settings_ = new ProjectSettingsDialog(store_, window_);
-        settings_->open(nullptr);
-    } else if (!st.projectSettingsOpen && settings_) {
-        dispose(settings_);
+    shownKind_ = wanted;
+    if (wanted == Dialog::None) return;
+    shown_ = make(wanted);
+    shown_->open(nullptr);
+}
+
+ModalDialog* DialogHost::make(Dialog dialog) {
+    // The three that only report being done are closed here; the other two close themselves on
+    // Save or Cancel.
+    auto closeOnFinished = [this, dialog](auto* d) {
+        using D = std::remove_pointer_t<decltype(d)>;
+        connect(d, &D::finished, this, [this, dialog] { store_.closeDialog(dialog); });
+        return d;
+    };
+    switch (dialog) {
+        case Dialog::ChainHeader:
+            return new ChainHeaderDialog(store_, window_);
+        case Dialog::ProjectSettings:
+            return new ProjectSettingsDialog(store_, window_);
+        case Dialog::NewProject:
+            return closeOnFinished(new NewProjectDialog(store_, window_));
+        case Dialog::ProjectSummary:
+            return closeOnFinished(new ProjectSummaryDialog(store_, window_));
+        case Dialog::About:
+            return closeOnFinished(new AboutDialog(store_, host_, window_));
+        case Dialog::None:
+            break;
     }
-}
-
-void DialogHost::openNewProject() {
-    if (newProject_) return;
-    newProject_ = new NewProjectDialog(store_, window_);
-    connect(newProject_, &NewProjectDialog::finished, this, [this] { dispose(newProject_); });
-    newProject_->open(nullptr);
-}
-
-void DialogHost::openProjectSummary() {
-    if (summary_) return;
-    summary_ = new ProjectSummaryDialog(store_, window_);
-    connect(summary_, &ProjectSummaryDialog::finished, this, [this] { dispose(summary_); });
-    summary_->open(nullptr);
-}
-
-void DialogHost::openAbout() {
-    if (about_) return;
-    about_ = new AboutDialog(store_, host_, window_);
-    connect(about_, &AboutDialog::finished, this, [this] { dispose(about_); });
-    about_->open(nullptr);
+    return nullptr;
 }
 
 }  // namespace zelkora

@@ -1,10 +1,11 @@
-// DialogHost: shows the workspace's dialogs over the window. The chain header and project
-// settings dialogs follow the store's flags; the other three are opened by the menus.
+// DialogHost: shows the workspace dialog the store names as open over the window, and closes it
+// when the store no longer does. The menus and buttons open dialogs through the store only.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 
+#include "core/store/app_state.hpp"
 #include "core/store/subscription.hpp"
 
 class QWidget;
@@ -13,40 +14,23 @@ namespace zelkora {
 
 class AppStore;
 class HostServices;
-class AboutDialog;
-class ChainHeaderDialog;
-class NewProjectDialog;
-class ProjectSettingsDialog;
-class ProjectSummaryDialog;
+class ModalDialog;
 
 class DialogHost : public QObject {
     Q_OBJECT
 public:
     DialogHost(AppStore& store, HostServices& host, QWidget* window);
 
-    void openNewProject();
-    void openProjectSummary();
-    void openAbout();
-
-    // The dialogs while they are open (null otherwise).
-    ChainHeaderDialog* chainHeaderDialog() const { return header_; }
-    ProjectSettingsDialog* projectSettingsDialog() const { return settings_; }
-    NewProjectDialog* newProjectDialog() const { return newProject_; }
-    ProjectSummaryDialog* projectSummaryDialog() const { return summary_; }
-    AboutDialog* aboutDialog() const { return about_; }
-
 private:
     void sync();
+    ModalDialog* make(Dialog dialog);
 
     AppStore& store_;
     HostServices& host_;
     QWidget* window_;
     Subscription subscription_;
-    QPointer<ChainHeaderDialog> header_;
-    QPointer<ProjectSettingsDialog> settings_;
-    QPointer<NewProjectDialog> newProject_;
-    QPointer<ProjectSummaryDialog> summary_;
-    QPointer<AboutDialog> about_;
+    QPointer<ModalDialog> shown_;
+    Dialog shownKind_ = Dialog::None;
 };
 
 }  // namespace zelkora

@@ -77,9 +77,9 @@ void ProjectSettingsDialog::accept() {
     // Stored exactly as typed: not trimmed, possibly empty.
     store_.setProjectName(name_->text().toStdString());
     store_.setLengthUnit(unit_->currentIndex() == 1 ? LengthUnit::Inch : LengthUnit::Millimetre);
-    store_.setProjectSettingsOpen(false);
+    store_.closeDialog(Dialog::ProjectSettings);
 }
 
-void ProjectSettingsDialog::cancel() { store_.setProjectSettingsOpen(false); }
+void ProjectSettingsDialog::cancel() { store_.closeDialog(Dialog::ProjectSettings); }
 
 }  // namespace zelkora

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/layout/store_view.hpp"
 
@@ -9,15 +10,18 @@ namespace zelkora {
 
 namespace {
 
+constexpr double TABLE_PERCENT = 45;
+constexpr int DIAGRAM_MIN = 180;
+
 std::vector<PanelSpec> verticalPanels() {
     PanelSpec input;
     input.id = "chain-input";
-    input.defaultSize = PanelLength::percent(45);
+    input.defaultSize = PanelLength::percent(TABLE_PERCENT);
     input.minSize = PanelLength::pixels(120);
     PanelSpec diagram;
     diagram.id = "diagram";
-    diagram.defaultSize = PanelLength::percent(55);
-    diagram.minSize = PanelLength::pixels(180);
+    diagram.defaultSize = PanelLength::percent(100 - TABLE_PERCENT);
+    diagram.minSize = PanelLength::pixels(DIAGRAM_MIN);
     diagram.collapsible = true;
     diagram.collapsedSize = PanelLength::pixels(0);
     return {input, diagram};
@@ -54,7 +58,7 @@ ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidge
     layout->addWidget(group_, 1);
 
     const bool open = store_.state().bottomPanelOpen;
-    group_->setInitialLayout({45, 55}, {false, !open});
+    group_->setInitialLayout({TABLE_PERCENT, 100 - TABLE_PERCENT}, {false, !open});
     connect(group_, &SplitPanelGroup::panelResized, this, &ChainWorkspace::onPanelResized);
     subscription_ = store_.subscribe(field::BottomPanelOpen | field::LayoutResetNonce,
                                      [this](FieldMask) { syncPanels(); });
@@ -64,14 +68,27 @@ void ChainWorkspace::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    if (!group_->isCollapsed(DIAGRAM)) group_->setLayout(defaultSplit());
     syncPanels();
+}
+
+// The table takes 45 %, or in a low window more, up to the height it asks for to show its rows,
+// as long as the diagram keeps its least height.
+std::vector<double> ChainWorkspace::defaultSplit() const {
+    const double length = group_->availableLength();
+    const double wanted = group_->panelWidget(CHAIN_INPUT)->sizeHint().height();
+    const double share = length * TABLE_PERCENT / 100;
+    if (length <= 0 || wanted <= share) return {TABLE_PERCENT, 100 - TABLE_PERCENT};
+    const double table = std::max(share, std::min(wanted, length - DIAGRAM_MIN));
+    const double percent = 100 * table / length;
+    return {percent, 100 - percent};
 }
 
 void ChainWorkspace::syncPanels() {
     const AppState& s = store_.state();
     suppress_ = true;
     if (s.layoutResetNonce > appliedNonce_) {
-        group_->setLayout({45, 55});
+        group_->setLayout(defaultSplit());
         appliedNonce_ = s.layoutResetNonce;
     }
     if (s.bottomPanelOpen && group_->isCollapsed(DIAGRAM))

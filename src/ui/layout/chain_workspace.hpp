@@ -25,6 +25,7 @@ protected:
 
 private:
     void syncPanels();
+    std::vector<double> defaultSplit() const;
     void onPanelResized(int index, double pixels);
 
     AppStore& store_;

@@ -68,11 +68,8 @@ void ChainLine::setHovered(bool hovered) {
 void ChainLine::enterEvent(QEnterEvent*) { setHovered(true); }
 void ChainLine::leaveEvent(QEvent*) { setHovered(false); }
 
-ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool chainInfo, QWidget* parent)
-    : QScrollArea(parent),
-      store_(store),
-      projectSettingsDialog_(projectSettings),
-      chainInfoDialog_(chainInfo) {
+ExplorerSidebar::ExplorerSidebar(AppStore& store, bool dialogs, QWidget* parent)
+    : QScrollArea(parent), store_(store), dialogs_(dialogs) {
     setObjectName(QStringLiteral("ExplorerSidebar"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -100,11 +97,12 @@ ExplorerSidebar::ExplorerSidebar(AppStore& store, bool projectSettings, bool cha
     pl->addWidget(projectIcon_);
     pl->addWidget(name_, 1);
     pl->addWidget(count_);
-    if (projectSettingsDialog_) {
+    if (dialogs_) {
         settings_ = makeIconButton(projectLine_);
         projectLine_->info = settings_;
         pl->addWidget(settings_);
-        connect(settings_, &QToolButton::clicked, this, [this] { store_.setProjectSettingsOpen(true); });
+        connect(settings_, &QToolButton::clicked, this,
+                [this] { store_.openDialog(Dialog::ProjectSettings); });
     }
     projectLine_->setHovered(false);
     outer->addWidget(projectLine_);
@@ -200,7 +198,7 @@ void ExplorerSidebar::rebuild() {
         line->button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         row->addWidget(line->button, 1);
         connect(line->button, &QPushButton::clicked, this, [this, id] { store_.selectChain(id); });
-        if (chainInfoDialog_) {
+        if (dialogs_) {
             line->info = makeIconButton(line);
             const QString label = uiText(store_, "explorer.chainInfo");
             line->info->setAccessibleName(label);
@@ -208,7 +206,7 @@ void ExplorerSidebar::rebuild() {
             row->addWidget(line->info);
             connect(line->info, &QToolButton::clicked, this, [this, id] {
                 if (store_.state().activeChainId != id) store_.selectChain(id);
-                store_.setHeaderDialogOpen(true);
+                store_.openDialog(Dialog::ChainHeader);
             });
         }
         if (canDelete) {

@@ -49,8 +49,9 @@ protected:
 class ExplorerSidebar : public QScrollArea {
     Q_OBJECT
 public:
-    // projectSettings / chainInfo: whether a dialog shows those (else the buttons are left out).
-    ExplorerSidebar(AppStore& store, bool projectSettings, bool chainInfo, QWidget* parent = nullptr);
+    // dialogs: whether something shows the project settings and chain header dialogs (else their
+    // buttons are left out).
+    ExplorerSidebar(AppStore& store, bool dialogs, QWidget* parent = nullptr);
 
     const std::vector<ChainLine*>& lines() const { return lines_; }
 
@@ -61,8 +62,7 @@ private:
 
     AppStore& store_;
     Subscription subscription_;
-    bool projectSettingsDialog_;
-    bool chainInfoDialog_;
+    bool dialogs_;
     QWidget* content_;
     QVBoxLayout* list_;
     QLabel* projectIcon_;

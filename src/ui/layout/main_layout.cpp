@@ -1,9 +1,11 @@
 #include "ui/layout/main_layout.hpp"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/kit/after_first_frame.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
@@ -59,18 +61,18 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
 
     group_ = new SplitPanelGroup(Qt::Horizontal, horizontalPanels(), this);
     group_->setObjectName(QStringLiteral("MainSplit"));
-    explorer_ = new ExplorerSidebar(store_, dialogs.projectSettings, dialogs.chainHeader, group_);
+    explorer_ = new ExplorerSidebar(store_, dialogs.workspaceDialogs, group_);
     group_->setPanelWidget(EXPLORER, explorer_);
 
     stack_ = new QStackedWidget(group_);
     stack_->setObjectName(QStringLiteral("WorkspacePanel"));
     workspace_ = new ChainWorkspace(store_, views, stack_);
     stack_->addWidget(workspace_);
-    // The help view never shows the chain workspace: without a viewer (the layout's own tests) the
-    // panel is left empty.
-    help_ = views.helpView ? views.helpView(stack_) : new QWidget(stack_);
-    if (help_->objectName().isEmpty()) help_->setObjectName(QStringLiteral("HelpPanel"));
-    stack_->addWidget(help_);
+    // The help view is made when it is first shown, or just after the window's first frame.
+    makeHelp_ = views.helpView;
+    afterFirstFrame(*window(), [self = QPointer<MainLayout>(this)] {
+        if (self) self->helpView();
+    });
     group_->setPanelWidget(WORKSPACE, stack_);
 
     QWidget* results = views.resultsSummary ? views.resultsSummary(group_) : new QWidget(group_);
@@ -104,12 +106,27 @@ void MainLayout::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The store decides from the width whether a first start's explorer gives the table its room.
+    store_.firstWindowShown(window()->width());
     syncPanels();
     emit localeShown(store_.state().locale);
 }
 
+QWidget* MainLayout::helpView() {
+    if (help_) return help_;
+    // The help view never shows the chain workspace: without a viewer (the layout's own tests) the
+    // panel is left empty.
+    help_ = makeHelp_ ? makeHelp_(stack_) : new QWidget(stack_);
+    if (help_->objectName().isEmpty()) help_->setObjectName(QStringLiteral("HelpPanel"));
+    stack_->addWidget(help_);
+    return help_;
+}
+
 void MainLayout::showView() {
-    stack_->setCurrentWidget(store_.state().activeView == VIEW_HELP ? help_ : workspace_);
+    if (store_.state().activeView == VIEW_HELP)
+        stack_->setCurrentWidget(helpView());
+    else
+        stack_->setCurrentWidget(workspace_);
 }
 
 void MainLayout::syncPanels() {

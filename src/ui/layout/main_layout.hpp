@@ -35,7 +35,8 @@ public:
     ChainWorkspace* chainWorkspace() const { return workspace_; }
     ExplorerSidebar* explorer() const { return explorer_; }
     LayoutButtons* layoutButtons() const { return buttons_; }
-    QWidget* helpView() const { return help_; }
+    // Made on first call.
+    QWidget* helpView();
 
 signals:
     // The first time the layout is shown, and after every change of the locale.
@@ -58,6 +59,7 @@ private:
     ExplorerSidebar* explorer_;
     QStackedWidget* stack_;
     ChainWorkspace* workspace_;
+    ViewFactory::Make makeHelp_;
     QWidget* help_ = nullptr;
     bool suppress_ = false;
     bool shown_ = false;

@@ -20,7 +20,10 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
 
     file_ = new ShortcutMenu(this);
     addMenu(file_);
-    if (dialogs_.newProject) add(file_, "menu.newProject", dialogs_.newProject, "Ctrl+N");
+    const bool withDialogs = dialogs_.workspaceDialogs;
+    if (withDialogs)
+        add(
+            file_, "menu.newProject", [this] { store_.openDialog(Dialog::NewProject); }, "Ctrl+N");
     add(file_, "menu.newChain", [this] { store_.addToleranceChain(); });
     file_->addSeparator();
     add(
@@ -34,14 +37,12 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         file_, "menu.save", [&files] { files.save(); }, "Ctrl+S");
     add(
         file_, "menu.saveAs", [&files] { files.saveAs(); }, "Ctrl+Shift+S");
-    if (dialogs_.projectSettings || dialogs_.projectSummary) {
-        file_->addSeparator();
-        if (dialogs_.projectSettings)
-            add(file_, "menu.projectSettings", [this] { store_.setProjectSettingsOpen(true); });
-        if (dialogs_.projectSummary) add(file_, "menu.projectSummary", dialogs_.projectSummary);
+    file_->addSeparator();
+    if (withDialogs) {
+        add(file_, "menu.projectSettings", [this] { store_.openDialog(Dialog::ProjectSettings); });
+        add(file_, "menu.projectSummary", [this] { store_.openDialog(Dialog::ProjectSummary); });
     }
     // The project report: its own busy text, so it keeps its text out of the item list.
-    if (!dialogs_.projectSettings && !dialogs_.projectSummary) file_->addSeparator();
     projectReport_ = new ProjectReportAction(store_, files.host(), file_->addAction(QString()), this);
     file_->addSeparator();
     add(
@@ -77,9 +78,9 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         help_->addSeparator();
         add(help_, "menu.checkForUpdates", dialogs_.checkForUpdates);
     }
-    if (dialogs_.about) {
+    if (withDialogs) {
         help_->addSeparator();
-        add(help_, "menu.about", dialogs_.about);
+        add(help_, "menu.about", [this] { store_.openDialog(Dialog::About); });
     }
 
     subscription_ = store_.subscribe(field::Locale, [this](FieldMask) { retranslate(); });

@@ -49,8 +49,9 @@ int ShortcutMenu::shortcutColumnWidth() const {
 
 void ShortcutMenu::actionEvent(QActionEvent* event) {
     QMenu::actionEvent(event);
-    // A label that changes while the menu is open (or just before) keeps its room.
-    fitLabels();
+    // A label that changes while the menu is open keeps its room; a closed menu is fitted as it
+    // opens, so the many items added while the menus are built cost nothing.
+    if (isVisible()) fitLabels();
 }
 
 void ShortcutMenu::fitLabels() {

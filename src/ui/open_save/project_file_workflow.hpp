@@ -16,10 +16,12 @@ enum class ProjectDialogKind { Open, Save, SaveAs };
 
 FileDialogOptions projectFileDialogOptions(const std::string& locale, ProjectDialogKind kind);
 
-// Log prefixes of the workflow (fixed texts of the diagnostic log).
-inline constexpr const char* LOG_OPEN_FAILED = "打开项目失败:";
-inline constexpr const char* LOG_DIRECT_SAVE_FAILED = "直接保存失败，改用另存为对话框:";
-inline constexpr const char* LOG_SAVE_FAILED = "保存项目失败:";
+// Log prefixes of the workflow. The diagnostic log is for developers, so it is English whatever
+// the interface language.
+inline constexpr const char* LOG_OPEN_FAILED = "Opening the project failed:";
+inline constexpr const char* LOG_DIRECT_SAVE_FAILED =
+    "Saving to the known path failed, asking for a file instead:";
+inline constexpr const char* LOG_SAVE_FAILED = "Saving the project failed:";
 
 // Writes one line to the diagnostic log (standard error through Qt's message handler).
 void logDiagnostic(const std::string& line, bool warning = false);

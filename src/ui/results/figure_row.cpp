@@ -5,9 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "ui/results/results_style.hpp"
 #include "ui/results/wrap_label.hpp"
-#include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
 namespace {
@@ -36,15 +34,19 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Coloured by the results panel's sheet, by these names.
     label_ = new WrapLabel(this);
+    label_->setObjectName(QStringLiteral("figureLabel"));
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     hint_ = new HintLabel(this);
+    hint_->setObjectName(QStringLiteral("figureHint"));
     hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont hintFont = hint_->font();
     hintFont.setPixelSize(10);
     hintFont.setWeight(QFont::Normal);
     hint_->setFont(hintFont);
     value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("figureValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -59,7 +61,6 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     layout->addSpacing(8);  // label and value stand at least 8 px apart
     layout->addWidget(value_, 0, Qt::AlignVCenter);
     hint_->hide();
-    applyTheme();
 }
 
 void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
@@ -68,13 +69,6 @@ void FigureRow::setTexts(const QString& label, const QString& value, const QStri
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());
     setAccessibleName(label);
-}
-
-void FigureRow::applyTheme() {
-    const ThemePalette& p = currentPalette();
-    label_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
-    hint_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground, 0.8)));
-    value_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
 }
 
 QString FigureRow::labelText() const { return label_->text(); }

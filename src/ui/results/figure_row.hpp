@@ -1,5 +1,5 @@
 // One line of a results section: a muted label, an optional formula hint, and the value at the
-// right in the monospace font.
+// right in the monospace font. Its colours come from the results panel's sheet.
 #pragma once
 
 #include <QWidget>
@@ -13,7 +13,6 @@ class FigureRow : public QWidget {
 public:
     explicit FigureRow(QWidget* parent = nullptr);
     void setTexts(const QString& label, const QString& value, const QString& hint = {});
-    void applyTheme();
 
     QString labelText() const;
     QString valueText() const;

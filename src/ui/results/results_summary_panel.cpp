@@ -52,6 +52,8 @@ QToolButton* chevronButton(QWidget* parent, const char* objectName) {
 }  // namespace
 
 ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWidget(parent), store_(store) {
+    // The sheet comes before the parts, so each part is styled once as it is made.
+    setStyleSheet(resultsPanelSheet(currentPalette()));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -73,8 +75,10 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
 
     connect(collapseButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
     connect(expandButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this,
-            &ResultsSummaryPanel::applyTheme);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] {
+        setStyleSheet(resultsPanelSheet(currentPalette()));
+        applyTheme();
+    });
 
     subscription_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
         if (changed & field::Locale) retranslate();
@@ -98,6 +102,7 @@ QWidget* ResultsSummaryPanel::buildHeader() {
     auto* headerLayout = new QHBoxLayout(header_);
     headerLayout->setContentsMargins(12, 8, 12, 9);
     title_ = new QLabel(header_);
+    title_->setObjectName(QStringLiteral("resultsTitle"));
     QFont titleFont = title_->font();
     titleFont.setPixelSize(11);
     titleFont.setWeight(QFont::DemiBold);
@@ -117,8 +122,11 @@ QWidget* ResultsSummaryPanel::buildSections() {
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content_ = new QWidget();
+    // Made in the viewport, where the scroll area puts it: moving it there once filled would
+    // restyle all of it again.
+    content_ = new QWidget(scroll_->viewport());
     content_->setObjectName(QStringLiteral("resultsContent"));
+    scroll_->viewport()->setAutoFillBackground(false);
     auto* content = new QVBoxLayout(content_);
     content->setContentsMargins(12, 12, 12, 12);
     content->setSpacing(0);
@@ -263,6 +271,7 @@ QWidget* ResultsSummaryPanel::addSection(QVBoxLayout* content, QLabel*& title, Q
         content->addSpacing(16);
     }
     title = new WrapLabel(content_);
+    title->setObjectName(QStringLiteral("resultsSectionTitle"));
     QFont f = title->font();
     f.setPixelSize(12);
     f.setWeight(QFont::Medium);
@@ -367,46 +376,13 @@ void ResultsSummaryPanel::refreshChart() {
                     s.locale, histogram);
 }
 
+// What the panel's sheet cannot colour: the painted title and the icons.
 void ResultsSummaryPanel::applyTheme() {
     const ThemePalette& p = currentPalette();
-    const QString border = cssColour(p.border);
-    expanded_->setStyleSheet(
-        QStringLiteral("QWidget#resultsExpanded { background: %1; border-left: 1px solid %2; }"
-                       " QWidget#resultsHeader { background: transparent;"
-                       " border-bottom: 1px solid %2; }"
-                       " QScrollArea#resultsScroll, QWidget#resultsContent,"
-                       " QScrollArea#resultsScroll > QWidget > QWidget { background: transparent; }"
-                       " QWidget#resultsSeparator { background: %2; }")
-            .arg(cssColour(p.muted, 0.1), border));
-    scroll_->viewport()->setAutoFillBackground(false);
-    // Scoped to the viewport itself: an unscoped rule here would reach every widget inside and
-    // take the colour of the section dividers.
-    scroll_->viewport()->setStyleSheet(
-        QStringLiteral("#qt_scrollarea_viewport { background: transparent; }"));
-    strip_->setStyleSheet(
-        QStringLiteral("QWidget#resultsStrip { background: %1; border-left: 1px solid %2; }")
-            .arg(cssColour(p.muted, 0.2), border));
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
     stripTitle_->setColour(p.mutedForeground);
-    for (QLabel* l : {verdictTitle_, summaryTitle_, rangeTitle_, capabilityTitle_, simulationTitle_,
-                      itemsTitle_, methodsTitle_, suggestionsTitle_})
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));
     collapseButton_->setIcon(lucideIcon(QStringLiteral("chevron-right"), p.foreground, 16));
     expandButton_->setIcon(lucideIcon(QStringLiteral("chevron-left"), p.foreground, 16));
     verdict_->applyTheme();
-    simulation_->applyTheme();
-    for (FigureRow* row :
-         {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_, targetCpk_, ppmBelow_,
-          ppmAbove_, ppmTotal_, yield_, rss3Sigma_, mrss_, bender_, sigmaLevel_, ppmLongTerm_})
-        row->applyTheme();
-    const QString toggle =
-        QStringLiteral(
-            "QToolButton { color: %1; border: 1px solid transparent; border-radius: 4px;"
-            " padding: 2px 8px; font-size: 11px; }"
-            " QToolButton:checked { color: %2; background: %3; border-color: %4; }")
-            .arg(cssColour(p.mutedForeground), cssColour(p.foreground), cssColour(p.background), border);
-    showDistribution_->setStyleSheet(toggle);
-    showContributions_->setStyleSheet(toggle);
     items_->applyTheme();
 }
 

@@ -13,8 +13,6 @@
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/results/figure_row.hpp"
-#include "ui/theme/colour.hpp"
-#include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
 namespace {
@@ -80,6 +78,7 @@ SimulationSection::SimulationSection(AppStore& store, QWidget* parent) : QWidget
          {&mean_, &sigma_, &pp_, &ppk_, &exact_, &ppmBelow_, &ppmAbove_, &ppmTotal_, &yield_})
         *row = addRow(figures);
     note_ = new QLabel(figures_);
+    note_->setObjectName(QStringLiteral("simulationNote"));
     note_->setWordWrap(true);
     figures->addWidget(note_);
     interferenceLayout_ = new QVBoxLayout();
@@ -88,7 +87,6 @@ SimulationSection::SimulationSection(AppStore& store, QWidget* parent) : QWidget
     layout->addWidget(figures_);
 
     subscription_ = store_.subscribe(WATCHED, [this](FieldMask) { refresh(); });
-    applyTheme();
     refresh();
 }
 
@@ -168,7 +166,6 @@ void SimulationSection::showInterference(const SimulationFigures& f) {
     const auto& list = f.result.interference;
     while (interference_.size() < list.size()) {
         auto* row = new FigureRow(figures_);
-        row->applyTheme();
         interferenceLayout_->addWidget(row);
         interference_.push_back(row);
     }
@@ -181,21 +178,6 @@ void SimulationSection::showInterference(const SimulationFigures& f) {
         row->setTexts(text(translate(s.locale, "sim.interference", {{"no", no}})),
                       withInterval(list[i].second));
     }
-}
-
-void SimulationSection::applyTheme() {
-    const ThemePalette& p = currentPalette();
-    for (FigureRow* row :
-         {samples_, seed_, mean_, sigma_, pp_, ppk_, exact_, ppmBelow_, ppmAbove_, ppmTotal_, yield_})
-        row->applyTheme();
-    for (FigureRow* row : interference_) row->applyTheme();
-    const QString muted = QStringLiteral("color: %1; font-size: 11px;").arg(cssColour(p.mutedForeground));
-    status_->setStyleSheet(muted);
-    note_->setStyleSheet(muted);
-    progress_->setStyleSheet(
-        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                       " QProgressBar::chunk { background: %2; border-radius: 2px; }")
-            .arg(cssColour(p.muted), cssColour(p.primary)));
 }
 
 std::vector<const FigureRow*> SimulationSection::figureRows() const {

@@ -23,7 +23,6 @@ class SimulationSection : public QWidget {
     Q_OBJECT
 public:
     explicit SimulationSection(AppStore& store, QWidget* parent = nullptr);
-    void applyTheme();
 
     // For tests and screenshots.
     std::vector<const FigureRow*> figureRows() const;

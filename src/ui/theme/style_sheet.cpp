@@ -22,21 +22,12 @@ QColor blend(const QColor& over, const QColor& under, double opacity) {
                             static_cast<float>(mix(over.blueF(), under.blueF())));
 }
 
-QString buildStyleSheet(const ThemePalette& p) {
+namespace {
+
+// Windows, scroll areas and tooltips.
+QString windowRules(const ThemePalette& p) {
     const QString bg = cssColour(p.background);
     const QString fg = cssColour(p.foreground);
-    const QString popover = cssColour(p.popover);
-    const QString muted = cssColour(p.muted);
-    const QString mutedFg = cssColour(p.mutedForeground);
-    const QString accent = cssColour(p.accent);
-    const QString accentFg = cssColour(p.accentForeground);
-    const QString border = cssColour(p.border);
-    const QString input = cssColour(p.input);
-    const QString ring = cssColour(p.ring);
-    const QString primary = cssColour(p.primary);
-    const QString primaryFg = cssColour(p.primaryForeground);
-    const QString destructive = cssColour(p.destructive);
-
     QString s;
     s += QStringLiteral(
              "QWidget { color: %1; font-size: 12px; }\n"
@@ -51,7 +42,18 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QToolTip { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
              " padding: 3px 6px; font-size: 12px; }\n")
              .arg(fg, bg);
-    // Menus.
+    return s;
+}
+
+// The menu bar and menus.
+QString menuRules(const ThemePalette& p) {
+    const QString fg = cssColour(p.foreground);
+    const QString popover = cssColour(p.popover);
+    const QString mutedFg = cssColour(p.mutedForeground);
+    const QString accent = cssColour(p.accent);
+    const QString accentFg = cssColour(p.accentForeground);
+    const QString border = cssColour(p.border);
+    QString s;
     s += QStringLiteral(
              "QMenuBar { background: transparent; border: none; spacing: 0px; }\n"
              "QMenuBar::item { background: transparent; padding: 4px 8px; font-size: 12px; font-weight: 500; "
@@ -64,6 +66,20 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QMenu::separator { height: 1px; background: %5; margin: 4px -4px; }\n"
              "QMenu::right-arrow { width: 12px; height: 12px; }\n")
              .arg(accent, accentFg, popover, fg, border, mutedFg);
+    return s;
+}
+
+// Push and tool buttons.
+QString buttonRules(const ThemePalette& p) {
+    const QString bg = cssColour(p.background);
+    const QString fg = cssColour(p.foreground);
+    const QString mutedFg = cssColour(p.mutedForeground);
+    const QString accent = cssColour(p.accent);
+    const QString accentFg = cssColour(p.accentForeground);
+    const QString input = cssColour(p.input);
+    const QString primary = cssColour(p.primary);
+    const QString primaryFg = cssColour(p.primaryForeground);
+    QString s;
     // Buttons: outlined by default, square.
     s += QStringLiteral(
              "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 0px;"
@@ -75,7 +91,21 @@ QString buildStyleSheet(const ThemePalette& p) {
              "QToolButton { border: none; border-radius: 0px; background: transparent; }\n"
              "QToolButton:hover { background: %4; }\n")
              .arg(bg, fg, input, accent, accentFg, mutedFg, primary, primaryFg);
-    // Inputs.
+    return s;
+}
+
+// Text fields, spin boxes, drop-downs and check boxes.
+QString inputRules(const ThemePalette& p) {
+    const QString fg = cssColour(p.foreground);
+    const QString popover = cssColour(p.popover);
+    const QString accent = cssColour(p.accent);
+    const QString accentFg = cssColour(p.accentForeground);
+    const QString border = cssColour(p.border);
+    const QString input = cssColour(p.input);
+    const QString ring = cssColour(p.ring);
+    const QString primary = cssColour(p.primary);
+    const QString primaryFg = cssColour(p.primaryForeground);
+    QString s;
     s +=
         QStringLiteral(
             "QLineEdit, QTextEdit, QPlainTextEdit, QAbstractSpinBox, QComboBox, QDateEdit {"
@@ -93,6 +123,17 @@ QString buildStyleSheet(const ThemePalette& p) {
              " background: transparent; }\n"
              "QCheckBox::indicator:checked { background: %2; border-color: %2; }\n")
              .arg(input, primary);
+    return s;
+}
+
+// Scroll bars, table heads, tables and lists.
+QString listRules(const ThemePalette& p) {
+    const QString bg = cssColour(p.background);
+    const QString fg = cssColour(p.foreground);
+    const QString muted = cssColour(p.muted);
+    const QString mutedFg = cssColour(p.mutedForeground);
+    const QString border = cssColour(p.border);
+    QString s;
     // Scroll bars: thin, square.
     s += QStringLiteral(
              "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }\n"
@@ -109,8 +150,16 @@ QString buildStyleSheet(const ThemePalette& p) {
              " gridline-color: %3; selection-background-color: %1; selection-color: %5; }\n")
              .arg(muted, mutedFg, border, bg, fg);
     s += QStringLiteral("QLabel { background: transparent; }\n");
+    return s;
+}
 
-    // The main layout's own parts.
+// The main layout's own parts.
+QString layoutRules(const ThemePalette& p) {
+    const QString muted = cssColour(p.muted);
+    const QString mutedFg = cssColour(p.mutedForeground);
+    const QString border = cssColour(p.border);
+    const QString primary = cssColour(p.primary);
+    QString s;
     const QString mutedOver = [&](double opacity) {
         return cssColour(blend(p.muted, p.background, opacity));
     }(0.4);
@@ -136,8 +185,14 @@ QString buildStyleSheet(const ThemePalette& p) {
              .arg(mutedOver, border, cssColour(blend(p.muted, p.background, 0.3)), primary, muted,
                   cssColour(p.sidebar), mutedFg, cssColour(blend(p.muted, p.sidebar, 0.6)),
                   cssColour(blend(p.muted, p.background, 0.2)));
-    s += QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(destructive);
     return s;
+}
+
+}  // namespace
+
+QString buildStyleSheet(const ThemePalette& p) {
+    return windowRules(p) + menuRules(p) + buttonRules(p) + inputRules(p) + listRules(p) + layoutRules(p) +
+           QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(cssColour(p.destructive));
 }
 
 QPalette buildQPalette(const ThemePalette& p) {

@@ -20,6 +20,7 @@
 #include "ui/workspace/direction_toggle.hpp"
 #include "ui/workspace/distribution_menu.hpp"
 #include "ui/workspace/row_type_switch.hpp"
+#include "ui/workspace/text_cell.hpp"
 #include "ui/workspace/tolerance_field.hpp"
 
 namespace zelkora {
@@ -117,7 +118,7 @@ ChainRowEditor::ChainRowEditor(AppStore& store, RowDragController* drag, ItemTyp
 }
 
 QLineEdit* ChainRowEditor::makeText(int horizontalPadding) {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new TextCell(this);
     edit->setProperty("chainCell", horizontalPadding == 6 ? "description" : "code");
     edit->setFixedHeight(CHAIN_INPUT_HEIGHT);
     return edit;

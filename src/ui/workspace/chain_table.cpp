@@ -114,14 +114,10 @@ int ChainTable::indexOf(QWidget* rowEditor) const {
     return -1;
 }
 
-QSize ChainTable::sizeHint() const {
-    return {std::max(600, chainTableMinimumWidth(directionWidth_, partWidth_)), totalHeight_};
-}
+QSize ChainTable::sizeHint() const { return {std::max(600, chainTableFullWidth(measures_)), totalHeight_}; }
 
 // Below this width a column would be too narrow to use: the table's area scrolls sideways instead.
-QSize ChainTable::minimumSizeHint() const {
-    return {chainTableMinimumWidth(directionWidth_, partWidth_), totalHeight_};
-}
+QSize ChainTable::minimumSizeHint() const { return {chainTableMinimumWidth(measures_), totalHeight_}; }
 
 QFont ChainTable::headerFont() const {
     QFont f = font();
@@ -137,16 +133,20 @@ void ChainTable::measureHeader() {
     const int direction =
         std::max(CHAIN_DIRECTION_WIDTH, QFontMetrics(headerFont()).horizontalAdvance(text) + 8);
     // The Part column holds a hole/shaft row's swap button, member label and a part field that
-    // shows a ten-character code whole.
+    // shows a ten-character code whole, or in a compacted table its first characters.
     QFont field = font();
     field.setPixelSize(12);
-    const int code = QFontMetrics(field).horizontalAdvance(QStringLiteral("ABCDE-1234")) + 2 * 4 + 2 + 2;
-    const int part =
-        ChainRowEditor::partFieldLeft(locale_) + code + ChainTableColumns::rightPadding(ChainColumn::Part);
-    if (direction == directionWidth_ && part == partWidth_) return;
-    directionWidth_ = direction;
-    partWidth_ = part;
-    columns_ = chainTableColumns(this->width(), directionWidth_, partWidth_);
+    const QFontMetrics fm(field);
+    // Padding, border and the line edit's own margin on both sides, and the cursor after the text.
+    const int frame = 2 * 4 + 2 * 1 + 2 * 2 + 1;
+    const int code = fm.horizontalAdvance(QStringLiteral("ABCDE-1234")) + frame;
+    const int shortCode = fm.horizontalAdvance(QStringLiteral("AB\u2026")) + frame;
+    const int left = ChainRowEditor::partFieldLeft(locale_);
+    const int pad = ChainTableColumns::rightPadding(ChainColumn::Part);
+    const ChainColumnMeasures measures{direction, left + code + pad, left + shortCode + pad};
+    if (measures == measures_) return;
+    measures_ = measures;
+    columns_ = chainTableColumns(this->width(), measures_);
     for (int i : shown_) slots_[static_cast<std::size_t>(i)].editor->setColumns(columns_);
     updateGeometry();
 }
@@ -417,7 +417,7 @@ void ChainTable::rebuildTabOrder() {
 }
 
 void ChainTable::resizeEvent(QResizeEvent*) {
-    columns_ = chainTableColumns(width(), directionWidth_, partWidth_);
+    columns_ = chainTableColumns(width(), measures_);
     for (int i : shown_) slots_[static_cast<std::size_t>(i)].editor->setColumns(columns_);
     layoutRows();
 }
@@ -443,6 +443,13 @@ bool ChainTable::event(QEvent* event) {
                 help->globalPos(),
                 catalogueText(locale_, col == ChainColumn::Cp ? "chain.tableCpTooltip" : "dist.column"), this,
                 QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
+            return true;
+        }
+        // A label shortened in a compacted column says itself whole.
+        if (at >= 0 && HEADER_KEYS[at] && headerCell(at).width() < headerTextWidth(at)) {
+            const auto col = static_cast<ChainColumn>(at);
+            QToolTip::showText(help->globalPos(), catalogueText(locale_, HEADER_KEYS[at]), this,
+                               QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
             return true;
         }
         QToolTip::hideText();
@@ -474,22 +481,30 @@ void ChainTable::paintEvent(QPaintEvent* event) {
     p.fillRect(QRect(0, CHAIN_HEADER_HEIGHT - 1, width(), 1), pal.border);
     p.setFont(headerFont());
     p.setPen(pal.mutedForeground);
+    const QFontMetrics fm(headerFont());
     for (int i = 0; i < CHAIN_COLUMN_COUNT; ++i) {
         if (!HEADER_KEYS[i]) continue;
         const auto col = static_cast<ChainColumn>(i);
-        const QRect cell(columns_.left(col), 0, columns_.w(col) - ChainTableColumns::rightPadding(col),
-                         CHAIN_HEADER_HEIGHT - 1);
+        const QRect cell = headerCell(i);
         const QString text = QString::fromStdString(translate(locale_, HEADER_KEYS[i]));
         const Qt::Alignment align =
             (col == ChainColumn::Direction || col == ChainColumn::Distribution ? Qt::AlignHCenter
                                                                                : Qt::AlignLeft) |
             Qt::AlignVCenter;
-        // Unwrapped: a label too long for a narrow column is cut, as the cell clips it.
-        p.save();
-        p.setClipRect(QRect(columns_.left(col), 0, columns_.w(col), CHAIN_HEADER_HEIGHT));
-        p.drawText(cell, align | Qt::TextSingleLine, text);
-        p.restore();
+        // Unwrapped: a label too long for a compacted column ends in "…" (its tooltip says it whole).
+        p.drawText(cell, align | Qt::TextSingleLine, fm.elidedText(text, Qt::ElideRight, cell.width()));
     }
+}
+
+QRect ChainTable::headerCell(int column) const {
+    const auto col = static_cast<ChainColumn>(column);
+    return {columns_.left(col), 0, columns_.w(col) - ChainTableColumns::rightPadding(col),
+            CHAIN_HEADER_HEIGHT - 1};
+}
+
+int ChainTable::headerTextWidth(int column) const {
+    return QFontMetrics(headerFont())
+        .horizontalAdvance(QString::fromStdString(translate(locale_, HEADER_KEYS[column])));
 }
 
 // ---- selection ---------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ private:
     void measureHeader();
     void updateStyleSheet();
     int headerColumnAt(QPoint pos) const;
+    QRect headerCell(int column) const;  // where its label is drawn
+    int headerTextWidth(int column) const;
 
     AppStore& store_;
     Subscription subscription_;
@@ -110,8 +112,7 @@ private:
     std::vector<ChainRowEditor*> spare_;  // hidden editors waiting for rows that come into view
     QPointer<QScrollArea> area_;
     ChainTableColumns columns_;
-    int directionWidth_ = CHAIN_DIRECTION_WIDTH;
-    int partWidth_ = 0;
+    ChainColumnMeasures measures_;
     int totalHeight_ = CHAIN_HEADER_HEIGHT;
 
     std::unique_ptr<ChainTableReorder> reorder_;

@@ -1,5 +1,8 @@
 // Column geometry of the chain table: fixed pixel columns, and four columns that share the rest
 // of the width in the proportions 16 : 27 : 11 : 16, none under the width at which it can be used.
+// A table narrower than that compacts the columns before Cp (down to widths that still show a
+// few characters, the rest elided), so that Nominal and Tolerance stay in view while Cp,
+// distribution and delete scroll sideways.
 #pragma once
 
 #include <array>
@@ -31,15 +34,23 @@ struct ChainTableColumns {
     std::array<int, CHAIN_COLUMN_COUNT> width{};
     int left(ChainColumn c) const { return x[static_cast<int>(c)]; }
     int w(ChainColumn c) const { return width[static_cast<int>(c)]; }
+    int right(ChainColumn c) const { return left(c) + w(c); }
     // Right padding inside the cell: 2 px for the drag column, none for direction and delete.
     static int rightPadding(ChainColumn c);
 };
 
-// directionWidth: as wide as its header needs; partWidth: the least Part column in which a hole/shaft
-// row's part fields still hold their codes (0: the usual least width).
-ChainTableColumns chainTableColumns(int tableWidth, int directionWidth = CHAIN_DIRECTION_WIDTH,
-                                    int partWidth = 0);
-// The width under which the table's area scrolls sideways.
-int chainTableMinimumWidth(int directionWidth = CHAIN_DIRECTION_WIDTH, int partWidth = 0);
+// What the table measures in the language shown (0: the usual least width).
+struct ChainColumnMeasures {
+    int direction = CHAIN_DIRECTION_WIDTH;  // as wide as its header needs
+    int part = 0;         // the least Part column in which a hole/shaft row's part fields hold their codes
+    int compactPart = 0;  // the least in which they still show a few characters
+    friend bool operator==(const ChainColumnMeasures&, const ChainColumnMeasures&) = default;
+};
+
+ChainTableColumns chainTableColumns(int tableWidth, const ChainColumnMeasures& measures = {});
+// Under this width the columns compact.
+int chainTableFullWidth(const ChainColumnMeasures& measures = {});
+// Under this width the table's area scrolls sideways.
+int chainTableMinimumWidth(const ChainColumnMeasures& measures = {});
 
 }  // namespace zelkora

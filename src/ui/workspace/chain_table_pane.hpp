@@ -22,6 +22,8 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     // Brings the last row into view once the table has taken its new height.
     void revealLastRow();
+    // Tall enough to show five one-line rows under the header, with a sideways scroll bar.
+    QSize sizeHint() const override;
 
 private:
     AppStore& store_;

@@ -66,6 +66,9 @@ QWidget* labelledField(QWidget* parent, QLabel*& label, NumericField*& field) {
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     label = new QLabel(cell);
+    // A label on two lines (see SpecificationForm::setTrailingCell) stands on its field, so that
+    // the fields of a line stay level.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     QFont f = label->font();
     f.setPixelSize(12);
     label->setFont(f);
@@ -176,6 +179,38 @@ void SpecificationForm::setGasketColumns(int columns) {
     for (int i = 0; i < gasketCells_.size(); ++i)
         gasketLayout_->addWidget(gasketCells_[i], i / columns, i % columns);
     for (int c = 0; c < 4; ++c) gasketLayout_->setColumnStretch(c, c < columns ? 1 : 0);
+    placeTrailingCell();
+}
+
+void SpecificationForm::setTrailingCell(QWidget* cell) {
+    if (cell == trailing_) return;
+    if (trailing_) {
+        static_cast<QGridLayout*>(limitsGrid_->layout())->removeWidget(trailing_);
+        gasketLayout_->removeWidget(trailing_);
+        for (QLabel* label : trailing_->findChildren<QLabel*>()) label->setWordWrap(false);
+    }
+    trailing_ = cell;
+    placeTrailingCell();
+    // With one more field in its line a long label takes a second line rather than being cut.
+    for (QLabel* label : findChildren<QLabel*>()) label->setWordWrap(trailing_ != nullptr);
+}
+
+// Into the shown grid's first line, as one more column of equal width.
+void SpecificationForm::placeTrailingCell() {
+    auto* limits = static_cast<QGridLayout*>(limitsGrid_->layout());
+    const bool gasket = activeSpecification(store_.state()).objectiveType == ObjectiveType::GasketCompression;
+    if (trailing_) {
+        limits->removeWidget(trailing_);
+        gasketLayout_->removeWidget(trailing_);
+        if (gasket)
+            gasketLayout_->addWidget(trailing_, 0, gasketColumns_);
+        else
+            limits->addWidget(trailing_, 0, 2);
+        trailing_->show();
+    }
+    limits->setColumnStretch(2, trailing_ && !gasket ? 1 : 0);
+    for (int c = 0; c < 5; ++c)
+        gasketLayout_->setColumnStretch(c, c < gasketColumns_ + (trailing_ && gasket ? 1 : 0) ? 1 : 0);
 }
 
 void SpecificationForm::editGasket(SpecificationPatch changed) { store_.editGasket(changed); }
@@ -215,6 +250,7 @@ void SpecificationForm::refresh(FieldMask changed) {
     gasketMode_->setChecked(gasket);
     limitsGrid_->setVisible(!gasket);
     gasketGrid_->setVisible(gasket);
+    if (trailing_ && trailing_->parentWidget() != (gasket ? gasketGrid_ : limitsGrid_)) placeTrailingCell();
 }
 
 }  // namespace zelkora

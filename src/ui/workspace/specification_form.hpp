@@ -30,6 +30,10 @@ public:
     // Columns of the gasket grid: two, four from a window width of 640 px.
     int gasketColumns() const { return gasketColumns_; }
 
+    // A cell that joins the end of the form's first line, limits or gasket (nullptr: none; the
+    // caller takes the cell back into a layout of its own).
+    void setTrailingCell(QWidget* cell);
+
 private:
     QWidget* buildLimitsGrid();
     QWidget* buildGasketGrid();
@@ -37,6 +41,7 @@ private:
     void refresh(FieldMask changed);
     void retranslate();
     void setGasketColumns(int columns);
+    void placeTrailingCell();
     void editGasket(SpecificationPatch changed);
 
     AppStore& store_;
@@ -47,6 +52,7 @@ private:
     QGridLayout* gasketLayout_ = nullptr;
     QList<QWidget*> gasketCells_;
     int gasketColumns_ = 0;
+    QWidget* trailing_ = nullptr;
     QLabel* lowerLabel_ = nullptr;
     QLabel* upperLabel_ = nullptr;
     NumericField* lower_ = nullptr;

@@ -19,9 +19,8 @@ namespace zelkora {
 
 WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent)
     : QWidget(parent), store_(store), host_(host) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 13);  // 12 px padding plus the 1 px bottom border
-    column->setSpacing(12);
+    column_ = new QVBoxLayout(this);
+    auto* column = column_;
 
     auto* titleLine = new QHBoxLayout;
     titleLine->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +33,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     chainInfo_ = new IconButton(IconButton::Look::Ghost, this);
     chainInfo_->setFixedSize(24, 24);
     chainInfo_->setLucideIcon(QStringLiteral("settings"), 14);
-    connect(chainInfo_, &QAbstractButton::clicked, this, [this] { store_.setHeaderDialogOpen(true); });
+    connect(chainInfo_, &QAbstractButton::clicked, this, [this] { store_.openDialog(Dialog::ChainHeader); });
     titleLine->addWidget(title_);
     titleLine->addStretch(1);
     exportPdf_ = new ExportPdfButton(store_, host_, this);
@@ -51,7 +50,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     subGrid_->setContentsMargins(0, 0, 0, 0);
     subGrid_->setHorizontalSpacing(12);
     subGrid_->setVerticalSpacing(12);
-    subGrid_->addWidget(labelledField(targetCell_, targetLabel_, targetCpk_), 0, 0, Qt::AlignTop);
+    targetField_ = labelledField(targetCell_, targetLabel_, targetCpk_);
     targetCpk_->setAllowNegative(false);
     targetCpk_->setPlaceholderText(QStringLiteral("1.5"));
     // An empty or zero target is stored as typed; the analysis falls back to 1.5.
@@ -62,29 +61,40 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
     });
     column->addLayout(grid_);
 
-    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
     subscription_ = store_.subscribe(field::Specification | field::Locale,
                                      [this](FieldMask changed) { refresh(changed); });
-    refresh(field::All);
+    refresh(field::Locale);
+    widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 }
 
 void WorkspaceHeader::applyWidth(int windowWidth) {
     const int columns = windowWidth >= 1024 ? 2 : 1;
-    const int sub = windowWidth >= 640 ? 3 : 2;
     if (columns != gridColumns_) {
         gridColumns_ = columns;
         grid_->removeWidget(form_);
         grid_->removeWidget(targetCell_);
         grid_->addWidget(form_, 0, 0, Qt::AlignTop);
         if (columns == 2) {
+            form_->setTrailingCell(nullptr);
+            subGrid_->addWidget(targetField_, 0, 0, Qt::AlignTop);
             grid_->addWidget(targetCell_, 0, 1, Qt::AlignTop);
+            targetCell_->show();
         } else {
-            grid_->addWidget(targetCell_, 1, 0, Qt::AlignTop);
+            // Narrow, the target is one more field of the form's first line, so that the table
+            // below keeps the height.
+            subGrid_->removeWidget(targetField_);
+            form_->setTrailingCell(targetField_);
+            targetCell_->hide();
         }
         grid_->setColumnStretch(0, 1);
         grid_->setColumnStretch(1, columns == 2 ? 1 : 0);
+        // 12 px padding plus the 1 px bottom border; 4 px less narrow, and the title closer.
+        const int pad = columns == 2 ? 12 : 8;
+        column_->setContentsMargins(16, pad, 16, pad + 1);
+        column_->setSpacing(columns == 2 ? 12 : 8);
     }
+    const int sub = windowWidth >= 640 ? 3 : 2;
     if (sub != subColumns_) {
         subColumns_ = sub;
         // The target field takes the first of the sub-grid's equal columns.

@@ -8,6 +8,7 @@
 #include "core/store/subscription.hpp"
 
 class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 
 namespace zelkora {
@@ -29,7 +30,8 @@ public:
     NumericField* targetCpkField() const { return targetCpk_; }
     IconButton* chainInfoButton() const { return chainInfo_; }
     ExportPdfButton* exportPdfButton() const { return exportPdf_; }
-    // One column below a window width of 1024 px, two from there on.
+    // Below a window width of 1024 px the target field is one more field of the form's line (one
+    // column: 1); from there on form and target share the width (2).
     int gridColumns() const { return gridColumns_; }
 
 protected:
@@ -48,6 +50,8 @@ private:
     ExportPdfButton* exportPdf_ = nullptr;
     SpecificationForm* form_ = nullptr;
     QWidget* targetCell_ = nullptr;
+    QWidget* targetField_ = nullptr;  // its label and field: in targetCell_, or in the form's line
+    QVBoxLayout* column_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QGridLayout* subGrid_ = nullptr;
     QLabel* targetLabel_ = nullptr;

@@ -32,17 +32,18 @@ TEST(HelpTopics, SixTopicsInOrderWithBothLanguages) {
     EXPECT_EQ(en[2].title, "Shaft/Hole Tolerance");
     EXPECT_EQ(zh[2].title, "孔轴公差");
     EXPECT_EQ(zh[4].description, "垫片压缩率计算");
+    EXPECT_EQ(en[5].description, "Part distributions, Monte Carlo and the exact defect rate");
+    EXPECT_EQ(helpHeading("zh"), "帮助文档");
+    EXPECT_EQ(helpSubheading("en"), "Methods and operation notes");
     EXPECT_TRUE(en[0].content.starts_with("# Zelkora User Guide\n"));
     EXPECT_TRUE(zh[0].content.starts_with("# Zelkora 使用指南\n"));
 }
 
-TEST(HelpTopics, EmptyTextFallsBackToEnglish) {
-    const std::array<HelpTopic, 1> topics = {
-        HelpTopic{"t", "book-open", {"", "Title"}, {"说明", "Line"}, {"", "# Doc"}}};
+TEST(HelpTopics, EmptyDocumentFallsBackToEnglish) {
+    const std::array<HelpTopic, 1> topics = {HelpTopic{"statistics", "book-open", {"", "# Doc"}}};
     const auto zh = localizeHelpTopics(topics, "zh");
     ASSERT_EQ(zh.size(), 1u);
-    EXPECT_EQ(zh[0].title, "Title");
-    EXPECT_EQ(zh[0].description, "说明");
+    EXPECT_EQ(zh[0].title, "统计学与过程能力");
     EXPECT_EQ(zh[0].content, "# Doc");
 }
 

@@ -26,8 +26,8 @@ std::multiset<std::string> placeholdersOf(const std::string& text) {
 TEST(Catalogues, HoldTheSameKeysWithTheSamePlaceholders) {
     const StringCatalogue& en = englishCatalogue();
     const StringCatalogue& zh = chineseCatalogue();
-    EXPECT_EQ(en.size(), 440u);
-    EXPECT_EQ(zh.size(), 440u);
+    EXPECT_EQ(en.size(), 455u);
+    EXPECT_EQ(zh.size(), 455u);
     EXPECT_EQ(keysOf(en), keysOf(zh));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(zh.count(key)) << key;
@@ -66,6 +66,7 @@ TEST(Translate, ExactTextsWithTheirSpecialCharacters) {
     const Case cases[] = {
         {"en-US", "menu.save", "Save"},
         {"zh-CN", "menu.save", "保存"},
+        {"zh", "menu.save", "保存"},  // the short id reads the Chinese catalogue too
         {"en-US", "menu.open", "Open\u2026"},
         {"zh-CN", "menu.saveAs", "另存为\u2026"},
         {"en-US", "menu.printProjectBusy", "Generating project report\u2026"},

@@ -8,21 +8,13 @@
 
 #include "core/simulation/exact_rate.hpp"
 #include "core/simulation/monte_carlo.hpp"
+#include "simulation_fixtures.hpp"
 
 namespace zelkora {
 namespace {
 
-ChainRow linear(std::string id, double nominal, double tolerance,
-                DistributionKind kind = DistributionKind::Normal, double shift = 0, double direction = 1) {
-    ChainRow r;
-    r.id = std::move(id);
-    r.nominalDim = nominal;
-    r.dimTolerance = tolerance;
-    r.direction = direction;
-    r.distribution.kind = kind;
-    r.distribution.meanShift = shift;
-    return r;
-}
+using testing::limits;
+using testing::linearPart;
 
 ChainRow fit(std::string id, ShaftHoleAlign align, DistributionKind holeKind, DistributionKind shaftKind) {
     ChainRow r;
@@ -36,13 +28,6 @@ ChainRow fit(std::string id, ShaftHoleAlign align, DistributionKind holeKind, Di
     r.holeDistribution.kind = holeKind;
     r.shaftDistribution.kind = shaftKind;
     return r;
-}
-
-Specification limits(double lower, double upper) {
-    Specification s;
-    s.lowerLimit = lower;
-    s.upperLimit = upper;
-    return s;
 }
 
 SimulationResult run(const Specification& s, const std::vector<ChainRow>& rows, std::uint64_t samples,
@@ -63,22 +48,25 @@ TEST(MonteCarlo, AgreesWithTheExactRateForEveryKind) {
         std::vector<ChainRow> rows;
         Specification spec;
     } cases[] = {
-        {"normal", {linear("a", 5, 0.1), linear("b", 2, 0.1, K::Normal, 0.5, -1)}, limits(2.94, 3.1)},
+        {"normal",
+         {linearPart("a", 5, 0.1), linearPart("b", 2, 0.1, {.shift = 0.5, .direction = -1})},
+         limits(2.94, 3.1)},
         {"uniform",
-         {linear("a", 1, 0.1, K::Uniform), linear("b", 1, 0.1, K::Uniform), linear("c", 1, 0.1, K::Uniform),
-          linear("d", 1, 0.1, K::Uniform)},
+         {linearPart("a", 1, 0.1, {.kind = K::Uniform}), linearPart("b", 1, 0.1, {.kind = K::Uniform}),
+          linearPart("c", 1, 0.1, {.kind = K::Uniform}), linearPart("d", 1, 0.1, {.kind = K::Uniform})},
          limits(3.8, 4.23)},
         {"triangular",
-         {linear("a", 1, 0.1, K::Triangular, 0.6), linear("b", 2, 0.2, K::Triangular, -0.3)},
+         {linearPart("a", 1, 0.1, {.kind = K::Triangular, .shift = 0.6}),
+          linearPart("b", 2, 0.2, {.kind = K::Triangular, .shift = -0.3})},
          limits(2.78, 3.2)},
         {"truncated",
-         {linear("a", 1, 0.1, K::TruncatedNormal, 0.8), linear("b", 2, 0.05)},
+         {linearPart("a", 1, 0.1, {.kind = K::TruncatedNormal, .shift = 0.8}), linearPart("b", 2, 0.05)},
          limits(2.95, 3.12)},
         {"fit left",
-         {fit("f", ShaftHoleAlign::Left, K::Uniform, K::Triangular), linear("n", 1, 0.01)},
+         {fit("f", ShaftHoleAlign::Left, K::Uniform, K::Triangular), linearPart("n", 1, 0.01)},
          limits(1.0, 1.028)},
         {"fit centre",
-         {fit("f", ShaftHoleAlign::Center, K::Normal, K::TruncatedNormal), linear("n", 1, 0.006)},
+         {fit("f", ShaftHoleAlign::Center, K::Normal, K::TruncatedNormal), linearPart("n", 1, 0.006)},
          limits(0.985, 1.015)},
     };
     for (const Case& c : cases) {
@@ -97,7 +85,8 @@ TEST(MonteCarlo, GivesTheSameBitsForAnyNumberOfThreads) {
     auto values = std::make_shared<std::vector<double>>();
     for (int i = 0; i < 50; ++i) values->push_back(2 + 0.003 * ((i * 37) % 17) - 0.02);
     std::vector<ChainRow> rows = {
-        linear("a", 5, 0.1), linear("b", 2, 0.1, DistributionKind::Measured, 0, -1),
+        linearPart("a", 5, 0.1),
+        linearPart("b", 2, 0.1, {.kind = DistributionKind::Measured, .direction = -1}),
         fit("f", ShaftHoleAlign::Center, DistributionKind::Triangular, DistributionKind::TruncatedNormal)};
     rows[1].distribution.measurements = values;
     const Specification s = limits(2.95, 3.05);
@@ -120,8 +109,8 @@ TEST(MonteCarlo, GivesTheSameBitsForAnyNumberOfThreads) {
 
 TEST(MonteCarlo, ReportsMomentsPercentilesHistogramAndShares) {
     // A normal N(3, 0.1²) from two rows of equal variance, and a centred fit that often interferes.
-    std::vector<ChainRow> rows = {linear("a", 5, 0.3 / std::sqrt(2.0)),
-                                  linear("b", 2, 0.3 / std::sqrt(2.0), {}, 0, -1)};
+    std::vector<ChainRow> rows = {linearPart("a", 5, 0.3 / std::sqrt(2.0)),
+                                  linearPart("b", 2, 0.3 / std::sqrt(2.0), {.direction = -1})};
     const SimulationResult r = run(limits(2.8, 3.3), rows, 2000000, 2);
     EXPECT_NEAR(r.mean, 3, 3e-4);
     EXPECT_NEAR(r.stdDeviation, 0.1, 3e-4);
@@ -166,9 +155,10 @@ TEST(MonteCarlo, CancelsAndRefusesAnUnboundedNormal) {
     SimulationOptions o;
     o.samples = 10000000;
     o.cancel = &cancel;
-    EXPECT_EQ(simulateChain(limits(0, 1), {linear("a", 1, 0.1, DistributionKind::Uniform)}, o).status,
-              SimulationResult::Status::Cancelled);
-    ChainRow zeroCp = linear("a", 1, 0.1);
+    EXPECT_EQ(
+        simulateChain(limits(0, 1), {linearPart("a", 1, 0.1, {.kind = DistributionKind::Uniform})}, o).status,
+        SimulationResult::Status::Cancelled);
+    ChainRow zeroCp = linearPart("a", 1, 0.1);
     zeroCp.cp = 0;
     EXPECT_EQ(run(limits(0, 1), {zeroCp}, 1000).status, SimulationResult::Status::NotDrawable);
 }

@@ -10,29 +10,13 @@
 #include "core/simulation/exact_rate.hpp"
 #include "core/simulation/part_law.hpp"
 #include "core/simulation/random.hpp"
+#include "simulation_fixtures.hpp"
 
 namespace zelkora {
 namespace {
 
-ChainRow linear(double nominal, double tolerance, DistributionKind kind = DistributionKind::Normal,
-                double shift = 0, double cp = 1, double direction = 1) {
-    ChainRow r;
-    r.id = "r" + std::to_string(nominal);
-    r.nominalDim = nominal;
-    r.dimTolerance = tolerance;
-    r.cp = cp;
-    r.direction = direction;
-    r.distribution.kind = kind;
-    r.distribution.meanShift = shift;
-    return r;
-}
-
-Specification limits(double lower, double upper) {
-    Specification s;
-    s.lowerLimit = lower;
-    s.upperLimit = upper;
-    return s;
-}
+using testing::limits;
+using testing::linearPart;
 
 double phi(double z) { return std::exp(-0.5 * z * z) / std::sqrt(2 * M_PI); }
 
@@ -150,7 +134,8 @@ double normalPlusUniformAbove(double sigma, double a, double u) {
 TEST(ExactRate, MatchesClosedFormsToOnePercentDownTo0001Ppm) {
     // Four uniform rows on ±1: the upper tail of 2·IH₄ − 4, from ~1 % down to ~1e-10.
     std::vector<ChainRow> uniforms;
-    for (int i = 0; i < 4; ++i) uniforms.push_back(linear(0, 1, DistributionKind::Uniform));
+    for (int i = 0; i < 4; ++i)
+        uniforms.push_back(linearPart("u", 0, 1, {.kind = DistributionKind::Uniform}));
     for (double u : {2.0, 3.0, 3.6, 3.9, 3.95, 3.97}) {
         const ExactRate r = exactRate(limits(-10, u), uniforms);
         ASSERT_TRUE(r.available);
@@ -159,7 +144,8 @@ TEST(ExactRate, MatchesClosedFormsToOnePercentDownTo0001Ppm) {
         EXPECT_EQ(r.below, 0);
     }
     // A normal row (σ = 0.1) and a uniform one on ±0.3, both tails.
-    const std::vector<ChainRow> mixed = {linear(5, 0.3), linear(-2, 0.3, DistributionKind::Uniform)};
+    const std::vector<ChainRow> mixed = {linearPart("a", 5, 0.3),
+                                         linearPart("b", -2, 0.3, {.kind = DistributionKind::Uniform})};
     for (double d : {0.4, 0.6, 0.75, 0.85}) {
         const ExactRate r = exactRate(limits(3 - d, 3 + d), mixed);
         const double expected = normalPlusUniformAbove(0.1, 0.3, d);
@@ -204,8 +190,8 @@ TEST(ExactRate, OfNormalRowsIsTheAnalyticPpm) {
     fitRow.shaftNominal = 10;
     fitRow.shaftTolerance = 0.03;
     fitRow.shaftHoleAlign = ShaftHoleAlign::Left;
-    const std::vector<ChainRow> rows = {linear(4, 0.1),
-                                        linear(2.5, 0.2, DistributionKind::Normal, 0, 1.3, -1), fitRow};
+    const std::vector<ChainRow> rows = {linearPart("a", 4, 0.1),
+                                        linearPart("b", 2.5, 0.2, {.cp = 1.3, .direction = -1}), fitRow};
     const Specification s = limits(1.35, 1.85);
     const ExactRate r = exactRate(s, rows);
     double variance =
@@ -216,7 +202,7 @@ TEST(ExactRate, OfNormalRowsIsTheAnalyticPpm) {
 }
 
 TEST(ExactRate, IsNotAvailableWithMeasuredPartsOrWithoutLimits) {
-    std::vector<ChainRow> rows = {linear(1, 0.1)};
+    std::vector<ChainRow> rows = {linearPart("a", 1, 0.1)};
     Specification none;
     none.lowerLimit = LimitValue::na();
     none.upperLimit = LimitValue::na();

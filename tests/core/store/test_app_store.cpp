@@ -44,7 +44,7 @@ TEST(AppStore, StartsWithTheDefaultProjectAnalysed) {
     EXPECT_EQ(s.activeView, "explorer");
     EXPECT_EQ(s.activeHelpTopic, "user-guide");
     EXPECT_TRUE(s.sidebarVisible && s.previewOpen && s.bottomPanelOpen);
-    EXPECT_FALSE(s.headerDialogOpen || s.projectSettingsOpen || s.layoutBeforeHelp);
+    EXPECT_FALSE(s.openDialog != Dialog::None || s.layoutBeforeHelp);
     EXPECT_EQ(s.layoutResetNonce, 0);
     EXPECT_TRUE(invariantsHold(s));
 }
@@ -218,7 +218,7 @@ TEST(AppStore, ResetLayoutLeavesHelpShowsAllPanelsAndForgetsTheSnapshot) {
     EXPECT_EQ(nonce.calls.size(), 2u);
 }
 
-TEST(AppStore, PanelAndDialogFlags) {
+TEST(AppStore, PanelFlags) {
     AppStore store;
     store.toggleSidebar();
     store.togglePreview();
@@ -226,9 +226,18 @@ TEST(AppStore, PanelAndDialogFlags) {
     EXPECT_FALSE(store.state().sidebarVisible || store.state().previewOpen || store.state().bottomPanelOpen);
     store.toggleSidebar();
     EXPECT_TRUE(store.state().sidebarVisible);
-    store.setHeaderDialogOpen(true);
-    store.setProjectSettingsOpen(true);
-    EXPECT_TRUE(store.state().headerDialogOpen && store.state().projectSettingsOpen);
+}
+
+// One dialog is open at a time; a dialog closing late leaves the one that took its place open.
+TEST(AppStore, OneDialogAtATime) {
+    AppStore store;
+    store.openDialog(Dialog::ChainHeader);
+    store.openDialog(Dialog::ProjectSettings);
+    EXPECT_EQ(store.state().openDialog, Dialog::ProjectSettings);
+    store.closeDialog(Dialog::ChainHeader);
+    EXPECT_EQ(store.state().openDialog, Dialog::ProjectSettings);
+    store.closeDialog(Dialog::ProjectSettings);
+    EXPECT_EQ(store.state().openDialog, Dialog::None);
 }
 
 // ---- chains and projects -----------------------------------------------------------------------

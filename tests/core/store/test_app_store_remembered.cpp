@@ -39,7 +39,7 @@ TEST(AppStoreRemembered, EveryActionLeavesTheEntryOfItsState) {
     const std::vector<std::function<void()>> actions = {
         [&] { store.updateChainRow(activeRows(store.state())[0].id, {.nominalDim = 8.25}); },
         [&] { store.updateChainRow(activeRows(store.state())[0].id, {.description = "零件 \"A\"\n±"}); },
-        [&] { store.setHeaderDialogOpen(true); },
+        [&] { store.openDialog(Dialog::ChainHeader); },
         [&] { store.setHeader({.notes = std::string(3000, 'n')}); },
         [&] { store.addChainRow(); },
         [&] { store.setProjectName("Rack with a much longer name than before"); },
@@ -77,7 +77,7 @@ TEST(AppStoreRemembered, ARestartBringsBackTheWorkAndTheView) {
         store.updateChainRow(activeRows(store.state())[0].id, {.nominalDim = 12.5});
         store.setLocale(LOCALE_ZH_CN);
         store.setBottomPanelOpen(false);
-        store.setHeaderDialogOpen(true);
+        store.openDialog(Dialog::ChainHeader);
         store.resetLayout();
         store.setBottomPanelOpen(false);
         saved = store.state().project;
@@ -92,7 +92,7 @@ TEST(AppStoreRemembered, ARestartBringsBackTheWorkAndTheView) {
     EXPECT_EQ(s.projectFilePath, "/work/rack.zelkora.json");
     EXPECT_FALSE(s.bottomPanelOpen);
     // Never remembered: the dialogs, the snapshot and the reset counter.
-    EXPECT_FALSE(s.headerDialogOpen);
+    EXPECT_EQ(s.openDialog, Dialog::None);
     EXPECT_EQ(s.layoutResetNonce, 0);
     EXPECT_TRUE(invariantsHold(s));
 }
@@ -167,7 +167,7 @@ TEST(AppStoreRemembered, AStoreThatRefusesWritesIsCaughtUpOnceItAcceptsThem) {
     store.setLocale(LOCALE_ZH_CN);
     EXPECT_EQ(activeRows(store.state())[0].nominalDim, 1.5);
     kv->setWritable(true);
-    store.setHeaderDialogOpen(true);  // changes nothing remembered, yet the entry is behind
+    store.openDialog(Dialog::ChainHeader);  // changes nothing remembered, yet the entry is behind
     EXPECT_EQ(JsonView::parse(storedEntry(kv)).compact(),
               JsonView::parse(serializeRememberedState(rememberedOf(store.state()))).compact());
 }
@@ -179,8 +179,8 @@ TEST(AppStoreRemembered, UnchangedEntriesAreNotWrittenAgainAndTheLastIsLeftCompa
         AppStore store(kv);
         store.setHeader({.notes = "x"});
         const int writes = kv->writeCount();
-        store.setHeaderDialogOpen(true);
-        store.setProjectSettingsOpen(true);
+        store.openDialog(Dialog::ChainHeader);
+        store.openDialog(Dialog::ProjectSettings);
         EXPECT_EQ(kv->writeCount(), writes);
         compact = serializeRememberedState(rememberedOf(store.state()));
     }

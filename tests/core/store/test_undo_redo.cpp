@@ -106,7 +106,7 @@ TEST(UndoRedo, ViewLayoutAndLanguageAreNoSteps) {
     store.toggleSidebar();
     store.setActiveHelpTopic("formulas");
     store.resetLayout();
-    store.setHeaderDialogOpen(true);
+    store.openDialog(Dialog::ChainHeader);
     store.reorderChainRows(1, 1);  // moves nothing
     store.updateChainRow(firstRow(store),
                          {.nominalDim = activeRows(store.state())[0].nominalDim});  // same value

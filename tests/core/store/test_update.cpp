@@ -203,6 +203,43 @@ TEST(Update, TypingStepsFollowTheEnvsClock) {
               analyzeChain(activeSpecification(s.app), activeRows(s.app)).nominalGap);
 }
 
+// A first window narrower than 1024 px starts with the explorer collapsed, unless the layout was
+// remembered (whatever it holds) or the help view is shown.
+TEST(Update, NarrowFirstWindowCollapsesTheExplorerOfAFreshStart) {
+    struct Case {
+        const char* name;
+        bool remembered;
+        int width;
+        bool explorerAfter;
+    };
+    const Case cases[] = {
+        {"fresh, 800 px", false, 800, false},
+        {"fresh, 1023 px", false, 1023, false},
+        {"fresh, 1024 px", false, 1024, true},
+        {"remembered explorer, 800 px", true, 800, true},
+    };
+    FixedEnv clock;
+    const Env env = clock.env();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreState s = initialState(env);
+        if (c.remembered) {
+            RememberedState r;
+            r.project = s.app.project;
+            s = update(std::move(s), act::RestoreRemembered{r, false}, env).state;
+        }
+        Updated u = update(std::move(s), act::FirstWindowShown{c.width}, env);
+        EXPECT_EQ(u.state.app.sidebarVisible, c.explorerAfter);
+        EXPECT_EQ((u.effects.changed & field::SidebarVisible) != 0, !c.explorerAfter);
+        // Reset Layout shows it again.
+        EXPECT_TRUE(update(std::move(u.state), act::ResetLayout{}, env).state.app.sidebarVisible);
+    }
+    StoreState help = update(initialState(env), act::SetActiveView{VIEW_HELP}, env).state;
+    help = update(std::move(help), act::FirstWindowShown{800}, env).state;
+    help = update(std::move(help), act::SetActiveView{VIEW_EXPLORER}, env).state;
+    EXPECT_TRUE(help.app.sidebarVisible);  // the help view's snapshot is left alone
+}
+
 // The same intents from the same state with the same env give the same state.
 TEST(Update, IsAFunctionOfItsInputs) {
     FixedEnv a, b;
