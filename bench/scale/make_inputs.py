@@ -24,10 +24,13 @@ def write(folder, name, project, compact=False):
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    for n in (10_000, 100_000):
+    # Up to the reader's bound of 250,000 rows.
+    for n in (10_000, 100_000, 250_000):
         write(folder, "rows_%d.json" % n, {"projectName": "Rows", "chains": [chain([row(i) for i in range(n)])]},
               compact=True)
-    # A million empty rows in about 3 MB.
+    with open(os.path.join(folder, "rows_250000_empty.json"), "w") as f:
+        f.write('{"projectName":"Empty rows","chains":[{"chainRows":[' + ",".join(["{}"] * 250_000) + "]}]}")
+    # A million empty rows in about 3 MB (beyond the bound: refused).
     with open(os.path.join(folder, "rows_1000000_empty.json"), "w") as f:
         f.write('{"projectName":"Empty rows","chains":[{"chainRows":[' + ",".join(["{}"] * 1_000_000) + "]}]}")
     for n in (10_000, 100_000):

@@ -10,7 +10,7 @@ inputs=${2:-/tmp/zelkora-scale}
 limit=${3:-600}
 shift 3 2>/dev/null || shift $#
 [ -d "$inputs" ] || python3 "$(dirname "$0")/make_inputs.py" "$inputs"
-names=${*:-"rows_10000 rows_100000 rows_1000000_empty chains_10000_empty chains_100000_empty name_10mb word_300000 combining array_256mib object_256mib chains_256mib"}
+names=${*:-"rows_10000 rows_100000 rows_250000 rows_250000_empty rows_1000000_empty chains_10000_empty chains_100000_empty name_10mb word_300000 combining array_256mib object_256mib chains_256mib"}
 out=$(mktemp -d)
 for name in $names; do
     case $name in

@@ -306,7 +306,7 @@ int run(int argc, char** argv) {
                           "Print the version and exit");
     tool.require_subcommand(1);
     tool.footer(
-        "Only regular files are read, of at most 256 MiB, 100,000 chains and 1,000,000 rows.\n"
+        "Only regular files are read, of at most 256 MiB, 100,000 chains and 250,000 rows.\n"
         "Errors are reported on standard error as: zelkora-cli: FILE: reason\n"
         "`--` ends the options: what follows is an operand even where it begins with '-'.");
     const std::vector<Command> commands = commandsOf(tool);

@@ -1,5 +1,7 @@
 #include "report/report_methods.hpp"
 
+#include <string>
+
 #include "core/charts/contributions_chart.hpp"
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
@@ -44,6 +46,17 @@ double writeMethodsAndContributions(PdfDocument& doc, const ChainReportData& dat
     y = subheading(doc, translate(locale, "report.methods"), y);
     y = drawKeyValueGrid(doc, pairs, y, 3);
 
+    if (data.chainRows.size() > MAX_REPORT_DIAGRAM_ROWS) {
+        // Fitted to a page, the bars of so many rows would be thinner than a line, and the figure
+        // would take memory in proportion to the rows: a note says so, as for the diagram.
+        const double L = lineHeight(BODY_SIZE);
+        y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + L);
+        y = subheading(doc, translate(locale, "report.contributions"), y);
+        doc.text(
+            translate(locale, "report.diagramTooLong", {{"limit", std::to_string(MAX_REPORT_DIAGRAM_ROWS)}}),
+            MARGIN, y, TextStyle{BODY_SIZE, false, BLACK});
+        return y + L + GAP_AFTER_BLOCK;
+    }
     const std::optional<ContributionsChart> chart =
         buildContributionsChart(data.chainRows, data.analysis, reportContributionsStyle(locale));
     if (!chart) return y;

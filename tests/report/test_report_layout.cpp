@@ -180,6 +180,13 @@ TEST(ReportLayout, AChainTooLongToDrawSaysSo) {
     const std::string text = PdfFile(report::buildChainReport(data)).text();
     EXPECT_TRUE(testing::contains(text, "4 Tolerance Chain Diagram")) << text;
     EXPECT_TRUE(testing::contains(text, "Not drawn: the chain has more than 200 rows."));
+    // Nor the contributions chart: its bars, fitted to a page, would be thinner than a line.
+    EXPECT_TRUE(testing::contains(text, "Contributions")) << text;
+    std::size_t notes = 0;
+    for (std::size_t at = text.find("Not drawn:"); at != std::string::npos;
+         at = text.find("Not drawn:", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 2u) << text;
 }
 
 TEST(ReportLayout, ResultsGivePpmYieldDrawnFormsAndFitClasses) {

@@ -352,7 +352,7 @@ private slots:
                          "chains."));
         o.failure = OpenFailure::TooManyRows;
         QCOMPARE(QString::fromStdString(openFailureMessage(LOCALE_ZH_CN, o)),
-                 QString("无法打开“big.zelkora.json”：项目的行总数超过 1000000 行。"));
+                 QString("无法打开“big.zelkora.json”：项目的行总数超过 250000 行。"));
     }
 
     // The dialogs start where the current project file lies; Save As still proposes the default name.

@@ -42,9 +42,11 @@ void appendChainJson(std::string& out, const ToleranceChain& chain, int indent =
 // ---- reading -----------------------------------------------------------------------------------
 
 // The most a project file may hold; a larger document is refused before it is built, so a small
-// file of many empty chains cannot take gigabytes of memory.
+// file of many empty chains cannot take gigabytes of memory. The rows: far above any real chain (a
+// paste takes at most 100,000), and low enough that reading such a file and making its report stay
+// within about 300 MB (a row record with its analysis is about 1 KB).
 inline constexpr std::size_t MAX_FILE_CHAINS = 100000;
-inline constexpr std::size_t MAX_FILE_ROWS = 1000000;
+inline constexpr std::size_t MAX_FILE_ROWS = 250000;
 
 // Why a project file could not be read, for a message in the interface's language.
 enum class ProjectFileProblem {
