@@ -69,7 +69,9 @@ void BM_TypeIntoNominal(benchmark::State& state) {
 
     // A linear row in the middle of the chain, scrolled into view.
     NumericField* field = nullptr;
-    for (int i = rows / 2; i < rows && !field; ++i) field = linearNominal(pane->table()->editorAt(i));
+    // Rows out of view have no editor: each candidate is revealed first.
+    for (int i = rows / 2; i < rows && !field; ++i)
+        if (ChainRowEditor* editor = pane->table()->revealRow(i)) field = linearNominal(editor);
     if (!field) {
         state.SkipWithError("no linear row");
         return;

@@ -24,10 +24,26 @@ QColor blend(const QColor& over, const QColor& under, double opacity) {
 
 namespace {
 
+// The palette's colours as the style sheet writes them.
+struct SheetColours {
+    explicit SheetColours(const ThemePalette& p)
+        : bg(cssColour(p.background)),
+          fg(cssColour(p.foreground)),
+          popover(cssColour(p.popover)),
+          muted(cssColour(p.muted)),
+          mutedFg(cssColour(p.mutedForeground)),
+          accent(cssColour(p.accent)),
+          accentFg(cssColour(p.accentForeground)),
+          border(cssColour(p.border)),
+          input(cssColour(p.input)),
+          ring(cssColour(p.ring)),
+          primary(cssColour(p.primary)),
+          primaryFg(cssColour(p.primaryForeground)) {}
+    QString bg, fg, popover, muted, mutedFg, accent, accentFg, border, input, ring, primary, primaryFg;
+};
+
 // Windows, scroll areas and tooltips.
-QString windowRules(const ThemePalette& p) {
-    const QString bg = cssColour(p.background);
-    const QString fg = cssColour(p.foreground);
+QString windowRules(const SheetColours& c) {
     QString s;
     s += QStringLiteral(
              "QWidget { color: %1; font-size: 12px; }\n"
@@ -36,23 +52,17 @@ QString windowRules(const ThemePalette& p) {
              "QScrollArea { border: none; }\n"
              // The square where two scroll bars meet takes the area's own background.
              "QAbstractScrollArea::corner { background: transparent; }\n")
-             .arg(fg, bg);
+             .arg(c.fg, c.bg);
     // Tooltips are drawn inverted.
     s += QStringLiteral(
              "QToolTip { background: %1; color: %2; border: 1px solid %1; border-radius: 0px;"
              " padding: 3px 6px; font-size: 12px; }\n")
-             .arg(fg, bg);
+             .arg(c.fg, c.bg);
     return s;
 }
 
 // The menu bar and menus.
-QString menuRules(const ThemePalette& p) {
-    const QString fg = cssColour(p.foreground);
-    const QString popover = cssColour(p.popover);
-    const QString mutedFg = cssColour(p.mutedForeground);
-    const QString accent = cssColour(p.accent);
-    const QString accentFg = cssColour(p.accentForeground);
-    const QString border = cssColour(p.border);
+QString menuRules(const SheetColours& c) {
     QString s;
     s += QStringLiteral(
              "QMenuBar { background: transparent; border: none; spacing: 0px; }\n"
@@ -65,20 +75,12 @@ QString menuRules(const ThemePalette& p) {
              "QMenu::item:disabled { color: %6; }\n"
              "QMenu::separator { height: 1px; background: %5; margin: 4px -4px; }\n"
              "QMenu::right-arrow { width: 12px; height: 12px; }\n")
-             .arg(accent, accentFg, popover, fg, border, mutedFg);
+             .arg(c.accent, c.accentFg, c.popover, c.fg, c.border, c.mutedFg);
     return s;
 }
 
 // Push and tool buttons.
-QString buttonRules(const ThemePalette& p) {
-    const QString bg = cssColour(p.background);
-    const QString fg = cssColour(p.foreground);
-    const QString mutedFg = cssColour(p.mutedForeground);
-    const QString accent = cssColour(p.accent);
-    const QString accentFg = cssColour(p.accentForeground);
-    const QString input = cssColour(p.input);
-    const QString primary = cssColour(p.primary);
-    const QString primaryFg = cssColour(p.primaryForeground);
+QString buttonRules(const SheetColours& c) {
     QString s;
     // Buttons: outlined by default, square.
     s += QStringLiteral(
@@ -90,21 +92,12 @@ QString buttonRules(const ThemePalette& p) {
              "QPushButton:default { background: %7; color: %8; border-color: %7; }\n"
              "QToolButton { border: none; border-radius: 0px; background: transparent; }\n"
              "QToolButton:hover { background: %4; }\n")
-             .arg(bg, fg, input, accent, accentFg, mutedFg, primary, primaryFg);
+             .arg(c.bg, c.fg, c.input, c.accent, c.accentFg, c.mutedFg, c.primary, c.primaryFg);
     return s;
 }
 
 // Text fields, spin boxes, drop-downs and check boxes.
-QString inputRules(const ThemePalette& p) {
-    const QString fg = cssColour(p.foreground);
-    const QString popover = cssColour(p.popover);
-    const QString accent = cssColour(p.accent);
-    const QString accentFg = cssColour(p.accentForeground);
-    const QString border = cssColour(p.border);
-    const QString input = cssColour(p.input);
-    const QString ring = cssColour(p.ring);
-    const QString primary = cssColour(p.primary);
-    const QString primaryFg = cssColour(p.primaryForeground);
+QString inputRules(const SheetColours& c) {
     QString s;
     s +=
         QStringLiteral(
@@ -117,22 +110,17 @@ QString inputRules(const ThemePalette& p) {
             " border: 2px solid %5; padding: 2px 5px; }\n"
             "QComboBox QAbstractItemView { background: %6; color: %1; border: 1px solid %7;"
             " selection-background-color: %8; selection-color: %9; }\n")
-            .arg(fg, input, primary, primaryFg, ring, popover, border, accent, accentFg);
+            .arg(c.fg, c.input, c.primary, c.primaryFg, c.ring, c.popover, c.border, c.accent, c.accentFg);
     s += QStringLiteral(
              "QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1; border-radius: 0px;"
              " background: transparent; }\n"
              "QCheckBox::indicator:checked { background: %2; border-color: %2; }\n")
-             .arg(input, primary);
+             .arg(c.input, c.primary);
     return s;
 }
 
 // Scroll bars, table heads, tables and lists.
-QString listRules(const ThemePalette& p) {
-    const QString bg = cssColour(p.background);
-    const QString fg = cssColour(p.foreground);
-    const QString muted = cssColour(p.muted);
-    const QString mutedFg = cssColour(p.mutedForeground);
-    const QString border = cssColour(p.border);
+QString listRules(const SheetColours& c) {
     QString s;
     // Scroll bars: thin, square.
     s += QStringLiteral(
@@ -142,23 +130,19 @@ QString listRules(const ThemePalette& p) {
              "QScrollBar::handle:hover { background: %2; }\n"
              "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-             .arg(cssColour(p.border), mutedFg);
+             .arg(c.border, c.mutedFg);
     s += QStringLiteral(
              "QHeaderView::section { background: %1; color: %2; border: none; border-bottom: 1px solid %3;"
              " padding: 4px; }\n"
              "QTableView, QTreeView, QListView { background: %4; color: %5; border: 1px solid %3;"
              " gridline-color: %3; selection-background-color: %1; selection-color: %5; }\n")
-             .arg(muted, mutedFg, border, bg, fg);
+             .arg(c.muted, c.mutedFg, c.border, c.bg, c.fg);
     s += QStringLiteral("QLabel { background: transparent; }\n");
     return s;
 }
 
 // The main layout's own parts.
-QString layoutRules(const ThemePalette& p) {
-    const QString muted = cssColour(p.muted);
-    const QString mutedFg = cssColour(p.mutedForeground);
-    const QString border = cssColour(p.border);
-    const QString primary = cssColour(p.primary);
+QString layoutRules(const ThemePalette& p, const SheetColours& c) {
     QString s;
     const QString mutedOver = [&](double opacity) {
         return cssColour(blend(p.muted, p.background, opacity));
@@ -182,8 +166,8 @@ QString layoutRules(const ThemePalette& p) {
              "QToolButton#ExplorerIconButton:hover { background: %5; }\n"
              "QPushButton#AddChainButton { background: transparent; }\n"
              "#DiagramPanel { background: %9; border-top: 1px solid %2; }\n")
-             .arg(mutedOver, border, cssColour(blend(p.muted, p.background, 0.3)), primary, muted,
-                  cssColour(p.sidebar), mutedFg, cssColour(blend(p.muted, p.sidebar, 0.6)),
+             .arg(mutedOver, c.border, cssColour(blend(p.muted, p.background, 0.3)), c.primary, c.muted,
+                  cssColour(p.sidebar), c.mutedFg, cssColour(blend(p.muted, p.sidebar, 0.6)),
                   cssColour(blend(p.muted, p.background, 0.2)));
     return s;
 }
@@ -191,7 +175,8 @@ QString layoutRules(const ThemePalette& p) {
 }  // namespace
 
 QString buildStyleSheet(const ThemePalette& p) {
-    return windowRules(p) + menuRules(p) + buttonRules(p) + inputRules(p) + listRules(p) + layoutRules(p) +
+    const SheetColours c(p);
+    return windowRules(c) + menuRules(c) + buttonRules(c) + inputRules(c) + listRules(c) + layoutRules(p, c) +
            QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(cssColour(p.destructive));
 }
 
