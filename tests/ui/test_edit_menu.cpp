@@ -12,6 +12,7 @@
 #include "core/clipboard/row_clipboard.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
+#include "core/persistence/project_file.hpp"
 #include "core/persistence/recent_files.hpp"
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
@@ -316,6 +317,32 @@ private slots:
         QCOMPARE(e.host.messages[0].text,
                  QStringLiteral("The clipboard holds more than 16 MiB of text; nothing was pasted."));
         QCOMPARE(activeRows(e.store.state()).size(), 5u);
+    }
+
+    // A paste or a duplicate that would take the project past what a file holds adds nothing and
+    // says why.
+    void rowsBeyondWhatAFileHoldsAreRefusedWithTheReason() {
+        Editor e;
+        Project project = e.store.state().project;
+        ToleranceChain other = *project.chains.front();
+        other.id = "other";
+        other.chainRows.resize(MAX_FILE_ROWS - activeRows(e.store.state()).size() - 1);
+        project.chains.push_back(std::make_shared<const ToleranceChain>(std::move(other)));
+        e.store.loadProject("/nowhere/full.zelkora.json", project);
+        const std::size_t rows = activeRows(e.store.state()).size();
+        e.edits->pasteRowsFromText("Part\tNominal\tTolerance\nA\t1\t0.1\nB\t2\t0.1\n");
+        QCOMPARE(activeRows(e.store.state()).size(), rows);
+        QCOMPARE(e.host.messages.size(), 1);
+        QVERIFY2(e.host.messages[0].text.contains(QStringLiteral("these 2 rows would go beyond")),
+                 qPrintable(e.host.messages[0].text));
+        e.edits->pasteRowsFromText("Part\tNominal\tTolerance\nA\t1\t0.1\n");  // room for one
+        QCOMPARE(activeRows(e.store.state()).size(), rows + 1);
+        e.table->selectRange(0, 0);
+        e.edits->duplicateRows();
+        QCOMPARE(activeRows(e.store.state()).size(), rows + 1);
+        QCOMPARE(e.host.messages.size(), 2);
+        QVERIFY2(e.host.messages[1].text.contains(QStringLiteral("these 1 rows")),
+                 qPrintable(e.host.messages[1].text));
     }
 
     // Latin-1 bytes reach the paste as U+FFFD; the rows are pasted and the user is told.

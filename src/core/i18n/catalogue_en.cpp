@@ -286,6 +286,9 @@ const StringCatalogue& englishCatalogue() {
         {"paste.title", "Paste Rows"},
         {"paste.nothing", "The clipboard holds no rows to paste."},
         {"paste.tooMany", "The clipboard holds more than {limit} rows; nothing was pasted."},
+        {"rows.projectFull",
+         "A project holds at most {limit} rows in all, so that its file can be opened again; these {count} "
+         "rows would go beyond that, so none was added."},
         {"paste.tooLarge", "The clipboard holds more than {limit} MiB of text; nothing was pasted."},
         {"paste.problems",
          "{count} rows were pasted. These cells could not be read and were left empty: {cells}."},

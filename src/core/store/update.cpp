@@ -8,6 +8,7 @@
 #include "core/model/chain_factory.hpp"
 #include "core/model/clock.hpp"
 #include "core/model/ids.hpp"
+#include "core/persistence/project_file.hpp"
 #include "core/store/update_rules.hpp"
 
 namespace zelkora {
@@ -26,6 +27,13 @@ const ToleranceChain& activeChain(const AppState& s) {
     for (const ChainPtr& c : chains)
         if (c && c->id == s.activeChainId) return *c;
     return !chains.empty() && chains.front() ? *chains.front() : none;
+}
+
+std::size_t roomForRows(const AppState& s) {
+    std::size_t rows = 0;
+    for (const ChainPtr& c : s.project.chains)
+        if (c) rows += c->chainRows.size();
+    return rows < MAX_FILE_ROWS ? MAX_FILE_ROWS - rows : 0;
 }
 
 namespace store_rules {

@@ -175,6 +175,7 @@ Effects apply(StoreState& s, const act::SwitchRowType& a, const Env& env) {
 }
 
 Effects apply(StoreState& s, const act::AddRow&, const Env& env) {
+    if (roomForRows(s.app) == 0) return {};
     ToleranceChain chain = activeCopy(s);
     ChainRow row;
     row.id = env.newId();
@@ -203,7 +204,7 @@ Effects apply(StoreState& s, const act::MoveRow& a, const Env& env) {
 }
 
 Effects apply(StoreState& s, const act::InsertRows& a, const Env& env) {
-    if (a.rows.empty()) return {};
+    if (a.rows.empty() || a.rows.size() > roomForRows(s.app)) return {};
     ToleranceChain chain = activeCopy(s);
     const std::size_t at = std::min(a.at, chain.chainRows.size());
     std::vector<ChainRow> rows;
@@ -244,7 +245,7 @@ Effects apply(StoreState& s, const act::DuplicateRows& a, const Env& env) {
         copies.push_back(rows[i]);
         at = i + 1;
     }
-    if (copies.empty()) return {};
+    if (copies.empty() || copies.size() > roomForRows(s.app)) return {};
     double no = static_cast<double>(rows.size());
     for (ChainRow& c : copies) {
         c.id = env.newId();

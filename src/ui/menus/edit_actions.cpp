@@ -20,6 +20,7 @@
 
 #include "core/clipboard/row_clipboard.hpp"
 #include "core/i18n/translate.hpp"
+#include "core/persistence/project_file.hpp"
 #include "ui/layout/store_view.hpp"
 #include "ui/menus/shortcut_menu.hpp"
 #include "ui/workspace/chain_table.hpp"
@@ -183,10 +184,23 @@ void EditActions::deleteRows() {
     store_.removeChainRows(ids);
 }
 
+// Whether the project can take that many more rows; if not the user is told, and nothing is added.
+bool EditActions::roomFor(std::size_t count, const QString& title) {
+    if (count <= roomForRows(store_.state())) return true;
+    const std::string& locale = store_.state().locale;
+    host_.messageBox(title,
+                     QString::fromStdString(translate(locale, "rows.projectFull",
+                                                      {{"limit", static_cast<double>(MAX_FILE_ROWS)},
+                                                       {"count", static_cast<double>(count)}})),
+                     MessageKind::Warning);
+    return false;
+}
+
 void EditActions::duplicateRows() {
     const std::vector<std::string> ids = selectedRows();
     if (ids.empty()) return;
     store_.endTypingStep();
+    if (!roomFor(ids.size(), catalogueText(store_.state().locale, "rows.duplicate"))) return;
     const std::size_t before = activeRows(store_.state()).size();
     // The copies come after the last selected row: find where that is now.
     std::size_t at = 0;
@@ -282,6 +296,7 @@ void EditActions::insertPasted(PastedRows pasted, std::size_t unreadable) {
             if (rows[i].id == last) at = i + 1;
     }
     const std::size_t count = pasted.rows.size();
+    if (!roomFor(count, title)) return;
     store_.insertChainRows(at, std::move(pasted.rows));
     if (t) t->selectRange(static_cast<int>(at), static_cast<int>(at + count) - 1);
     pasted.rows.resize(count);  // only their number is told

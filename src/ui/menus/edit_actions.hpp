@@ -59,6 +59,7 @@ protected:
 private:
     // unreadable: the characters of the text that were not UTF-8.
     void insertPasted(PastedRows pasted, std::size_t unreadable);
+    bool roomFor(std::size_t count, const QString& title);
     enum class Key { None, Undo, Redo, Copy, Paste, SelectAll, Cut, Delete, Duplicate };
     Key keyOf(const QKeyEvent* key) const;
     bool handledByFocus(Key key, QObject* watched) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/analyze_chain.hpp"
+#include "core/persistence/project_file.hpp"
 #include "core/store/update.hpp"
 #include "store_checks.hpp"
 
@@ -238,6 +239,33 @@ TEST(Update, NarrowFirstWindowCollapsesTheExplorerOfAFreshStart) {
     help = update(std::move(help), act::FirstWindowShown{800}, env).state;
     help = update(std::move(help), act::SetActiveView{VIEW_EXPLORER}, env).state;
     EXPECT_TRUE(help.app.sidebarVisible);  // the help view's snapshot is left alone
+}
+
+// Edits that add rows stop where a file could no longer hold the project, so that whatever the
+// program makes can be saved and opened again; the rows of every chain count.
+TEST(Update, RowsAreAddedOnlyWhileAFileCanHoldThem) {
+    FixedEnv clock;
+    const Env env = clock.env();
+    StoreState s = initialState(env);
+    ToleranceChain other = activeChain(s.app);
+    other.id = "other";
+    other.chainRows.resize(MAX_FILE_ROWS - activeRows(s.app).size() - 1);
+    s.app.project.chains.push_back(std::make_shared<const ToleranceChain>(std::move(other)));
+    ASSERT_EQ(roomForRows(s.app), 1u);
+    const std::string first = rowId(s, 0);
+    const auto rowsAfter = [&](const Action& a) {
+        s = update(std::move(s), a, env).state;
+        return activeRows(s.app).size();
+    };
+    const std::size_t before = activeRows(s.app).size();
+    EXPECT_EQ(rowsAfter(act::InsertRows{0, {ChainRow{}, ChainRow{}}}), before);  // two: no room
+    EXPECT_EQ(rowsAfter(act::DuplicateRows{{first, rowId(s, 1)}}), before);
+    EXPECT_EQ(rowsAfter(act::AddRow{}), before + 1);  // the last one there is room for
+    EXPECT_EQ(roomForRows(s.app), 0u);
+    EXPECT_EQ(rowsAfter(act::AddRow{}), before + 1);
+    EXPECT_EQ(rowsAfter(act::DuplicateRows{{first}}), before + 1);
+    EXPECT_EQ(rowsAfter(act::RemoveRow{first}), before);
+    EXPECT_EQ(rowsAfter(act::DuplicateRows{{rowId(s, 0)}}), before + 1);  // room again
 }
 
 // The same intents from the same state with the same env give the same state.
