@@ -12,6 +12,7 @@
 #include "chain_table_fixtures.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/persistence/project_file.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/kit/numeric_field.hpp"
 #include "ui/workspace/alignment_menu.hpp"
@@ -372,6 +373,24 @@ private slots:
         QTest::mouseClick(toolbar->addRowButton(), Qt::LeftButton);
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3, 3}));
         QCOMPARE(toolbar->addRowButton()->text(), QString("Add Dimension Row"));
+    }
+
+    // A project holding as many rows as a file can takes no more: the add button is off and says why.
+    void addingRowsStopsWhereAFileCanHoldNoMore() {
+        Project project = store->state().project;
+        ToleranceChain other = *project.chains.front();
+        other.id = "other";
+        other.chainRows.resize(MAX_FILE_ROWS - activeRows(store->state()).size() - 1);
+        project.chains.push_back(std::make_shared<const ToleranceChain>(std::move(other)));
+        store->loadProject("/nowhere/full.zelkora.json", project);
+        QAbstractButton* add = toolbar->addRowButton();
+        QVERIFY(add->isEnabled());
+        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(!add->isEnabled());
+        QVERIFY2(add->toolTip().contains(QStringLiteral("no row can be added")), qPrintable(add->toolTip()));
+        store->undo();
+        QVERIFY(add->isEnabled());
+        QVERIFY(add->toolTip().isEmpty());
     }
 
     void draggingRowThreeOntoRowOne() {

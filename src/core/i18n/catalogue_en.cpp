@@ -286,6 +286,8 @@ const StringCatalogue& englishCatalogue() {
         {"paste.title", "Paste Rows"},
         {"paste.nothing", "The clipboard holds no rows to paste."},
         {"paste.tooMany", "The clipboard holds more than {limit} rows; nothing was pasted."},
+        {"rows.projectAtLimit",
+         "The project holds {limit} rows, as many as a file can hold: no row can be added."},
         {"rows.projectFull",
          "A project holds at most {limit} rows in all, so that its file can be opened again; these {count} "
          "rows would go beyond that, so none was added."},

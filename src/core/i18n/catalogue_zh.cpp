@@ -280,6 +280,7 @@ const StringCatalogue& chineseCatalogue() {
         {"paste.title", "粘贴行"},
         {"paste.nothing", "剪贴板中没有可粘贴的行。"},
         {"paste.tooMany", "剪贴板中超过 {limit} 行，未粘贴任何内容。"},
+        {"rows.projectAtLimit", "项目已有 {limit} 行，达到文件可容纳的上限：不能再添加行。"},
         {"rows.projectFull",
          "一个项目最多共 {limit} 行，以便其文件能再次打开；加入这 {count} 行将超出此数，未加入任何行。"},
         {"paste.tooLarge", "剪贴板中的文本超过 {limit} MiB，未粘贴任何内容。"},

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/i18n/translate.hpp"
+#include "core/persistence/project_file.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/kit/button_styles.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -25,11 +26,21 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
     layout->addWidget(addRow_);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 
-    const auto retranslate = [this] {
-        addRow_->setText(QString::fromStdString(translate(store_.state().locale, "workspace.addRow")));
+    // A project that holds as many rows as a file can takes no more: the button says so instead of
+    // doing nothing.
+    const auto refresh = [this] {
+        const AppState& state = store_.state();
+        addRow_->setText(QString::fromStdString(translate(state.locale, "workspace.addRow")));
+        const bool room = roomForRows(state) > 0;
+        addRow_->setEnabled(room);
+        addRow_->setToolTip(
+            room ? QString()
+                 : QString::fromStdString(translate(state.locale, "rows.projectAtLimit",
+                                                    {{"limit", static_cast<double>(MAX_FILE_ROWS)}})));
     };
-    subscription_ = store_.subscribe(field::Locale, [retranslate](FieldMask) { retranslate(); });
-    retranslate();
+    subscription_ = store_.subscribe(field::Locale | field::ChainRows | field::ChainList,
+                                     [refresh](FieldMask) { refresh(); });
+    refresh();
 }
 
 void ChainToolbar::paintEvent(QPaintEvent*) {

@@ -26,8 +26,8 @@ std::multiset<std::string> placeholdersOf(const std::string& text) {
 TEST(Catalogues, HoldTheSameKeysWithTheSamePlaceholders) {
     const StringCatalogue& en = englishCatalogue();
     const StringCatalogue& zh = chineseCatalogue();
-    EXPECT_EQ(en.size(), 456u);
-    EXPECT_EQ(zh.size(), 456u);
+    EXPECT_EQ(en.size(), 457u);
+    EXPECT_EQ(zh.size(), 457u);
     EXPECT_EQ(keysOf(en), keysOf(zh));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(zh.count(key)) << key;
