@@ -453,6 +453,22 @@ double ensureSpace(PdfDocument& doc, double y, double height) {
     return y;
 }
 
+double subheading(PdfDocument& doc, const std::string& text, double y) {
+    doc.text(text, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
+    return y + GAP_AFTER_SUBHEADING;
+}
+
+std::optional<double> drawSubheadedFigure(PdfDocument& doc, const std::string& title, const std::string& svg,
+                                          double scale, double y) {
+    std::unique_ptr<ReportImage> picture = ReportImage::fromSvg(svg, scale);
+    if (!picture) return std::nullopt;
+    const ImageSize size = fitImage(picture->pixelWidth(), picture->pixelHeight());
+    y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + size.height + 2);
+    y = subheading(doc, title, y);
+    picture->draw(doc, MARGIN, y, size.width, size.height);
+    return y + size.height + 2 + GAP_AFTER_BLOCK;
+}
+
 double drawKeyValueGrid(PdfDocument& doc, const std::vector<std::pair<std::string, std::string>>& pairs,
                         double y, int perLine, double gapAfter, const std::vector<int>& layout) {
     double baseline = y + 2.5;

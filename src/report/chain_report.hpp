@@ -80,6 +80,14 @@ double writeChainSections(PdfDocument& doc, const ChainReportData& data, double 
 // A new page and 18 when y + height passes the content bottom, else y.
 double ensureSpace(PdfDocument& doc, double y, double height);
 
+// A bold subheading at y; returns the y under it.
+double subheading(PdfDocument& doc, const std::string& text, double y);
+
+// A figure from SVG under its subheading, the two kept on one page; returns the y after the
+// figure and the gap after a block, or nothing when the SVG makes no picture.
+std::optional<double> drawSubheadedFigure(PdfDocument& doc, const std::string& title, const std::string& svg,
+                                          double scale, double y);
+
 // The key-value grid: pairs cut into grid lines (by layout, else perColumn a line); returns the
 // last baseline plus gapAfter.
 double drawKeyValueGrid(PdfDocument& doc, const std::vector<std::pair<std::string, std::string>>& pairs,

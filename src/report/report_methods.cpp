@@ -7,7 +7,6 @@
 #include "core/i18n/translate.hpp"
 #include "core/model/format_input.hpp"
 #include "core/solve/stack_methods.hpp"
-#include "report/report_images.hpp"
 #include "report/report_page.hpp"
 
 namespace zelkora::report {
@@ -20,11 +19,6 @@ std::string plusMinus(double v, const std::string& unit) {
 
 std::string figure(const NumberOrNA& v, int decimals) {
     return formatResultNumber(formatInputOf(v), decimals);
-}
-
-double subheading(PdfDocument& doc, const std::string& text, double y) {
-    doc.text(text, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
-    return y + GAP_AFTER_SUBHEADING;
 }
 
 }  // namespace
@@ -60,13 +54,8 @@ double writeMethodsAndContributions(PdfDocument& doc, const ChainReportData& dat
     const std::optional<ContributionsChart> chart =
         buildContributionsChart(data.chainRows, data.analysis, reportContributionsStyle(locale));
     if (!chart) return y;
-    std::unique_ptr<ReportImage> picture = ReportImage::fromSvg(chart->svg, chartScale);
-    if (!picture) return y;
-    const ImageSize size = fitImage(picture->pixelWidth(), picture->pixelHeight());
-    y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + size.height + 2);
-    y = subheading(doc, translate(locale, "report.contributions"), y);
-    picture->draw(doc, MARGIN, y, size.width, size.height);
-    return y + size.height + 2 + GAP_AFTER_BLOCK;
+    return drawSubheadedFigure(doc, translate(locale, "report.contributions"), chart->svg, chartScale, y)
+        .value_or(y);
 }
 
 }  // namespace zelkora::report

@@ -13,7 +13,6 @@
 #include "core/simulation/measurements_text.hpp"
 #include "core/simulation/monte_carlo.hpp"
 #include "core/simulation/part_law.hpp"
-#include "report/report_images.hpp"
 #include "report/report_page.hpp"
 #include "report/report_table.hpp"
 
@@ -66,11 +65,6 @@ TableSpec ppmTable(const SimulationResult& r, const ExactRate& exact, const Chai
              {DASH}});
     }
     return t;
-}
-
-double subheading(PdfDocument& doc, const std::string& text, double y) {
-    doc.text(text, MARGIN, y, TextStyle{SUBHEADING_SIZE, true, BLACK});
-    return y + GAP_AFTER_SUBHEADING;
 }
 
 }  // namespace
@@ -142,13 +136,8 @@ double writeSimulationBlock(PdfDocument& doc, const ChainReportData& data, doubl
         renderDistributionChartSvg(data.analysis, data.specification.lowerLimit,
                                    data.specification.upperLimit, data.locale, &r.histogram);
     if (!svg) return y + GAP_AFTER_BLOCK;
-    std::unique_ptr<ReportImage> picture = ReportImage::fromSvg(*svg, chartScale);
-    if (!picture) return y + GAP_AFTER_BLOCK;
-    const ImageSize size = fitImage(picture->pixelWidth(), picture->pixelHeight());
-    y = ensureSpace(doc, y, GAP_AFTER_SUBHEADING + size.height + 2);
-    y = subheading(doc, translate(locale, "report.sim.figure"), y);
-    picture->draw(doc, MARGIN, y, size.width, size.height);
-    return y + size.height + 2 + GAP_AFTER_BLOCK;
+    return drawSubheadedFigure(doc, translate(locale, "report.sim.figure"), *svg, chartScale, y)
+        .value_or(y + GAP_AFTER_BLOCK);
 }
 
 }  // namespace zelkora::report
