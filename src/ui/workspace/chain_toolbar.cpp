@@ -27,11 +27,13 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
     connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
 
     // A project that holds as many rows as a file can takes no more: the button says so instead of
-    // doing nothing.
-    const auto refresh = [this] {
+    // doing nothing. Every keystroke changes the rows, so the button is touched only when the
+    // language or whether there is room changes.
+    const auto refresh = [this](bool localeChanged) {
         const AppState& state = store_.state();
-        addRow_->setText(QString::fromStdString(translate(state.locale, "workspace.addRow")));
         const bool room = roomForRows(state) > 0;
+        if (!localeChanged && room == addRow_->isEnabled()) return;
+        addRow_->setText(QString::fromStdString(translate(state.locale, "workspace.addRow")));
         addRow_->setEnabled(room);
         addRow_->setToolTip(
             room ? QString()
@@ -39,8 +41,8 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
                                                     {{"limit", static_cast<double>(MAX_FILE_ROWS)}})));
     };
     subscription_ = store_.subscribe(field::Locale | field::ChainRows | field::ChainList,
-                                     [refresh](FieldMask) { refresh(); });
-    refresh();
+                                     [refresh](FieldMask m) { refresh((m & field::Locale) != 0); });
+    refresh(true);
 }
 
 void ChainToolbar::paintEvent(QPaintEvent*) {
