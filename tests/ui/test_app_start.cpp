@@ -74,6 +74,12 @@ struct Session {
         auto r = remembered();
         return r ? r->projectFilePath : std::nullopt;
     }
+    // A fresh start at the first window size has shown its window once it has remembered the
+    // explorer it folds away; until then it still has a change of its own to write.
+    bool firstWindowShown() const {
+        auto r = remembered();
+        return r && !r->sidebarVisible;
+    }
 };
 
 void stop(QProcess& p) {
@@ -177,6 +183,7 @@ private slots:
         const QString example = FIXTURES + "/example.zelkora.json";
         auto first = s.start({});
         QTRY_VERIFY_WITH_TIMEOUT(s.listening(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.firstWindowShown(), 30000);
         ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
         QElapsedTimer clock;
         clock.start();
