@@ -146,8 +146,9 @@ int runSolve(const std::string& file, const std::optional<std::string>& chainId,
         if (chainId && chain->header.interfaceId != *chainId && chain->id != *chainId) continue;
         ChainSolve c;
         c.chain = chain.get();
-        c.suggestions = suggestChain(chain->specification, chain->chainRows);
-        c.missesTarget = analyzeChain(*chain).analysisOutcome == AnalysisOutcome::NotOK;
+        const ChainAnalysis analysis = analyzeChain(*chain);
+        c.suggestions = suggestChain(chain->specification, chain->chainRows, analysis);
+        c.missesTarget = analysis.analysisOutcome == AnalysisOutcome::NotOK;
         solves.push_back(std::move(c));
         if (chainId) break;
     }

@@ -74,12 +74,12 @@ struct OthersSums {
     double without(std::size_t i) const { return before[i] + after[i + 1]; }
 };
 
+// figure(i) is row i's figure.
 template <class Figure>
-OthersSums othersSums(const std::vector<ChainRow>& rows, Figure figure) {
-    const std::size_t n = rows.size();
+OthersSums othersSums(std::size_t n, Figure figure) {
     OthersSums sums{std::vector<double>(n + 1, 0.0), std::vector<double>(n + 1, 0.0)};
-    for (std::size_t i = 0; i < n; ++i) sums.before[i + 1] = sums.before[i] + figure(rows[i]);
-    for (std::size_t i = n; i-- > 0;) sums.after[i] = sums.after[i + 1] + figure(rows[i]);
+    for (std::size_t i = 0; i < n; ++i) sums.before[i + 1] = sums.before[i] + figure(i);
+    for (std::size_t i = n; i-- > 0;) sums.after[i] = sums.after[i + 1] + figure(i);
     return sums;
 }
 
@@ -91,8 +91,14 @@ Solved partNominalShift(const PartFigures& part, double shift) {
 }
 
 ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows) {
+    return suggestChain(specification, rows, analyzeChain(specification, rows));
+}
+
+ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows,
+                              const ChainAnalysis& a) {
+    // An analysis of other rows is no use here.
+    if (a.rowMetrics.size() != rows.size()) return suggestChain(specification, rows);
     ChainSuggestions s;
-    const ChainAnalysis a = analyzeChain(specification, rows);
     const SpecLimitsInForce limits = limitsInForce(specification);
     s.mean = a.mean;
     s.sigma = a.rssTolerance;
@@ -119,8 +125,11 @@ ChainSuggestions suggestChain(const Specification& specification, const std::vec
 
     // The others are summed apart from the part (before it, then after it), never as the total less
     // the part, so a huge part leaves no rounding in the rest; sums both ways keep it linear.
-    const OthersSums variances = othersSums(rows, rowVariance);
-    const OthersSums worstCases = othersSums(rows, rowWorstCase);
+    // A row's variance is the analysis's own figure for it.
+    const OthersSums variances =
+        othersSums(rows.size(), [&a](std::size_t i) { return a.rowMetrics[i].variance; });
+    const OthersSums worstCases =
+        othersSums(rows.size(), [&rows](std::size_t i) { return rowWorstCase(rows[i]); });
     const double total = s.sigma * s.sigma;
     const std::vector<PartFigures> parts = countedParts(rows);
     s.parts.reserve(parts.size());

@@ -54,6 +54,9 @@ struct ChainSuggestions {
     bool reachesTarget() const { return cpk.isNumber() && cpk.number() >= targetCpk; }
 };
 
+// From the analysis of these rows, where the caller has one (the store keeps the active chain's).
+ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows,
+                              const ChainAnalysis& analysis);
 ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows);
 
 // The nominal change of one part that moves the mean by shift (NA: the part cannot move it).

@@ -194,7 +194,7 @@ void SuggestionsSection::refresh() {
     };
     const auto reason = [&](SolveReason r) { return t(reasonKey(r)); };
     const std::vector<ChainRow>& rows = activeRows(s);
-    suggestions_ = suggestChain(activeSpecification(s), rows);
+    suggestions_ = suggestChain(activeSpecification(s), rows, s.analysis);
     const ChainSuggestions& g = suggestions_;
     const std::string unit = s.project.lengthUnit == LengthUnit::Inch ? " in" : "";
 
