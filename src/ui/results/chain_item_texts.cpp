@@ -1,5 +1,8 @@
 #include "ui/results/chain_item_texts.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -13,6 +16,18 @@ namespace {
 // The full-width colon in both languages.
 const char* const COLON = "\uff1a";
 const char* const DOT = " \u00b7 ";
+
+// The ids of a long chain are looked up on every keystroke: the map of the listed rows (at most
+// the list's length) is keyed by the id's last bytes and its length, which tell generated ids apart
+// without reading all of each; equal keys are still compared whole.
+struct IdTailHash {
+    std::size_t operator()(std::string_view id) const {
+        std::uint64_t tail = 0;
+        const std::size_t n = std::min(id.size(), sizeof tail);
+        std::memcpy(&tail, id.data() + id.size() - n, n);
+        return static_cast<std::size_t>(tail ^ (id.size() * 0x9E3779B97F4A7C15ULL));
+    }
+};
 
 std::string r(const OptNum& v, int decimals = 4) { return formatResultNumber(FormatInput::of(v), decimals); }
 
@@ -79,7 +94,7 @@ std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, con
     // Each listed row's entry is the last row's with its id (as metricsFor gives), found in one pass
     // from the end rather than one per listed row: a long chain lists its first rows on every keystroke.
     constexpr std::size_t NONE = SIZE_MAX;
-    std::unordered_map<std::string_view, std::size_t> entryOf;
+    std::unordered_map<std::string_view, std::size_t, IdTailHash> entryOf;
     for (std::size_t i : listed) entryOf.emplace(rows[i].id, NONE);
     std::size_t open = entryOf.size();
     for (std::size_t i = std::min(rows.size(), analysis.rowMetrics.size()); open > 0 && i-- > 0;) {
