@@ -1,10 +1,10 @@
 // One running copy of the program per user and data folder. The first start listens on a local
 // socket; a later start hands its file (if any) to it, which comes to the front and opens the file,
 // and then ends. When the running copy does not answer within the time given, the later start
-// runs on as a copy of its own (the remembered state then guards against overwriting).
+// runs on as a copy of its own (the remembered state then guards against overwriting). The socket
+// is a plain Unix one watched by the event loop: no network library is loaded for it at start.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -23,6 +23,9 @@ public:
     static QString serverPathFor(const std::optional<std::filesystem::path>& storePath);
 
     explicit SingleCopy(QString serverPath, QObject* parent = nullptr);
+    ~SingleCopy() override;
+    SingleCopy(const SingleCopy&) = delete;
+    SingleCopy& operator=(const SingleCopy&) = delete;
 
     enum class Start {
         First,       // this copy runs and listens for later starts
@@ -40,10 +43,13 @@ signals:
     void handedOver(const QString& file);
 
 private:
+    class Connection;
+    bool listen();
     void accept();
+    void receive(Connection* connection);
 
     QString path_;
-    QLocalServer server_;
+    int server_ = -1;  // the listening socket, while this copy is the first
 };
 
 }  // namespace zelkora

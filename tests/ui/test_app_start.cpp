@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
