@@ -206,16 +206,19 @@ SingleCopy::Start SingleCopy::start(const std::optional<QString>& file,
 
 bool SingleCopy::listen() {
     const auto address = addressOf(path_);
-    if (!address) return false;
-    struct stat st {};
-    if (::lstat(address->sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(address->sun_path);
+    // Made under a name of its own and renamed into place once listening: a later start that finds
+    // the name can connect, and never finds a socket that refuses it while this one starts.
+    const auto making = addressOf(path_ + QStringLiteral(".%1.new").arg(getpid()));
+    if (!address || !making) return false;
+    ::unlink(making->sun_path);
     Descriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
     if (socket.fd < 0) return false;
-    if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return false;
-    // This user's only; nobody can connect before listen() below.
-    if (::chmod(address->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(socket.fd, SOMAXCONN) != 0) {
+    if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&*making), sizeof *making) != 0) return false;
+    // This user's only.
+    if (::chmod(making->sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(socket.fd, SOMAXCONN) != 0 ||
+        ::rename(making->sun_path, address->sun_path) != 0) {
         const int error = errno;
-        ::unlink(address->sun_path);
+        ::unlink(making->sun_path);
         errno = error;
         return false;
     }
