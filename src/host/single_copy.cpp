@@ -146,9 +146,11 @@ SingleCopy::~SingleCopy() {
 
 SingleCopy::Start SingleCopy::start(const std::optional<QString>& file,
                                     std::chrono::milliseconds answerTime) {
-    // Two starts at the same moment must not both take the socket: one decides at a time.
-    QLockFile lock(path_ + QStringLiteral(".lock"));
-    lock.tryLock(static_cast<int>(answerTime.count()) + 1000);
+    // Two starts at the same moment must not both take the socket: one decides at a time. The
+    // first keeps the lock until it answers, so a later start never gives up on a copy that is
+    // still building its window (a killed one leaves a stale lock, which is taken at once).
+    auto lock = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
+    lock->tryLock(static_cast<int>(STARTING_COPY_WAIT.count()));
 
     QElapsedTimer clock;
     clock.start();
@@ -199,7 +201,10 @@ SingleCopy::Start SingleCopy::start(const std::optional<QString>& file,
         return Start::Alone;
     }
     // Nobody listens: a socket left by a copy that was killed must not stop this start.
-    if (listen()) return Start::First;
+    if (listen()) {
+        if (lock->isLocked()) starting_ = std::move(lock);
+        return Start::First;
+    }
     warn(QStringLiteral("cannot listen on %1 (%2); this copy runs on its own").arg(path_, lastError()));
     return Start::Alone;
 }
@@ -223,9 +228,16 @@ bool SingleCopy::listen() {
         return false;
     }
     server_ = std::exchange(socket.fd, -1);
-    auto* notifier = new QSocketNotifier(server_, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &SingleCopy::accept);
     return true;
+}
+
+void SingleCopy::answerLaterStarts() {
+    if (server_ < 0 || answering_) return;
+    // Connections made meanwhile wait in the socket's queue; the event loop, which runs next,
+    // answers them and every later one.
+    answering_ = new QSocketNotifier(server_, QSocketNotifier::Read, this);
+    connect(answering_, &QSocketNotifier::activated, this, &SingleCopy::accept);
+    starting_.reset();
 }
 
 void SingleCopy::accept() {

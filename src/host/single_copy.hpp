@@ -3,17 +3,25 @@
 // and then ends. When the running copy does not answer within the time given, the later start
 // runs on as a copy of its own (the remembered state then guards against overwriting). The socket
 // is a plain Unix one watched by the event loop: no network library is loaded for it at start.
+// A copy that is still building its window holds the start lock until it can answer, so a later
+// start waits for it instead of taking its slow start for no answer.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+class QLockFile;
+class QSocketNotifier;
 
 namespace zelkora {
 
 inline constexpr std::chrono::milliseconds HANDOVER_ANSWER_TIME{2000};
+// How long a later start waits for a copy that is still starting; past it, that copy counts as hung.
+inline constexpr std::chrono::milliseconds STARTING_COPY_WAIT{30000};
 
 class SingleCopy : public QObject {
     Q_OBJECT
@@ -32,9 +40,11 @@ public:
         HandedOver,  // the running copy took the file: this start ends
         Alone,       // the running copy did not answer, or the socket could not be used
     };
-    // file: an absolute path, or nothing.
+    // file: an absolute path, or nothing. As First, later starts wait until answerLaterStarts.
     Start start(const std::optional<QString>& file,
                 std::chrono::milliseconds answerTime = HANDOVER_ANSWER_TIME);
+    // Once handedOver is connected, before the event loop runs: later starts are answered from it.
+    void answerLaterStarts();
 
     const QString& serverPath() const { return path_; }
 
@@ -50,6 +60,8 @@ private:
 
     QString path_;
     int server_ = -1;  // the listening socket, while this copy is the first
+    QSocketNotifier* answering_ = nullptr;
+    std::unique_ptr<QLockFile> starting_;  // held from start() to answerLaterStarts()
 };
 
 }  // namespace zelkora
