@@ -224,7 +224,9 @@ private slots:
         starting.answerLaterStarts();
         QTRY_COMPARE_WITH_TIMEOUT(handed.count(), 1, 30000);
         QCOMPARE(handed.at(0).at(0).toString(), example);
-        QVERIFY(later->waitForFinished(30000));
+        // It may have ended while the wait above ran the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
         QCOMPARE(later->exitCode(), 0);
     }
 
