@@ -15,6 +15,7 @@
 #   ui/kit/       the small widgets: ui/theme/ and itself only
 #   host/         not the tools (cli/, shots/)
 #   cli/          the core, net/ and report/ only (the tool has no window)
+#   fetch/        the core and net/ only, no Qt header (the helper that makes the program's requests)
 # With a static library as argument, also fails when that archive (the core) needs a Qt symbol.
 #
 # usage: check_layers.sh [path/to/libzelkora_core.a]
@@ -47,7 +48,7 @@ forbid() {
 # A Qt header: <QString>, <QtCore/...>, <qglobal.h>.
 qt='Q[A-Z][A-Za-z0-9]*(>|\.h)|Qt[A-Za-z0-9]*/|q[a-z0-9_]+\.h>'
 
-forbid core "the core stays below everything else" 'ui/|draw/|report/|host/|net/|cli/|shots/'
+forbid core "the core stays below everything else" 'ui/|draw/|report/|host/|net/|cli/|shots/|fetch/'
 forbid core "the core links no Qt" "$qt"
 forbid core/format "format is the bottom of the core" 'core/' 'core/format/'
 forbid core/model "the model knows no store and no files" 'core/store/|core/persistence/'
@@ -67,9 +68,11 @@ forbid net "the network client links no Qt" "$qt"
 forbid net "the network client sits on the core only" 'ui/|draw/|report/|host/|cli/|shots/'
 forbid host "the program knows no tool" 'cli/|shots/'
 forbid cli "the tool has no window" 'ui/|host/|shots/'
+forbid fetch "the fetch helper is the network client and the core only" 'ui/|draw/|report/|host/|cli/|shots/'
+forbid fetch "the fetch helper links no Qt" "$qt"
 
 # Relative includes would slip past the checks above.
-for folder in core draw report ui host net cli shots; do
+for folder in core draw report ui host net cli shots fetch; do
   forbid "$folder" "includes are written from src/" '\.\./|\./'
 done
 

@@ -16,7 +16,7 @@ deb="$work/out/zelkora_${version}_$(dpkg --print-architecture).deb"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 expected=(
-  /usr/bin/zelkora /usr/bin/zelkora-cli
+  /usr/bin/zelkora /usr/bin/zelkora-cli /usr/libexec/zelkora/zelkora-fetch
   /usr/share/applications/zelkora.desktop /usr/share/mime/packages/zelkora.xml
   /usr/share/metainfo/com.zelkora.Zelkora.metainfo.xml
   /usr/share/icons/hicolor/scalable/apps/zelkora.svg
@@ -46,6 +46,10 @@ cli="$root/usr/bin/zelkora-cli"
 [ "$("$cli" --version)" = "zelkora-cli $version" ] || fail "zelkora-cli --version: $("$cli" --version)"
 [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/zelkora" --version)" = "zelkora $version" ] ||
   fail "zelkora --version does not answer without a display"
+# The program's requests run in the helper beside it: it answers, here that nothing listens.
+"$root/usr/libexec/zelkora/zelkora-fetch" --timeout-ms 5000 -- http://127.0.0.1:9/ >"$work/fetch.out" ||
+  fail "zelkora-fetch failed"
+grep -q '"failure":"no-network"' "$work/fetch.out" || fail "zelkora-fetch gave no answer: $(head -c 200 "$work/fetch.out")"
 "$cli" analyze --format csv "$fixture" >"$work/analyze.csv" || fail "analyze failed"
 [ "$(wc -l <"$work/analyze.csv")" -ge 2 ] || fail "analyze printed no chain"
 "$cli" report "$fixture" -o "$work/report.pdf" || fail "report failed"

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         session.bringToFront();
         if (!handed.isEmpty()) session.openFile(handed);
     });
+    single.answerLaterStarts();
     zelkora::first_frame::watchIfAsked(session.window());
     session.window().show();
     if (file) session.openFile(*file);

@@ -8,17 +8,17 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
-#include <chrono>
 #include <new>
-#include <thread>
 
 #include "core/files/atomic_write.hpp"
 #include "core/files/bounded_read.hpp"
-#include "net/http_client.hpp"
+#include "host/fetch_helper.hpp"
+#include "net/http_client.hpp"  // its time-out only: the requests run in the helper
 
 namespace zelkora {
 
@@ -94,18 +94,16 @@ HostResult<QString> readUtf8File(const QString& path) {
 QtHostServices::QtHostServices(QWidget* window, const QString& home)
     : window_(window),
       policy_(home.isEmpty() ? QDir::homePath() : home),
-      relay_(std::make_shared<Relay>()),
-      networkTimeoutMs_(net::DEFAULT_TIMEOUT_MS) {
-    relay_->target = this;
-}
+      networkTimeoutMs_(net::DEFAULT_TIMEOUT_MS),
+      fetchHelper_(fetchHelperPath()) {}
 
 QtHostServices::~QtHostServices() {
-    std::unique_lock lock(relay_->mutex);
-    relay_->closing->store(true);
-    // Requests notice within about a second and end; waiting for them keeps a request from running
-    // while the program ends (and the TLS library is torn down). One that does not end is left.
-    relay_->ended.wait_for(lock, std::chrono::seconds(3), [this] { return relay_->running == 0; });
-    relay_->target = nullptr;
+    // A request still running ends with these services: its helper goes, its answer is dropped.
+    for (QProcess* helper : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
+        helper->disconnect();
+        helper->kill();
+        helper->waitForFinished(1000);
+    }
 }
 
 void QtHostServices::later(std::function<void()> call) { QTimer::singleShot(0, this, std::move(call)); }
@@ -285,41 +283,18 @@ void QtHostServices::setWindowTitle(const QString& title, std::function<void(Hos
     if (done) later([done = std::move(done), r] { done(r); });
 }
 
-template <typename Answer>
-void QtHostServices::offThread(std::function<Answer()> request, std::function<void(Answer)> done) {
-    {
-        std::lock_guard lock(relay_->mutex);
-        ++relay_->running;
-    }
-    // A thread of its own, not the pool: a server that never answers must not hold up file reads.
-    std::thread([relay = relay_, request = std::move(request), done = std::move(done)]() mutable {
-        Answer answer = request();
-        std::lock_guard lock(relay->mutex);
-        --relay->running;
-        relay->ended.notify_all();
-        if (!relay->target || relay->closing->load()) return;
-        // Posted while the services cannot go away; Qt drops the call if they go before it runs.
-        QMetaObject::invokeMethod(
-            relay->target,
-            [done = std::move(done), answer = std::move(answer)]() mutable { done(std::move(answer)); },
-            Qt::QueuedConnection);
-    }).detach();
-}
-
 void QtHostServices::httpGetJson(const QString& url, std::function<void(HttpJsonAnswer)> done) {
-    net::RequestOptions options;
-    options.timeoutMs = networkTimeoutMs_;
-    options.cancelled = relay_->closing;
-    offThread<HttpJsonAnswer>([u = url.toStdString(), options] { return net::httpGetJson(u, options); },
-                              std::move(done));
+    fetchThroughHelper(fetchHelper_, url, false, networkTimeoutMs_, this,
+                       [done = std::move(done)](HttpFetchAnswer got) {
+                           if (got.ok) return done(parseJsonBody(got.body));
+                           HttpJsonAnswer answer;
+                           answer.error = std::move(got.error);
+                           done(std::move(answer));
+                       });
 }
 
 void QtHostServices::httpFetch(const QString& url, std::function<void(HttpFetchAnswer)> done) {
-    net::RequestOptions options;
-    options.timeoutMs = networkTimeoutMs_;
-    options.cancelled = relay_->closing;
-    offThread<HttpFetchAnswer>([u = url.toStdString(), options] { return net::httpFetch(u, options); },
-                               std::move(done));
+    fetchThroughHelper(fetchHelper_, url, true, networkTimeoutMs_, this, std::move(done));
 }
 
 }  // namespace zelkora

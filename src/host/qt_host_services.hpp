@@ -5,10 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 #include "host/access_policy.hpp"
 #include "ui/host_services.hpp"
@@ -43,6 +39,8 @@ public:
     void httpFetch(const QString& url, std::function<void(HttpFetchAnswer)> done) override;
     // The total time-out of each network request (30 s unless a test shortens it).
     void setNetworkTimeoutMs(long ms) { networkTimeoutMs_ = ms; }
+    // The program that makes the requests (fetchHelperPath() unless a test names another).
+    void setFetchHelper(const QString& path) { fetchHelper_ = path; }
     ~QtHostServices() override;
 
     // The file-dialog filter text for Qt, e.g. "Zelkora Project (*.zelkora.json *.json)".
@@ -55,24 +53,11 @@ private:
     void readOffThread(const QString& path, Read read, std::function<void(HostResult<T>)> done);
     HostResult<bool> writeAtomically(const QString& path, const QByteArray& bytes);
     QString dialogStartPath(const QString& defaultPath) const;
-    // Runs request on a thread of its own and hands its answer to done on the interface thread.
-    template <typename Answer>
-    void offThread(std::function<Answer()> request, std::function<void(Answer)> done);
-
-    // Where a network request running on its own thread hands back its answer; emptied when these
-    // services go, so a late answer is dropped and running requests give up.
-    struct Relay {
-        std::mutex mutex;
-        std::condition_variable ended;
-        int running = 0;  // requests on their threads
-        QtHostServices* target = nullptr;
-        std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
-    };
 
     QPointer<QWidget> window_;
     FileAccessPolicy policy_;
-    std::shared_ptr<Relay> relay_;
     long networkTimeoutMs_;
+    QString fetchHelper_;
 };
 
 // The atomic-write routine of the core (files::writeFileAtomically) for Qt strings: a failure at

@@ -190,9 +190,9 @@ std::string proxyFromEnvironment(const std::string& url) {
     return proxy;
 }
 
-HttpJsonAnswer httpGetJson(const std::string& url, const RequestOptions& options) {
+HttpFetchAnswer httpGetBody(const std::string& url, const RequestOptions& options) {
     Outcome out = perform(url, options, false);
-    HttpJsonAnswer answer;
+    HttpFetchAnswer answer;
     const bool tooLarge = out.transfer.tooLarge;
     if (out.libraryMissing) {
         answer.error = NETWORK_LIBRARY_MISSING;
@@ -205,8 +205,20 @@ HttpJsonAnswer httpGetJson(const std::string& url, const RequestOptions& options
     } else if (tooLarge || out.code != CURLE_OK) {
         answer.error = out.description;
     } else {
-        return parseJsonBody(out.transfer.body);
+        answer.ok = true;
+        answer.status = out.status;
+        answer.body = std::move(out.transfer.body);
+        return answer;
     }
+    answer.failure = failureOfJsonError(answer.error);
+    return answer;
+}
+
+HttpJsonAnswer httpGetJson(const std::string& url, const RequestOptions& options) {
+    HttpFetchAnswer got = httpGetBody(url, options);
+    if (got.ok) return parseJsonBody(got.body);
+    HttpJsonAnswer answer;
+    answer.error = std::move(got.error);
     return answer;
 }
 

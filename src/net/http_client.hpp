@@ -28,6 +28,9 @@ struct RequestOptions {
 // "NETWORK_ERROR" (no connection), "HTTP_" and the status (the body is not read), or a description.
 HttpJsonAnswer httpGetJson(const std::string& url, const RequestOptions& options = {});
 
+// The same GET, its body not yet read: ok with the 2xx status and body, or httpGetJson's error.
+HttpFetchAnswer httpGetBody(const std::string& url, const RequestOptions& options = {});
+
 // GET that asks every cache on the way to pass it through; the status, and the body of a 2xx answer.
 // A failure to get an answer gives a description of it.
 HttpFetchAnswer httpFetch(const std::string& url, const RequestOptions& options = {});

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -17,6 +16,7 @@
 
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/entry_aside.hpp"
+#include "core/persistence/local_store_path.hpp"
 #include "core/persistence/remembered_state.hpp"
 #include "core/persistence/sqlite_key_value_store.hpp"
 #include "core/store/app_store.hpp"
@@ -87,15 +87,18 @@ void stop(QProcess& p) {
     p.waitForFinished(10000);
 }
 
-// The environment of the in-process session; put back at the end.
-class ScopedDataHome {
+// A variable of the in-process environment; put back at the end.
+class ScopedEnv {
 public:
-    explicit ScopedDataHome(const QString& data) : old_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", data.toUtf8());
+    ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
     }
-    ~ScopedDataHome() { qputenv("XDG_DATA_HOME", old_); }
+    ~ScopedEnv() { qputenv(name_, old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
+    const char* name_;
     QByteArray old_;
 };
 
@@ -205,6 +208,28 @@ private slots:
         stop(*second);
     }
 
+    // A copy still building its window has taken the socket but answers nothing until its event
+    // loop runs: a later start waits for it and hands its file over, however long that takes,
+    // instead of giving up after the answer time and running as a second copy.
+    void aLaterStartWaitsForACopyStillStarting() {
+        Session s;
+        ScopedEnv home("XDG_DATA_HOME", s.data());
+        ScopedEnv runtime("XDG_RUNTIME_DIR", s.run());
+        SingleCopy starting(SingleCopy::serverPathFor(localStorePath()));
+        QCOMPARE(starting.start(std::nullopt), SingleCopy::Start::First);
+        QSignalSpy handed(&starting, &SingleCopy::handedOver);
+        const QString example = FIXTURES + "/example.zelkora.json";
+        auto later = s.start({example});
+        QVERIFY(!later->waitForFinished(static_cast<int>(HANDOVER_ANSWER_TIME.count()) + 2000));
+        starting.answerLaterStarts();
+        QTRY_COMPARE_WITH_TIMEOUT(handed.count(), 1, 30000);
+        QCOMPARE(handed.at(0).at(0).toString(), example);
+        // It may have ended while the wait above ran the event loop.
+        QTRY_COMPARE_WITH_TIMEOUT(later->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later->exitCode(), 0);
+    }
+
     void theSocketIsThisUsersAndThisDataFoldersOwn() {
         const QString a = SingleCopy::serverPathFor(
             std::filesystem::path("/home/a/.local/share/zelkora/local-store.sqlite3"));
@@ -219,7 +244,7 @@ private slots:
     // leaves it; a file that opens replaces it.
     void aFileGivenAtStartOpensAfterTheRememberedWork() {
         Session s;
-        ScopedDataHome home(s.data());
+        ScopedEnv home("XDG_DATA_HOME", s.data());
         QDir().mkpath(s.data() + "/zelkora");
         RememberedState r;
         r.project = createProject("Remembered", true, LOCALE_EN_US);
@@ -253,7 +278,7 @@ private slots:
     // the store, and the window says where.
     void aDamagedEntryIsKeptAndTheWindowSaysWhere() {
         Session s;
-        ScopedDataHome home(s.data());
+        ScopedEnv home("XDG_DATA_HOME", s.data());
         QDir().mkpath(s.data() + "/zelkora");
         RememberedState r;
         r.project = createProject("Damaged", true, LOCALE_ZH_CN);
@@ -285,7 +310,7 @@ private slots:
     // floats over the window's foot, and nothing under the pointer moves.
     void aNoticeRaisedLaterMovesNothing() {
         Session s;
-        ScopedDataHome home(s.data());
+        ScopedEnv home("XDG_DATA_HOME", s.data());
         AppSession session(*qobject_cast<QApplication*>(QCoreApplication::instance()),
                            AppSessionOptions{.readSystemAppearance = false});
         session.window().resize(800, 600);

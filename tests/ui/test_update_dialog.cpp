@@ -331,8 +331,10 @@ private slots:
         QTRY_VERIFY(windowChecks->manualDialog() && windowChecks->manualDialog()->isVisible());
     }
 
+    // The request runs in the fetch helper; its answer comes back on the interface thread.
     void hostRunsTheRequestOffTheInterfaceThread() {
         QtHostServices services;
+        services.setFetchHelper(ZELKORA_FETCH_HELPER);
         bool answered = false;
         HttpJsonAnswer got;
         // Port 9 on the loopback address: nothing listens there on a test machine.
@@ -350,12 +352,23 @@ private slots:
             QVERIFY(!a.ok);
         });
         QTRY_VERIFY(fetched);
+
+        // Without the helper the answer names what is missing, as without libcurl.
+        services.setFetchHelper(QString());
+        bool missing = false;
+        services.httpGetJson("http://127.0.0.1:9/x", [&](const HttpJsonAnswer& a) {
+            missing = true;
+            QCOMPARE(a.error, std::string(NETWORK_LIBRARY_MISSING));
+        });
+        QVERIFY(!missing);
+        QTRY_VERIFY(missing);
     }
 
     void answersAfterTheHostIsGoneAreDropped() {
         bool answered = false;
         {
             QtHostServices services;
+            services.setFetchHelper(ZELKORA_FETCH_HELPER);
             services.httpGetJson("http://127.0.0.1:9/x", [&](const HttpJsonAnswer&) { answered = true; });
         }
         QTest::qWait(300);
@@ -369,6 +382,7 @@ private slots:
         QElapsedTimer timer;
         {
             QtHostServices services;
+            services.setFetchHelper(ZELKORA_FETCH_HELPER);
             services.httpGetJson(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.serverPort()),
                                  [](const HttpJsonAnswer&) {});
             QTest::qWait(200);
