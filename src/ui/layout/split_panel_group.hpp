@@ -10,12 +10,15 @@
 
 namespace zelkora {
 
+class AppStore;
 class SplitHandle;
 
 class SplitPanelGroup : public QWidget {
     Q_OBJECT
 public:
-    SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelSpec> specs, QWidget* parent = nullptr);
+    // The handles are painted in the palette the store puts in force.
+    SplitPanelGroup(AppStore& store, Qt::Orientation orientation, std::vector<PanelSpec> specs,
+                    QWidget* parent = nullptr);
 
     // Puts the content widget into panel i (the group takes ownership).
     void setPanelWidget(int index, QWidget* widget);
