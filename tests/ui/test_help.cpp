@@ -346,7 +346,7 @@ private slots:
         // Help > User Guide, from the explorer view and another topic.
         f.store->setActiveHelpTopic("shaft-hole");
         f.store->setActiveView(VIEW_EXPLORER);
-        QMenu* menu = f.window->findChild<MainMenu*>()->helpMenu();
+        QMenu* menu = f.window->findChild<QMenu*>("helpMenu");
         QVERIFY(menu);
         QAction* guide = nullptr;
         for (QAction* a : menu->actions())

@@ -114,6 +114,7 @@ UpdateDialog::UpdateDialog(AppStore& store, const UpdateCheckResult& result, con
     });
 
     page_ = new QPushButton(text(locale, "update.openDownloadPage"));
+    page_->setObjectName(QStringLiteral("UpdateDownloadPage"));
     styleOutlineButton(page_, store, SMALL_BUTTON_HEIGHT);
     page_->setAutoDefault(false);
     setFooterLeft(page_);

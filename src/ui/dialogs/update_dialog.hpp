@@ -26,10 +26,7 @@ public:
                  const std::string& downloadPageUrl, HostServices& host, QWidget* window);
 
     QPushButton* downloadButton() const { return download_; }
-    QPushButton* downloadPageButton() const { return page_; }
     QPushButton* cancelButton() const { return cancel_; }
-    QLabel* labelLine() const { return label_; }
-    QLabel* releasedLine() const { return released_; }
 
 signals:
     void finished();

@@ -26,8 +26,8 @@ public:
 
     // A child of window, kept at the middle of its foot, in the palette the store puts in force.
     StatusToast(AppStore& store, QWidget* window);
+    // The whole text is the toast's accessible name; a long one is shown elided.
     void showMessage(const QString& text);
-    QString message() const { return fullText_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

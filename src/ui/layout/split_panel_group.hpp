@@ -39,7 +39,6 @@ public:
     void setCollapsedSize(int index, PanelLength size);
     void setHandlesVisible(bool visible);
 
-    std::vector<double> layoutPercent() const { return sizes_; }
     double panelPixels(int index) const;
     // Length of the group along its orientation, minus the handles.
     double availableLength() const;

@@ -19,6 +19,7 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
     layout->setContentsMargins(16, 8, 16, 9);  // 8 px padding and the 1 px bottom border
     layout->addStretch(1);
     addRow_ = new QPushButton(this);
+    addRow_->setObjectName(QStringLiteral("addRow"));
     styleSolidButton(addRow_, store_, 28, QStringLiteral("plus"));
     connect(addRow_, &QPushButton::clicked, this, [this] {
         store_.addChainRow();
