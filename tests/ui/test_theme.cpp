@@ -125,7 +125,7 @@ private slots:
         AppStore store(kv);
         SystemAppearance system;
         ThemeController theme(store, system);
-        QCOMPARE(theme.chosen(), chosen);
+        QCOMPARE(QString::fromStdString(store.state().theme), chosen);
         QCOMPARE(currentPalette().dark, chosen == "dark");
     }
 
@@ -153,7 +153,7 @@ private slots:
         SystemAppearance system;
         AppStore store;
         ThemeController theme(store, system);
-        QCOMPARE(theme.chosen(), QString("system"));
+        QCOMPARE(store.state().theme, std::string("system"));
         system.setPrefersDark(true);
         QVERIFY(currentPalette().dark);
         system.setPrefersDark(false);
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(currentPalette().dark);
         kv->set(THEME_KEY, "nonsense");
         store.adoptStoredTheme();
-        QCOMPARE(theme.chosen(), QString("system"));
+        QCOMPARE(store.state().theme, std::string("system"));
         QVERIFY(!currentPalette().dark);
     }
 

@@ -51,13 +51,13 @@ ThemeController::ThemeController(AppStore& store, SystemAppearance& appearance, 
     apply();
 }
 
-QString ThemeController::chosen() const { return QString::fromStdString(store_.state().theme); }
-
 bool ThemeController::isDark() const { return darkTheme(store_.state()); }
 
 void ThemeController::setChosen(const QString& theme) { store_.setTheme(theme.toStdString()); }
 
-void ThemeController::toggle() { setChosen(toggledTheme(chosen(), appearance_.prefersDark())); }
+void ThemeController::toggle() {
+    setChosen(toggledTheme(QString::fromStdString(store_.state().theme), appearance_.prefersDark()));
+}
 
 void ThemeController::apply() {
     const bool dark = isDark();

@@ -35,7 +35,6 @@ public:
     // appearance must outlive the controller.
     ThemeController(AppStore& store, SystemAppearance& appearance, QObject* parent = nullptr);
 
-    QString chosen() const;
     bool isDark() const;
     // Chooses a theme through the store, which stores it; the change applies it.
     void setChosen(const QString& theme);
