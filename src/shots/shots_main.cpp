@@ -156,7 +156,7 @@ std::unique_ptr<UpdateDialog> sampleUpdateDialog(AppSession& session, MainWindow
     sample.releasedAt = "2026-06-26T10:00:00.000Z";
     sample.downloadUrl = "https://zelkora.app/downloads/Zelkora-0.2.0-x86_64.AppImage";
     sample.downloadLabel = "Zelkora-0.2.0-x86_64.AppImage";
-    auto dialog = std::make_unique<UpdateDialog>(sample, session.store().state().locale,
+    auto dialog = std::make_unique<UpdateDialog>(session.store(), sample, session.store().state().locale,
                                                  ProductInfo{}.downloadPageUrl, session.host(), &window);
     dialog->open(dialog->downloadButton());
     return dialog;

@@ -82,7 +82,7 @@ MainWindow::MainWindow(AppStore& store, HostServices& host, const ViewFactory& v
     root->addWidget(new StoreNoticeBar(store_, this));
     root->addWidget(layout_);
 
-    toast_ = new StatusToast(this);
+    new StatusToast(store_, this);
 
     savedWork_ = store_.state().project;
     documentGeneration_ = store_.documentGeneration();

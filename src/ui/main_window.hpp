@@ -23,7 +23,6 @@ class FileActions;
 class KeyValueStore;
 class MainLayout;
 class MainMenu;
-class StatusToast;
 
 inline constexpr const char* INITIAL_WINDOW_TITLE = "Zelkora Calculator";
 inline constexpr int INITIAL_WINDOW_WIDTH = 800;
@@ -53,7 +52,6 @@ public:
     MainWindow(AppStore& store, HostServices& host, const ViewFactory& views, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    MainLayout* mainLayout() const { return layout_; }
     MainMenu* menu() const { return menu_; }
     FileActions* fileActions() const { return files_; }
     EditActions* editActions() const { return edits_; }
@@ -66,7 +64,6 @@ public:
     void savePlacement();
     // Whether the project differs from what was last opened or saved (the title's mark).
     bool hasUnsavedWork() const;
-    StatusToast* statusToast() const { return toast_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,7 +87,6 @@ private:
     std::shared_ptr<KeyValueStore> kv_;
     QTimer placementTimer_;
     std::string lastPlacement_;
-    StatusToast* toast_;
     bool workspaceDialogs_ = false;  // whether something shows the dialogs the store opens
     Subscription titleSubscription_;
     // The project as opened or last saved, to tell unsaved work by; taken afresh with each document.

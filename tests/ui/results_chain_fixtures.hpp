@@ -9,6 +9,7 @@
 
 #include "core/model/gasket.hpp"
 #include "core/store/app_store.hpp"
+#include "support/themed_store.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -17,8 +18,7 @@ namespace zelkora::results_test {
 // The interface font and the light theme, as the program starts.
 inline void startLight() {
     installInterfaceFont();
-    ThemeNotifier::instance().setDark(false);
-    applyTheme(*qApp, currentPalette());
+    applyTheme(*qApp, lightPalette());
 }
 
 // The widget of that kind under root with that accessible name that would be visible, if any.
@@ -99,15 +99,15 @@ inline void makeMixedChain(AppStore& store) {
 
 // For the screenshot tests: calls shoot(store, chain, dark, locale) for the seed, gasket and mixed
 // chains in both themes and both languages, with the theme applied and the store holding that
-// chain; the light theme is applied again at the end.
+// chain; the light theme is in force again at the end.
 template <typename Shoot>
 void forEachScreenshotCase(Shoot&& shoot) {
     for (const char* chain : {"seed", "gasket", "mixed"}) {
         for (bool dark : {false, true}) {
             for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
-                ThemeNotifier::instance().setDark(dark);
-                applyTheme(*qApp, currentPalette());
-                AppStore store;
+                test::ThemedStore themed;
+                AppStore& store = themed.store;
+                store.setTheme(dark ? "dark" : "light");
                 store.setLocale(locale);
                 if (std::string(chain) == "gasket") makeGasketChain(store);
                 if (std::string(chain) == "mixed") makeMixedChain(store);
@@ -115,8 +115,6 @@ void forEachScreenshotCase(Shoot&& shoot) {
             }
         }
     }
-    ThemeNotifier::instance().setDark(false);
-    applyTheme(*qApp, currentPalette());
 }
 
 }  // namespace zelkora::results_test

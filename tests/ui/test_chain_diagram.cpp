@@ -47,8 +47,7 @@ class TestChainDiagram : public QObject {
 private slots:
     void initTestCase() {
         installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
+        applyTheme(*qApp, lightPalette());
     }
 
     void emptyStateWithoutDrawnRows() {

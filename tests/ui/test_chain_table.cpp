@@ -370,9 +370,9 @@ private slots:
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3}));
         QCOMPARE(table()->rowCount(), 2);
         // A new row takes the row count plus one.
-        QTest::mouseClick(toolbar->addRowButton(), Qt::LeftButton);
+        QTest::mouseClick(toolbar->findChild<QPushButton*>("addRow"), Qt::LeftButton);
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 3, 3}));
-        QCOMPARE(toolbar->addRowButton()->text(), QString("Add Dimension Row"));
+        QCOMPARE(toolbar->findChild<QPushButton*>("addRow")->text(), QString("Add Dimension Row"));
     }
 
     // A project holding as many rows as a file can takes no more: the add button is off and says why.
@@ -383,7 +383,7 @@ private slots:
         other.chainRows.resize(MAX_FILE_ROWS - activeRows(store->state()).size() - 1);
         project.chains.push_back(std::make_shared<const ToleranceChain>(std::move(other)));
         store->loadProject("/nowhere/full.zelkora.json", project);
-        QAbstractButton* add = toolbar->addRowButton();
+        QAbstractButton* add = toolbar->findChild<QPushButton*>("addRow");
         QVERIFY(add->isEnabled());
         QTest::mouseClick(add, Qt::LeftButton);
         QVERIFY(!add->isEnabled());
@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(nominal->text(), QString("7.25"));
         store->setLocale("zh-CN");
         QVERIFY(named(row(0), QString::fromUtf8("名义尺寸")));
-        QCOMPARE(toolbar->addRowButton()->text(), QString::fromUtf8("添加尺寸项"));
+        QCOMPARE(toolbar->findChild<QPushButton*>("addRow")->text(), QString::fromUtf8("添加尺寸项"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/store/app_store.hpp"
 #include "support/svg_text_ink.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/theme/style_sheet.hpp"
@@ -91,7 +92,8 @@ private slots:
             QString faults = test::textInkFaults(*report);
             QVERIFY2(faults.isEmpty(), qPrintable(QString("report (%1):\n%2").arg(locale, faults)));
             // The screen's, from the narrow results panel of a small window to a wide one.
-            DistributionChart chart;
+            AppStore store;
+            DistributionChart chart(store, nullptr);
             chart.setData(analysis, -1.0, 1.0, locale);
             chart.show();
             QVERIFY(QTest::qWaitForWindowExposed(&chart));

@@ -16,6 +16,7 @@
 #include "core/model/chain_label.hpp"
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
+#include "support/themed_store.hpp"
 #include "ui/dialogs/about_dialog.hpp"
 #include "ui/dialogs/about_facts.hpp"
 #include "ui/dialogs/chain_header_dialog.hpp"
@@ -146,7 +147,8 @@ private slots:
     }
 
     void dateFieldCalendarAndClearing() {
-        DateField field("en-US");
+        AppStore store;
+        DateField field(store, "en-US");
         QString reported = QStringLiteral("unset");
         field.setOnChange([&](const QString& v) { reported = v; });
         field.setValue("2024-01-05");
@@ -156,7 +158,7 @@ private slots:
         MonthCalendar* cal = field.openCalendar();
         QVERIFY(cal);
         QCOMPARE(cal->title(), QString("January 2024"));
-        MonthCalendar zh("zh-CN");
+        MonthCalendar zh(store, "zh-CN");
         zh.showMonth(2024, 12);
         QCOMPARE(zh.title(), QString::fromUtf8("2024年12月"));
         QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
@@ -176,7 +178,8 @@ private slots:
     }
 
     void unreadableDateShowsThePlaceholderUnmuted() {
-        DateField field("zh-CN");
+        AppStore store;
+        DateField field(store, "zh-CN");
         field.setValue("2024/01/05");
         QVERIFY(field.showsPlaceholder());
         QVERIFY(!field.placeholderMuted());
@@ -380,10 +383,9 @@ private slots:
         installInterfaceFont();
         for (const char* theme : {"light", "dark"}) {
             for (const char* locale : {"en-US", "zh-CN"}) {
-                const bool dark = QByteArray(theme) == "dark";
-                ThemeNotifier::instance().setDark(dark);
-                applyTheme(*qApp, dark ? darkPalette() : lightPalette());
-                AppStore s;
+                test::ThemedStore themed;
+                AppStore& s = themed.store;
+                s.setTheme(theme);
                 s.setLocale(locale);
                 Project p = createProject("Shots", true, locale);
                 ToleranceChain c = *p.chains[0];
@@ -467,7 +469,6 @@ private slots:
                 s.closeDialog(Dialog::ProjectSettings);
             }
         }
-        ThemeNotifier::instance().setDark(false);
     }
 
     void headerDialogOnlyInTheExplorerView() {

@@ -4,6 +4,8 @@
 
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
+#include "core/store/app_store.hpp"
+#include "support/themed_store.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -21,13 +23,11 @@ ChainAnalysis seedAnalysis() { return analyzeChain(defaultSpecification(), creat
 class TestDistributionChart : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-    }
+    void initTestCase() { installInterfaceFont(); }
 
     void themeColoursAndTexts() {
-        DistributionChart chart;
+        test::ThemedStore themed;
+        DistributionChart chart(themed.store, nullptr);
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
         QVERIFY(chart.isDrawable());
         QCOMPARE(chart.accessibleName(), QString("Tolerance distribution comparison chart"));
@@ -42,11 +42,11 @@ private slots:
         QVERIFY(has(light, ">Cpk 1.74<"));
         QVERIFY(!has(light, "#0d9488"));  // the report's mean colour is not used on screen
 
-        ThemeNotifier::instance().setDark(true);
+        themed.store.setTheme("dark");
         const std::string dark = chart.svgText();
         QVERIFY(has(dark, "stroke=\"#ffffff\" stroke-opacity=\"0.1\" stroke-width=\"1\""));
         QVERIFY(has(dark, "stroke=\"#fafafa\" stroke-opacity=\"0.7\""));
-        ThemeNotifier::instance().setDark(false);
+        themed.store.setTheme("light");
 
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_ZH_CN);
         QCOMPARE(chart.accessibleName(), QString("公差分布对比图"));
@@ -54,7 +54,8 @@ private slots:
     }
 
     void fullWidthWithTheAspectKept() {
-        DistributionChart chart;
+        AppStore store;
+        DistributionChart chart(store, nullptr);
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
         QVERIFY(chart.hasHeightForWidth());
         QCOMPARE(chart.heightForWidth(320), 168);
@@ -75,7 +76,8 @@ private slots:
     // Drawn narrow, as in the results panel, the chart's texts are 9 px or more on screen and the
     // canvas grows to hold the lowest line.
     void narrowChartKeepsItsTextsReadable() {
-        DistributionChart chart;
+        AppStore store;
+        DistributionChart chart(store, nullptr);
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -98,7 +100,8 @@ private slots:
     }
 
     void notDrawableBox() {
-        DistributionChart chart;
+        AppStore store;
+        DistributionChart chart(store, nullptr);
         chart.setData(analyzeChain(defaultSpecification(), {}), -1.0, 1.0, LOCALE_EN_US);
         QVERIFY(!chart.isDrawable());
         QVERIFY(chart.svgText().empty());

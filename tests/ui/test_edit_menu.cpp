@@ -46,6 +46,8 @@ struct Editor {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
+    // The Edit menu's Undo ("editUndo") or Redo ("editRedo").
+    QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
     NumericField* nominal(int row) {
         return table->editorAt(row)->findChildren<NumericField*>(QString(), Qt::FindDirectChildrenOnly)[1];
     }
@@ -58,24 +60,24 @@ class TestEditMenu : public QObject {
 private slots:
     void undoAndRedoAreNamedByTheirStepAndDisabledWithoutOne() {
         Editor e;
-        QVERIFY(!e.edits->undoAction()->isEnabled());
-        QVERIFY(!e.edits->redoAction()->isEnabled());
-        QCOMPARE(e.edits->undoAction()->text(), QStringLiteral("Undo\tCtrl+Z"));
+        QVERIFY(!e.action("editUndo")->isEnabled());
+        QVERIFY(!e.action("editRedo")->isEnabled());
+        QCOMPARE(e.action("editUndo")->text(), QStringLiteral("Undo\tCtrl+Z"));
 
         e.store.updateChainRow(activeRows(e.store.state())[0].id, {.nominalDim = 9.0});
-        QVERIFY(e.edits->undoAction()->isEnabled());
-        QCOMPARE(e.edits->undoAction()->text(), QStringLiteral("Undo Edit Nominal\tCtrl+Z"));
+        QVERIFY(e.action("editUndo")->isEnabled());
+        QCOMPARE(e.action("editUndo")->text(), QStringLiteral("Undo Edit Nominal\tCtrl+Z"));
         e.store.setLocale(LOCALE_ZH_CN);
-        QCOMPARE(e.edits->undoAction()->text(), QStringLiteral("撤销 编辑名义尺寸\tCtrl+Z"));
+        QCOMPARE(e.action("editUndo")->text(), QStringLiteral("撤销 编辑名义尺寸\tCtrl+Z"));
         QCOMPARE(e.edits->menu()->title(), QStringLiteral("编辑"));
 
-        e.edits->undoAction()->trigger();
+        e.action("editUndo")->trigger();
         QCOMPARE(activeRows(e.store.state())[0].nominalDim, std::optional<double>(8.0));
-        QVERIFY(!e.edits->undoAction()->isEnabled());
-        QVERIFY(e.edits->redoAction()->isEnabled());
-        QCOMPARE(e.edits->redoAction()->text(), QStringLiteral("重做 编辑名义尺寸\tCtrl+Shift+Z"));
+        QVERIFY(!e.action("editUndo")->isEnabled());
+        QVERIFY(e.action("editRedo")->isEnabled());
+        QCOMPARE(e.action("editRedo")->text(), QStringLiteral("重做 编辑名义尺寸\tCtrl+Shift+Z"));
         e.store.setLocale(LOCALE_EN_US);  // a view change: the redo stays
-        QVERIFY(e.edits->redoAction()->isEnabled());
+        QVERIFY(e.action("editRedo")->isEnabled());
     }
 
     // Long step names fit: the open menu leaves every label clear of its shortcut, in the window's
@@ -242,7 +244,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text().toStdString(),
                  formatClipboardRows({before[2]}, LOCALE_EN_US));
         QCOMPARE(rows().size(), 2u);
-        QCOMPARE(e.edits->undoAction()->text(), QStringLiteral("Undo Cut Rows\tCtrl+Z"));
+        QCOMPARE(e.action("editUndo")->text(), QStringLiteral("Undo Cut Rows\tCtrl+Z"));
         e.edits->undo();
         QCOMPARE(rows().size(), 3u);
 

@@ -15,6 +15,7 @@
 #include "core/help/help_topics.hpp"
 #include "core/help/markdown.hpp"
 #include "support/main_window_fixture.hpp"
+#include "support/themed_store.hpp"
 #include "ui/help/help_pictures.hpp"
 #include "ui/help/help_view.hpp"
 #include "ui/help/markdown_article.hpp"
@@ -46,8 +47,7 @@ class TestHelp : public QObject {
 private slots:
     void initTestCase() {
         installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
+        applyTheme(*qApp, lightPalette());
     }
 
     // Every formula of the ten documents has its typeset picture in the bundle, and it draws.
@@ -168,8 +168,8 @@ private slots:
                  qPrintable(QStringLiteral("above %1 below %2").arg(above).arg(below)));
     }
 
-    // A topic shown before comes back without being built again; a theme switch builds it in the new
-    // colours.
+    // A topic shown before comes back without being built again; a theme switch through the store
+    // builds the shown topic in the new colours.
     void documentsAreKeptUntilTheThemeChanges() {
         MarkdownArticle article(nullptr);
         article.resize(700, 400);
@@ -179,13 +179,20 @@ private slots:
         QVERIFY(article.document() != one);
         article.setMarkdown("# One\n\nText.");
         QCOMPARE(article.document(), one);
-        const auto headingColour = [&article] {
-            return article.document()->begin().begin().fragment().charFormat().foreground().color();
+
+        test::ThemedStore themed;
+        HelpView view(themed.store, nullptr, nullptr, [] { return QStringLiteral("en-US"); });
+        view.resize(1000, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* shown = view.findChild<MarkdownArticle*>();
+        const auto headingColour = [shown] {
+            return shown->document()->begin().begin().fragment().charFormat().foreground().color();
         };
         QCOMPARE(headingColour(), lightPalette().foreground);
-        ThemeNotifier::instance().setDark(true);
+        themed.store.setTheme("dark");
         QCOMPARE(headingColour(), darkPalette().foreground);
-        ThemeNotifier::instance().setDark(false);
+        themed.store.setTheme("light");
         QCOMPARE(headingColour(), lightPalette().foreground);
     }
 
@@ -339,7 +346,7 @@ private slots:
         // Help > User Guide, from the explorer view and another topic.
         f.store->setActiveHelpTopic("shaft-hole");
         f.store->setActiveView(VIEW_EXPLORER);
-        QMenu* menu = f.window->findChild<MainMenu*>()->helpMenu();
+        QMenu* menu = f.window->findChild<QMenu*>("helpMenu");
         QVERIFY(menu);
         QAction* guide = nullptr;
         for (QAction* a : menu->actions())

@@ -52,6 +52,26 @@ double px(SplitPanelGroup* g, int index) {
     return g->panelWidget(index)->isVisible() ? g->panelWidget(index)->width() : 0;
 }
 
+// The panels' shares of their group in percent, from the pixels they are shown at along it.
+std::vector<double> shares(SplitPanelGroup* g) {
+    std::vector<double> out;
+    double total = 0;
+    for (int i = 0; i < g->panelCount(); ++i) {
+        const QWidget* panel = g->panelWidget(i);
+        const int length = g->orientation() == Qt::Horizontal ? panel->width() : panel->height();
+        total += out.emplace_back(panel->isVisible() ? length : 0);
+    }
+    for (double& share : out) share *= 100 / total;
+    return out;
+}
+
+// A button of the layout strip by its name, shown or not.
+QToolButton* layoutButton(QWidget* window, const QString& name) {
+    for (auto* b : window->findChildren<QToolButton*>(QStringLiteral("LayoutButton")))
+        if (b->accessibleName() == name) return b;
+    return nullptr;
+}
+
 QAction* menuAction(QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions()) {
         if (a->text().section(u'\t', 0, 0) == text) return a;
@@ -68,12 +88,12 @@ class TestLayout : public QObject {
 private slots:
     void defaultSizes() {
         WindowFixture f;
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         // 1280 − 48 (activity bar) − 2 handles = 1230 px shared 22 / 58 / 20.
         QVERIFY(qAbs(px(g, MainLayout::EXPLORER) - 0.22 * 1230) <= 1.5);
         QVERIFY(qAbs(px(g, MainLayout::PREVIEW) - 0.20 * 1230) <= 1.5);
-        auto* v = f.window->mainLayout()->chainWorkspace()->group();
-        QVERIFY(qAbs(v->layoutPercent()[0] - 45) < 0.01);
+        auto* v = f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
+        QVERIFY(qAbs(shares(v)[0] - 45) < 0.2);
         QCOMPARE(f.window->objectName(), QString("main"));
     }
 
@@ -84,11 +104,11 @@ private slots:
         auto kv = std::make_shared<MemoryKeyValueStore>();
         {
             WindowFixture f(kv, QSize(800, 600));
-            auto* g = f.window->mainLayout()->group();
+            auto* g = f.window->findChild<MainLayout*>()->group();
             QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
             QVERIFY(!f.store->state().sidebarVisible && f.store->state().previewOpen);
             QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
-            QVERIFY(!f.window->mainLayout()->layoutButtons()->sidebarButton()->isChecked());
+            QVERIFY(!layoutButton(f.window.get(), "Toggle Left Sidebar")->isChecked());
         }
         {
             WindowFixture f(kv, QSize(800, 600));
@@ -98,7 +118,7 @@ private slots:
             QVERIFY(f.store->state().sidebarVisible);
         }
         WindowFixture f(kv, QSize(800, 600));
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         QVERIFY(px(g, MainLayout::EXPLORER) >= 199);
         QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
         QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen);
@@ -168,16 +188,16 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, visible);
         WindowFixture f;
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         drag(g, 0, delta);
         QVERIFY2(qAbs(px(g, MainLayout::EXPLORER) - width) <= 1.5, qPrintable(QString::number(px(g, 0))));
         QCOMPARE(f.store->state().sidebarVisible, visible);
-        QCOMPARE(f.window->mainLayout()->layoutButtons()->sidebarButton()->isChecked(), visible);
+        QCOMPARE(layoutButton(f.window.get(), "Toggle Left Sidebar")->isChecked(), visible);
     }
 
     void dragExplorerOpenAgain() {
         WindowFixture f;
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         drag(g, 0, -250);
         QVERIFY(!f.store->state().sidebarVisible);
         drag(g, 0, 60);  // under halfway (100 px): stays shut
@@ -190,7 +210,7 @@ private slots:
 
     void dragResultsShutLeavesStrip() {
         WindowFixture f;
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         drag(g, 1, 200);  // 246 → 46 px, under halfway to the 32 px strip
         QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
         QVERIFY(!f.store->state().previewOpen);
@@ -202,10 +222,10 @@ private slots:
 
     void toggleSidebarTwiceRestoresWidth() {
         WindowFixture f;
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         drag(g, 0, 80);
         const double before = px(g, MainLayout::EXPLORER);
-        QAction* toggle = menuAction(f.window->menu()->viewMenu(), "Toggle Sidebar");
+        QAction* toggle = menuAction(f.window->findChild<QMenu*>("viewMenu"), "Toggle Sidebar");
         QVERIFY(toggle);
         toggle->trigger();
         settle();
@@ -219,7 +239,7 @@ private slots:
 
     void helpViewAndBackThroughExplorerButton() {
         WindowFixture f;
-        auto* layout = f.window->mainLayout();
+        auto* layout = f.window->findChild<MainLayout*>();
         auto* g = layout->group();
         f.store->setSidebarVisible(false);
         settle();
@@ -228,8 +248,8 @@ private slots:
         QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
         QCOMPARE(px(g, MainLayout::PREVIEW), 0.0);  // no strip in the help view
         QVERIFY(!g->handle(0)->isVisible() && !g->handle(1)->isVisible());
-        QVERIFY(layout->layoutButtons()->resetButton()->isVisible());
-        QVERIFY(!layout->layoutButtons()->sidebarButton()->isVisible());
+        QVERIFY(layoutButton(f.window.get(), "Reset Layout")->isVisible());
+        QVERIFY(!layoutButton(f.window.get(), "Toggle Left Sidebar")->isVisible());
         // Flags toggled while help is shown leave the panels shut.
         f.store->togglePreview();
         settle();
@@ -253,7 +273,7 @@ private slots:
         settle();
         QVERIFY(!f.store->state().sidebarVisible);
         QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
-        QCOMPARE(px(f.window->mainLayout()->group(), MainLayout::EXPLORER), 0.0);
+        QCOMPARE(px(f.window->findChild<MainLayout*>()->group(), MainLayout::EXPLORER), 0.0);
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         QVERIFY(f.store->state().sidebarVisible);
@@ -261,29 +281,30 @@ private slots:
 
     void resetLayoutFromHelp() {
         WindowFixture f;
-        auto* layout = f.window->mainLayout();
+        auto* layout = f.window->findChild<MainLayout*>();
         drag(layout->group(), 0, 150);
-        drag(layout->chainWorkspace()->group(), 0, 100);
+        drag(layout->findChild<ChainWorkspace*>()->group(), 0, 100);
         f.store->setActiveHelpTopic("user-guide");
         settle();
         QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Reset Layout"), Qt::LeftButton);
         settle();
         QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
-        const auto h = layout->group()->layoutPercent();
-        QVERIFY(qAbs(h[0] - 22) < 0.01 && qAbs(h[1] - 58) < 0.01 && qAbs(h[2] - 20) < 0.01);
-        const auto v = layout->chainWorkspace()->group()->layoutPercent();
-        QVERIFY(qAbs(v[0] - 45) < 0.01 && qAbs(v[1] - 55) < 0.01);
+        // Within a pixel of the default shares.
+        const auto h = shares(layout->group());
+        QVERIFY(qAbs(h[0] - 22) < 0.2 && qAbs(h[1] - 58) < 0.2 && qAbs(h[2] - 20) < 0.2);
+        const auto v = shares(layout->findChild<ChainWorkspace*>()->group());
+        QVERIFY(qAbs(v[0] - 45) < 0.2 && qAbs(v[1] - 55) < 0.2);
         QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen &&
                 f.store->state().bottomPanelOpen);
     }
 
     void diagramPanelAndFlag() {
         WindowFixture f;
-        auto* v = f.window->mainLayout()->chainWorkspace()->group();
+        auto* v = f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
         drag(v, 0, 2000);
         QCOMPARE(px(v, ChainWorkspace::DIAGRAM), 0.0);
         QVERIFY(!f.store->state().bottomPanelOpen);
-        QVERIFY(!f.window->mainLayout()->layoutButtons()->bottomPanelButton()->isChecked());
+        QVERIFY(!layoutButton(f.window.get(), "Toggle Bottom Panel")->isChecked());
         QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Toggle Bottom Panel"), Qt::LeftButton);
         settle();
         QVERIFY(f.store->state().bottomPanelOpen);
@@ -300,7 +321,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         settle();
-        SplitPanelGroup* split = window.mainLayout()->chainWorkspace()->group();
+        SplitPanelGroup* split = window.findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
         QPushButton* add = nullptr;
         for (QPushButton* b : window.findChildren<QPushButton*>())
             if (b->text() == "Add Dimension Row") add = b;
@@ -354,10 +375,12 @@ private slots:
             earlier.setBottomPanelOpen(false);
         }
         WindowFixture f(kv);
-        auto* g = f.window->mainLayout()->group();
+        auto* g = f.window->findChild<MainLayout*>()->group();
         QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
         QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
-        QCOMPARE(px(f.window->mainLayout()->chainWorkspace()->group(), ChainWorkspace::DIAGRAM), 0.0);
+        QCOMPARE(px(f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group(),
+                    ChainWorkspace::DIAGRAM),
+                 0.0);
         QVERIFY(!f.store->state().sidebarVisible && !f.store->state().previewOpen);
     }
 
@@ -372,7 +395,7 @@ private slots:
         QVERIFY(findByName<QToolButton>(w, "Delete Chain", 0) &&
                 findByName<QToolButton>(w, "Delete Chain", 1));
         // Selecting the first chain through its line.
-        auto& lines = f.window->mainLayout()->explorer()->lines();
+        auto& lines = f.window->findChild<MainLayout*>()->findChild<ExplorerSidebar*>()->lines();
         QCOMPARE(lines.size(), size_t(2));
         QTest::mouseClick(lines[0]->button, Qt::LeftButton);
         settle();
@@ -388,7 +411,7 @@ private slots:
     void menuItemsAndTexts() {
         WindowFixture f;
         QStringList texts;
-        for (QAction* a : f.window->menu()->fileMenu()->actions())
+        for (QAction* a : f.window->findChild<QMenu*>("fileMenu")->actions())
             texts << (a->isSeparator() ? "----" : a->text());
         QCOMPARE(texts, (QStringList{"New Tolerance Chain", "----", "Open…\tCtrl+O", "Open Recent", "----",
                                      "Save\tCtrl+S", "Save As…\tCtrl+Shift+S", "----", "Print Project Report",
@@ -399,12 +422,12 @@ private slots:
         QCOMPARE(titles.mid(0, 3), (QStringList{"File", "Edit", "View"}));
         // No dialog host in this window: no About, only the user guide.
         QStringList help;
-        for (QAction* a : f.window->menu()->helpMenu()->actions()) help << a->text();
+        for (QAction* a : f.window->findChild<QMenu*>("helpMenu")->actions()) help << a->text();
         QCOMPARE(help, QStringList{"User Guide\tF1"});
-        menuAction(f.window->menu()->viewMenu(), "Chinese")->trigger();
+        menuAction(f.window->findChild<QMenu*>("viewMenu"), "Chinese")->trigger();
         settle();
-        QCOMPARE(f.window->menu()->fileMenu()->title(), QString("文件"));
-        QCOMPARE(menuAction(f.window->menu()->fileMenu(), "另存为…") != nullptr, true);
+        QCOMPARE(f.window->findChild<QMenu*>("fileMenu")->title(), QString("文件"));
+        QCOMPARE(menuAction(f.window->findChild<QMenu*>("fileMenu"), "另存为…") != nullptr, true);
         QVERIFY(findByName<QPushButton>(f.window.get(), "添加尺寸链"));
     }
 
@@ -414,7 +437,7 @@ private slots:
         applyTheme(*qApp, currentPalette());
         {
             WindowFixture f;
-            QMenu* menu = f.window->menu()->fileMenu();
+            QMenu* menu = f.window->findChild<QMenu*>("fileMenu");
             menu->popup(f.window->mapToGlobal(QPoint(10, 30)));
             QVERIFY(QTest::qWaitForWindowExposed(menu));
             QAction* save = menuAction(menu, "Save");
@@ -443,7 +466,7 @@ private slots:
         WindowFixture f(kv);
         QCOMPARE(f.window->windowTitle(), QString("泽柯拉"));
         QCOMPARE(f.host.titles.value(0), QString("泽柯拉"));
-        menuAction(f.window->menu()->viewMenu(), "English")->trigger();
+        menuAction(f.window->findChild<QMenu*>("viewMenu"), "English")->trigger();
         settle();
         QCOMPARE(f.host.titles.last(), QString("Zelkora Calculator"));
         QCOMPARE(f.window->windowTitle(), QString("Zelkora Calculator"));
@@ -463,7 +486,7 @@ private slots:
         WindowFixture f;
         const auto checked = [&f] {
             QStringList names;
-            for (QAction* a : f.window->menu()->languageMenu()->actions())
+            for (QAction* a : f.window->findChild<QMenu*>("languageMenu")->actions())
                 if (a->isChecked()) names << a->text();
             return names;
         };

@@ -88,11 +88,12 @@ private slots:
         QCOMPARE(f.host.saveDialogs[0].defaultSuffix, QString("zelkora.json"));
         QCOMPARE(f.window->windowTitle(), QString("bracket \u2014 Zelkora Calculator"));
         QCOMPARE(f.host.titles.last(), f.window->windowTitle());
-        QVERIFY(f.window->statusToast()->isVisible());
-        QCOMPARE(f.window->statusToast()->message(), QString("Saved bracket.zelkora.json"));
+        auto* toast = f.window->findChild<StatusToast*>("statusToast");
+        QVERIFY(toast->isVisible());
+        QCOMPARE(toast->accessibleName(), QString("Saved bracket.zelkora.json"));
         // The toast lies over the window's foot and takes no click.
-        QVERIFY(f.window->statusToast()->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(f.window->rect().contains(f.window->statusToast()->geometry()));
+        QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(f.window->rect().contains(toast->geometry()));
 
         f.store->setProjectName("Renamed");
         settle();
@@ -210,7 +211,7 @@ private slots:
         f.window->fileActions()->rememberRecentIn(kv);
         const std::string hostile = "/home/u/invoice\u202Egpj.exe\t&\u2066x.zelkora.json";
         f.store->loadProject(hostile, f.store->state().project);
-        QMenu* recent = f.window->menu()->recentMenu();
+        QMenu* recent = f.window->findChild<QMenu*>("recentMenu");
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().size(), 1);
         QCOMPARE(recent->actions()[0]->text(),
@@ -393,7 +394,7 @@ private slots:
     void menuItemsRunTheWorkflows() {
         WindowFixture f;
         f.host.saveAnswers.push_back(QString("/home/u/m.zelkora.json"));
-        for (QAction* a : f.window->menu()->fileMenu()->actions())
+        for (QAction* a : f.window->findChild<QMenu*>("fileMenu")->actions())
             if (a->text().startsWith("Save\t")) a->trigger();
         settle();
         QCOMPARE(f.store->state().projectFilePath, std::optional<std::string>("/home/u/m.zelkora.json"));

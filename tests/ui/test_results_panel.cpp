@@ -9,6 +9,7 @@
 
 #include "core/store/app_store.hpp"
 #include "results_chain_fixtures.hpp"
+#include "support/themed_store.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
@@ -75,7 +76,8 @@ private slots:
     }
 
     void verdictStates() {
-        AppStore store;
+        test::ThemedStore themed;
+        AppStore& store = themed.store;
         ResultsSummaryPanel panel(store);
         SpecificationPatch none;
         none.lowerLimit = LimitValue::na();
@@ -95,10 +97,10 @@ private slots:
         store.setSpecification(tight);
         QCOMPARE(panel.verdict()->text(), QString("NOK"));
         QCOMPARE(panel.verdict()->textColour(), notOkColours(false).text);
-        ThemeNotifier::instance().setDark(true);
+        store.setTheme("dark");
         QCOMPARE(panel.verdict()->textColour(), notOkColours(true).text);
         QVERIFY(okColours(true).text != okColours(false).text);
-        ThemeNotifier::instance().setDark(false);
+        store.setTheme("light");
 
         // A target Cpk stored as empty shows the effective 1.50.
         SpecificationPatch emptyTarget;
@@ -267,7 +269,8 @@ private slots:
 
     // Figure labels take their muted colour from the panel's sheet, and follow a theme switch.
     void figureLabelsFollowTheTheme() {
-        AppStore store;
+        test::ThemedStore themed;
+        AppStore& store = themed.store;
         ResultsSummaryPanel panel(store);
         const auto labelColours = [&panel] {
             QSet<QRgb> seen;
@@ -278,9 +281,9 @@ private slots:
             return seen;
         };
         QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
-        ThemeNotifier::instance().setDark(true);
+        store.setTheme("dark");
         QCOMPARE(labelColours(), QSet<QRgb>{darkPalette().mutedForeground.rgb()});
-        ThemeNotifier::instance().setDark(false);
+        store.setTheme("light");
         QCOMPARE(labelColours(), QSet<QRgb>{lightPalette().mutedForeground.rgb()});
     }
 

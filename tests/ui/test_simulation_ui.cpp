@@ -12,6 +12,7 @@
 #include "core/format/number_format.hpp"
 #include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
+#include "support/themed_store.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/dialogs/measurements_dialog.hpp"
 #include "ui/kit/icon_button.hpp"
@@ -63,8 +64,7 @@ class TestSimulationUi : public QObject {
 private slots:
     void initTestCase() {
         installInterfaceFont();
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
+        applyTheme(*qApp, lightPalette());
     }
 
     // The menu of each part sets that part's distribution through the store, as undoable steps;
@@ -237,10 +237,10 @@ private slots:
         if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
         QDir().mkpath(dir);
         for (bool dark : {false, true}) {
-            ThemeNotifier::instance().setDark(dark);
-            applyTheme(*qApp, currentPalette());
             for (const char* locale : {"en-US", "zh-CN"}) {
-                AppStore store;
+                test::ThemedStore themed;
+                AppStore& store = themed.store;
+                store.setTheme(dark ? "dark" : "light");
                 store.setLocale(locale);
                 ChainRow a = linearRow("a", 1);
                 auto values = std::make_shared<std::vector<double>>();
@@ -272,8 +272,6 @@ private slots:
                 QVERIFY(window.grab().save(dir + "/measurements_refused_" + suffix));
             }
         }
-        ThemeNotifier::instance().setDark(false);
-        applyTheme(*qApp, currentPalette());
     }
 };
 

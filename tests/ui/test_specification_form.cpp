@@ -50,10 +50,13 @@ class TestSpecificationForm : public QObject {
     test::FakeHostServices host;
     std::unique_ptr<WorkspaceHeader> header;
 
-    SpecificationForm* form() const { return header->form(); }
+    SpecificationForm* form() const { return header->findChild<SpecificationForm*>(); }
     const Specification& spec() const { return activeSpecification(store->state()); }
 
     NumericField* field(const char* name) const { return named<NumericField>(header.get(), name); }
+    QCheckBox* gasketMode() const {
+        return named<QCheckBox>(header.get(), "Use gasket compression ratio to define spec limits");
+    }
 
 private slots:
     void init() {
@@ -69,32 +72,32 @@ private slots:
     }
 
     void newChainStartsInLimitsMode() {
-        QCOMPARE(form()->lowerLimitField()->text(), QString("-1"));
-        QCOMPARE(form()->upperLimitField()->text(), QString("1"));
-        QCOMPARE(header->targetCpkField()->text(), QString("1.5"));
-        QCOMPARE(header->targetCpkField()->placeholderText(), QString("1.5"));
-        QVERIFY(!form()->gasketModeBox()->isChecked());
-        QVERIFY(form()->lowerLimitField()->isVisibleTo(header.get()));
+        QCOMPARE(field("Lower Spec Limit")->text(), QString("-1"));
+        QCOMPARE(field("Upper Spec Limit")->text(), QString("1"));
+        QCOMPARE(field("Target Cpk")->text(), QString("1.5"));
+        QCOMPARE(field("Target Cpk")->placeholderText(), QString("1.5"));
+        QVERIFY(!gasketMode()->isChecked());
+        QVERIFY(field("Lower Spec Limit")->isVisibleTo(header.get()));
         QVERIFY(!field("Gasket Nominal Thickness")->isVisibleTo(header.get()));
     }
 
     void clearingTheUpperLimitStoresNA() {
-        replaceText(form()->upperLimitField(), "");
+        replaceText(field("Upper Spec Limit"), "");
         QVERIFY(spec().upperLimit.isNA());
-        QCOMPARE(form()->upperLimitField()->placeholderText(), QString("NA"));
+        QCOMPARE(field("Upper Spec Limit")->placeholderText(), QString("NA"));
         QVERIFY(store->state().analysis.cp.isNA());
         // A negative limit is accepted and stored unchanged, even above the other one.
-        replaceText(form()->lowerLimitField(), "-0.5");
+        replaceText(field("Lower Spec Limit"), "-0.5");
         QCOMPARE(spec().lowerLimit, LimitValue(-0.5));
-        replaceText(form()->upperLimitField(), "-2");
+        replaceText(field("Upper Spec Limit"), "-2");
         QCOMPARE(spec().upperLimit, LimitValue(-2.0));
     }
 
     void minusSignsHaveNoEffectOnGasketAndTargetFields() {
-        replaceText(header->targetCpkField(), "-");
-        QCOMPARE(header->targetCpkField()->text(), QString(""));
+        replaceText(field("Target Cpk"), "-");
+        QCOMPARE(field("Target Cpk")->text(), QString(""));
         QVERIFY(!spec().targetCpk.has_value());
-        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QTest::mouseClick(gasketMode(), Qt::LeftButton);
         for (const char* n :
              {"Gasket Nominal Thickness", "Gasket Tolerance (±)", "Min Compression %", "Max Compression %"}) {
             NumericField* f = field(n);
@@ -106,10 +109,10 @@ private slots:
     }
 
     void gasketModeDerivesTheLimitsOnEveryChange() {
-        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QTest::mouseClick(gasketMode(), Qt::LeftButton);
         QCOMPARE(spec().objectiveType, ObjectiveType::GasketCompression);
         QVERIFY(spec().lowerLimit.isNA() && spec().upperLimit.isNA());
-        QVERIFY(!form()->lowerLimitField()->isVisibleTo(header.get()));
+        QVERIFY(!field("Lower Spec Limit")->isVisibleTo(header.get()));
 
         typeInto(field("Gasket Nominal Thickness"), "1");
         typeInto(field("Max Compression %"), "20");
@@ -122,31 +125,31 @@ private slots:
         QVERIFY(spec().upperLimit.number() < spec().lowerLimit.number());
 
         // Switching off keeps the derived limits, now shown in the limit fields.
-        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        QTest::mouseClick(gasketMode(), Qt::LeftButton);
         QCOMPARE(spec().objectiveType, ObjectiveType::Limits);
-        QCOMPARE(form()->lowerLimitField()->text(), QString("0.8"));
+        QCOMPARE(field("Lower Spec Limit")->text(), QString("0.8"));
         QCOMPARE(spec().gasketNominalGap, std::optional<double>(1));
         // Switching on again derives the same limits from the stored gasket values.
-        replaceText(form()->lowerLimitField(), "5");
-        QTest::mouseClick(form()->gasketModeBox(), Qt::LeftButton);
+        replaceText(field("Lower Spec Limit"), "5");
+        QTest::mouseClick(gasketMode(), Qt::LeftButton);
         QCOMPARE(spec().lowerLimit, LimitValue(0.8));
     }
 
     void clickingTheLabelToggles() {
-        QCheckBox* box = form()->gasketModeBox();
+        QCheckBox* box = gasketMode();
         QCOMPARE(box->text(), QString("Use gasket compression ratio to define spec limits"));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 5, box->height() / 2));
         QVERIFY(box->isChecked());
     }
 
     void zeroTargetIsStoredAndTheVerdictUsesOnePointFive() {
-        replaceText(header->targetCpkField(), "0");
+        replaceText(field("Target Cpk"), "0");
         QCOMPARE(spec().targetCpk, std::optional<double>(0));
         QCOMPARE(store->state().analysis.targetCpk, 1.5);
     }
 
     void chainInfoButtonOpensTheHeaderDialog() {
-        IconButton* info = header->chainInfoButton();
+        IconButton* info = named<IconButton>(header.get(), "Chain Info");
         QCOMPARE(info->accessibleName(), QString("Chain Info"));
         QCOMPARE(info->toolTip(), QString("Chain Info"));
         QTest::mouseClick(info, Qt::LeftButton);
@@ -158,24 +161,24 @@ private slots:
     void narrowWindowsPutTheTargetInTheFormsLine() {
         QCOMPARE(header->gridColumns(), 2);
         QCOMPARE(form()->gasketColumns(), 4);
-        QWidget* target = header->targetCpkField();
+        QWidget* target = field("Target Cpk");
         const auto at = [this](QWidget* w) { return w->mapTo(header.get(), QPoint(0, 0)); };
         QVERIFY(at(target).x() > form()->geometry().right());
         header->resize(800, 400);
         QCOMPARE(header->gridColumns(), 1);
         QCOMPARE(form()->gasketColumns(), 4);
-        QTRY_COMPARE(at(target).y(), at(form()->upperLimitField()).y());
-        QVERIFY(at(target).x() > at(form()->upperLimitField()).x() + form()->upperLimitField()->width());
+        QTRY_COMPARE(at(target).y(), at(field("Upper Spec Limit")).y());
+        QVERIFY(at(target).x() > at(field("Upper Spec Limit")).x() + field("Upper Spec Limit")->width());
         QTRY_VERIFY2(
-            qAbs(target->width() - form()->upperLimitField()->width()) <= 2,
-            qPrintable(QString("%1 vs %2").arg(target->width()).arg(form()->upperLimitField()->width())));
-        QVERIFY(form()->upperLimitField()->width() > header->width() / 4);
+            qAbs(target->width() - field("Upper Spec Limit")->width()) <= 2,
+            qPrintable(QString("%1 vs %2").arg(target->width()).arg(field("Upper Spec Limit")->width())));
+        QVERIFY(field("Upper Spec Limit")->width() > header->width() / 4);
         QVERIFY(at(target).x() + target->width() <= header->width());
         // Tab follows the line: Upper, Target Cpk, then the check box.
-        QCOMPARE(nextTab(form()->upperLimitField()), target);
-        QCOMPARE(nextTab(target), form()->gasketModeBox());
+        QCOMPARE(nextTab(field("Upper Spec Limit")), target);
+        QCOMPARE(nextTab(target), gasketMode());
 
-        form()->gasketModeBox()->click();
+        gasketMode()->click();
         QApplication::processEvents();
         NumericField* maxCompression = field("Max Compression %");
         QVERIFY(maxCompression);
@@ -194,7 +197,7 @@ private slots:
         header->resize(1280, 400);
         QTRY_VERIFY(at(target).x() > form()->geometry().right());
         QVERIFY(target->isVisible());
-        QCOMPARE(nextTab(form()->gasketModeBox()), target);
+        QCOMPARE(nextTab(gasketMode()), target);
     }
 
     void formFollowsTheActiveChain() {
@@ -202,11 +205,12 @@ private slots:
         SpecificationPatch p;
         p.lowerLimit = LimitValue(-3.0);
         store->setSpecification(p);
-        QCOMPARE(form()->lowerLimitField()->text(), QString("-3"));
+        QCOMPARE(field("Lower Spec Limit")->text(), QString("-3"));
         store->selectChain(store->state().project.chains[0]->id);
-        QCOMPARE(form()->lowerLimitField()->text(), QString("-1"));
+        QCOMPARE(field("Lower Spec Limit")->text(), QString("-1"));
+        NumericField* target = field("Target Cpk");
         store->setLocale("zh-CN");
-        QCOMPARE(header->targetCpkField()->accessibleName(), QString::fromUtf8("目标 Cpk"));
+        QCOMPARE(target->accessibleName(), QString::fromUtf8("目标 Cpk"));
     }
 };
 

@@ -1,18 +1,20 @@
-// The palette's conversion from OKLCH and the theme notifier.
+// The palette's conversion from OKLCH, the theme in the store and how views follow it.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 #include "core/persistence/memory_key_value_store.hpp"
 #include "core/persistence/remembered_state.hpp"
 #include "core/store/app_store.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/oklch.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/system_appearance.hpp"
@@ -78,17 +80,25 @@ private slots:
         QVERIFY(icon.readAll().contains("currentColor"));
     }
 
-    void notifierSwitchesAndSignalsOncePerChange() {
-        auto& n = ThemeNotifier::instance();
-        n.setDark(false);
-        QSignalSpy spy(&n, &ThemeNotifier::paletteChanged);
-        n.setDark(true);
-        n.setDark(true);
-        QCOMPARE(spy.count(), 1);
-        QVERIFY(currentPalette().dark);
-        n.setDark(false);
-        QCOMPARE(spy.count(), 2);
-        QVERIFY(!currentPalette().dark);
+    // A view follows the theme through the store: told once per change, with the new palette
+    // already in force, and no more once it is gone.
+    void viewsFollowTheThemeThroughTheStore() {
+        AppStore store;
+        SystemAppearance system;
+        ThemeController theme(store, system);
+        store.setTheme("light");
+        std::vector<bool> seen;
+        auto view = std::make_unique<QWidget>();
+        followTheme(view.get(), store, [&seen] { seen.push_back(currentPalette().dark); });
+        store.setTheme("dark");
+        store.setTheme("dark");
+        system.setPrefersDark(true);  // "dark" does not follow the system
+        store.setTheme("light");
+        QCOMPARE(seen, (std::vector<bool>{false, true, false}));
+        view.reset();
+        store.setTheme("dark");
+        QCOMPARE(seen.size(), std::size_t{3});
+        store.setTheme("light");
     }
 
     void storedValues_data() {
@@ -115,8 +125,8 @@ private slots:
         AppStore store(kv);
         SystemAppearance system;
         ThemeController theme(store, system);
-        QCOMPARE(theme.chosen(), chosen);
-        QCOMPARE(ThemeNotifier::instance().isDark(), chosen == "dark");
+        QCOMPARE(QString::fromStdString(store.state().theme), chosen);
+        QCOMPARE(currentPalette().dark, chosen == "dark");
     }
 
     void toggleFromSystemThenIgnoresTheSystem() {
@@ -126,13 +136,13 @@ private slots:
         AppStore store(kv);
         ThemeController theme(store, system);
         QVERIFY(theme.isDark());
-        QVERIFY(ThemeNotifier::instance().isDark());
+        QVERIFY(currentPalette().dark);
         theme.toggle();
         QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("light"));
-        QVERIFY(!ThemeNotifier::instance().isDark());
+        QVERIFY(!currentPalette().dark);
         system.setPrefersDark(false);
         system.setPrefersDark(true);
-        QVERIFY(!ThemeNotifier::instance().isDark());
+        QVERIFY(!currentPalette().dark);
         theme.toggle();
         QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("dark"));
         theme.toggle();
@@ -143,11 +153,11 @@ private slots:
         SystemAppearance system;
         AppStore store;
         ThemeController theme(store, system);
-        QCOMPARE(theme.chosen(), QString("system"));
+        QCOMPARE(store.state().theme, std::string("system"));
         system.setPrefersDark(true);
-        QVERIFY(ThemeNotifier::instance().isDark());
+        QVERIFY(currentPalette().dark);
         system.setPrefersDark(false);
-        QVERIFY(!ThemeNotifier::instance().isDark());
+        QVERIFY(!currentPalette().dark);
         QCOMPARE(toggledTheme("system", false), QString("dark"));
         QVERIFY(colorSchemePrefersDark(1) && !colorSchemePrefersDark(0) && !colorSchemePrefersDark(2));
     }
@@ -160,11 +170,11 @@ private slots:
         ThemeController theme(store, system);
         kv->set(THEME_KEY, "dark");  // written by another running copy
         store.adoptStoredTheme();
-        QVERIFY(ThemeNotifier::instance().isDark());
+        QVERIFY(currentPalette().dark);
         kv->set(THEME_KEY, "nonsense");
         store.adoptStoredTheme();
-        QCOMPARE(theme.chosen(), QString("system"));
-        QVERIFY(!ThemeNotifier::instance().isDark());
+        QCOMPARE(store.state().theme, std::string("system"));
+        QVERIFY(!currentPalette().dark);
     }
 
     void dKeyToggle() {

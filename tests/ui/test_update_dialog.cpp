@@ -228,12 +228,13 @@ private slots:
             if (l->isVisibleTo(d)) texts << l->text();
         QVERIFY2(texts.contains("Update available"), qPrintable(texts.join('|')));
         QVERIFY(texts.contains("You are on 0.1.0. The latest version is 0.2.0."));
-        QCOMPARE(d->labelLine()->text(), QString("Zelkora-0.2.0.AppImage"));
-        QCOMPARE(d->releasedLine()->text(), QString("Released 6/26/2026, 10:00:00 AM"));
+        QCOMPARE(d->findChild<QLabel*>("UpdateDownloadLabel")->text(), QString("Zelkora-0.2.0.AppImage"));
+        QCOMPARE(d->findChild<QLabel*>("UpdateReleasedAt")->text(),
+                 QString("Released 6/26/2026, 10:00:00 AM"));
 
         // Opening leaves the dialog open; Cancel closes it.
         QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
-        QTest::mouseClick(d->downloadPageButton(), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton*>("UpdateDownloadPage"), Qt::LeftButton);
         QCOMPARE(host->openedUrls, (QStringList{"https://dl.test/z.AppImage", PAGE_URL}));
         QVERIFY(d->isVisible());
         QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
@@ -248,8 +249,8 @@ private slots:
         waitForCheck();
         UpdateDialog* d = checks->manualDialog();
         QVERIFY(d);
-        QCOMPARE(d->labelLine()->textFormat(), Qt::PlainText);
-        QVERIFY(!d->releasedLine()->isVisibleTo(d));  // not a date: no released line
+        QCOMPARE(d->findChild<QLabel*>("UpdateDownloadLabel")->textFormat(), Qt::PlainText);
+        QVERIFY(!d->findChild<QLabel*>("UpdateReleasedAt")->isVisibleTo(d));  // not a date: no released line
         QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
         QVERIFY(host->openedUrls.isEmpty());
         QTRY_COMPARE(host->messages.size(), 1);
@@ -293,7 +294,9 @@ private slots:
         fresh->runStartupCheck();
         QTRY_VERIFY(fresh->startupDialog());
         QVERIFY(host->requestedUrls.isEmpty());
-        QVERIFY(!fresh->startupDialog()->releasedLine()->isVisibleTo(fresh->startupDialog()));
+        QVERIFY(!fresh->startupDialog()
+                     ->findChild<QLabel*>("UpdateReleasedAt")
+                     ->isVisibleTo(fresh->startupDialog()));
     }
 
     void startupCheckWaitsForTheFirstFrame() {
@@ -319,7 +322,7 @@ private slots:
         w.resize(1280, 800);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QMenu* help = w.menu()->helpMenu();
+        QMenu* help = w.findChild<QMenu*>("helpMenu");
         QVERIFY(help);
         QStringList items;
         for (QAction* a : help->actions()) items << (a->isSeparator() ? "----" : a->text());

@@ -201,6 +201,10 @@ struct ChooseTheme {
 struct ShowStoredTheme {
     std::string theme;
 };
+// The operating system's appearance, at start and whenever it changes.
+struct SetSystemAppearance {
+    bool prefersDark;
+};
 
 // From the remembering runner: the remembered work restored, a notice shown or taken away.
 struct RestoreRemembered {
@@ -225,6 +229,6 @@ using Action =
                  act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
                  act::SetPreviewOpen, act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog,
                  act::ResetLayout, act::FirstWindowShown, act::SetResultsChart, act::ChooseTheme,
-                 act::ShowStoredTheme, act::RestoreRemembered, act::SetStoreNotice>;
+                 act::ShowStoredTheme, act::SetSystemAppearance, act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

@@ -84,6 +84,8 @@ struct AppState {
     std::optional<StoreNotice> storeNotice;
     // "light", "dark" or "system"; not part of the work, and not in the remembered entry.
     std::string theme = "system";
+    // The operating system's appearance, which "system" follows (not remembered either).
+    bool systemPrefersDark = false;
     SimulationState simulation;
 };
 
@@ -97,6 +99,11 @@ inline const std::vector<ChainRow>& activeRows(const AppState& s) { return activ
 // How many more rows the project may take before a file could no longer hold it: edits that add
 // rows stop there, so that every project the program makes can be saved and opened again.
 std::size_t roomForRows(const AppState& s);
+
+// Whether the dark palette is in force: the chosen theme, "system" resolved by the system's appearance.
+inline bool darkTheme(const AppState& s) {
+    return s.theme == "dark" || (s.theme == "system" && s.systemPrefersDark);
+}
 
 // Bits naming the fields of AppState, for subscriptions and change reports.
 namespace field {
@@ -119,7 +126,7 @@ enum : std::uint32_t {
     LayoutResetNonce = 1u << 15,
     StoreNotice = 1u << 16,
     ProjectName = 1u << 17,
-    Theme = 1u << 18,
+    Theme = 1u << 18,       // the chosen theme and the system's appearance (the palette in force)
     LengthUnit = 1u << 19,  // the project's unit of length
     ResultsChart = 1u << 20,
     Simulation = 1u << 21,  // the simulation's run and figures (not part of the work)

@@ -228,4 +228,6 @@ void AppStore::firstWindowShown(int windowWidth) { dispatch(act::FirstWindowShow
 void AppStore::setResultsChart(const std::string& chart) { dispatch(act::SetResultsChart{chart}); }
 void AppStore::setTheme(const std::string& theme) { dispatch(act::ChooseTheme{theme}); }
 
+void AppStore::setSystemPrefersDark(bool dark) { dispatch(act::SetSystemAppearance{dark}); }
+
 }  // namespace zelkora

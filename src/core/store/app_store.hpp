@@ -135,6 +135,8 @@ public:
     void setTheme(const std::string& theme);
     // Takes the theme stored under that key again (another running copy chose one).
     void adoptStoredTheme();
+    // The operating system's appearance changed (or is first known); "system" follows it.
+    void setSystemPrefersDark(bool dark);
 
     // Undo and redo over the document's changes (not over view, layout or language). The step names
     // are catalogue keys ("history.editNominal"); a change of them comes with a change of the

@@ -122,8 +122,12 @@ Effects apply(StoreState& s, const act::FirstWindowShown& a, const Env&) {
 }
 
 Effects apply(StoreState& s, const act::ChooseTheme& a, const Env&) {
-    s.app.theme = parseThemeChoice(a.theme);
-    Effects effects = changed(field::Theme);
+    std::string theme = parseThemeChoice(a.theme);
+    Effects effects;
+    if (theme != s.app.theme) {
+        s.app.theme = std::move(theme);
+        effects = changed(field::Theme);
+    }
     effects.storeTheme = true;
     return effects;
 }
@@ -132,6 +136,13 @@ Effects apply(StoreState& s, const act::ShowStoredTheme& a, const Env&) {
     if (a.theme == s.app.theme) return {};
     s.app.theme = a.theme;
     return changed(field::Theme);
+}
+
+Effects apply(StoreState& s, const act::SetSystemAppearance& a, const Env&) {
+    // Views are told only when the palette in force changes with it.
+    const bool wasDark = darkTheme(s.app);
+    s.app.systemPrefersDark = a.prefersDark;
+    return darkTheme(s.app) == wasDark ? Effects{} : changed(field::Theme);
 }
 
 Effects apply(StoreState& s, const act::SetStoreNotice& a, const Env&) {

@@ -20,6 +20,7 @@
 #include "ui/kit/icons.hpp"
 #include "ui/kit/svg_image.hpp"
 #include "ui/theme/colour.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -99,7 +100,6 @@ ChainDiagramPanel::ChainDiagramPanel(AppStore& store, QWidget* parent) : QWidget
     connect(zoomInButton_, &QToolButton::clicked, this, &ChainDiagramPanel::zoomIn);
     connect(resetButton_, &QToolButton::clicked, this, &ChainDiagramPanel::resetZoom);
     connect(fitButton_, &QToolButton::clicked, this, &ChainDiagramPanel::fitToView);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ChainDiagramPanel::applyTheme);
 
     subscription_ = store_.subscribe(
         field::ChainRows | field::Specification | field::Analysis | field::Locale | field::ActiveChainId,
@@ -110,7 +110,7 @@ ChainDiagramPanel::ChainDiagramPanel(AppStore& store, QWidget* parent) : QWidget
             rebuild();
         });
     retranslate();
-    applyTheme();
+    followTheme(this, store_, [this] { applyTheme(); });
     rebuild();
 }
 

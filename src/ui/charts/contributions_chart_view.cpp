@@ -9,6 +9,7 @@
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
 #include "ui/kit/svg_image.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -23,13 +24,13 @@ SvgPaint paintOf(const QColor& c, double opacity = 1.0) {
 
 }  // namespace
 
-ContributionsChartView::ContributionsChartView(QWidget* parent) : QWidget(parent) {
+ContributionsChartView::ContributionsChartView(AppStore& store, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("contributionsChart"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] {
+    followTheme(this, store, [this] {
         rebuild();
         update();
     });

@@ -11,10 +11,13 @@
 
 namespace zelkora {
 
+class AppStore;
+
 class ContributionsChartView : public QWidget {
     Q_OBJECT
 public:
-    explicit ContributionsChartView(QWidget* parent = nullptr);
+    // Drawn in the palette the store puts in force.
+    ContributionsChartView(AppStore& store, QWidget* parent);
     void setData(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis, const std::string& locale);
 
     bool hasHeightForWidth() const override { return true; }

@@ -8,6 +8,7 @@
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/i18n/translate.hpp"
 #include "ui/kit/svg_image.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -25,12 +26,12 @@ SvgPaint paintOf(const QColor& c, double opacity = 1.0) {
 
 }  // namespace
 
-DistributionChart::DistributionChart(QWidget* parent) : QWidget(parent) {
+DistributionChart::DistributionChart(AppStore& store, QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(QString::fromStdString(translate(locale_, "chart.ariaLabel")));
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] {
+    followTheme(this, store, [this] {
         rebuildSvg();
         update();
     });

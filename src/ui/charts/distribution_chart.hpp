@@ -13,6 +13,8 @@
 
 namespace zelkora {
 
+class AppStore;
+
 // How much larger than the canvas says the chart draws its texts at this width, so that none is
 // under 9 px on screen (1 at 411 px and wider).
 double distributionChartTextScale(int width);
@@ -20,7 +22,8 @@ double distributionChartTextScale(int width);
 class DistributionChart : public QWidget {
     Q_OBJECT
 public:
-    explicit DistributionChart(QWidget* parent = nullptr);
+    // Drawn in the palette the store puts in force.
+    DistributionChart(AppStore& store, QWidget* parent);
     ~DistributionChart() override;
 
     // Recomputes the drawing; the pixels are made on the next paint. A histogram (the chain's

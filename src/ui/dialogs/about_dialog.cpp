@@ -11,12 +11,13 @@
 #include "ui/host_services.hpp"
 #include "ui/kit/button_styles.hpp"
 #include "ui/kit/plain_text.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
 
 AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
-    : ModalDialog(window, store.state().locale, Options{448, false, false}) {
+    : ModalDialog(store, window, store.state().locale, Options{448, false, false}) {
     const std::string locale = store.state().locale;
     setTitle(text(locale, "about.title"));
     bodyLayout()->setContentsMargins(24, 20, 24, 20);
@@ -70,7 +71,7 @@ AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
     download_->setFlat(true);
     download_->setCursor(Qt::PointingHandCursor);
     bodyLayout()->addWidget(download_, 0, Qt::AlignLeft);
-    followPalette(this, [labels, this] {
+    followTheme(this, appStore(), [labels, this] {
         const ThemePalette& p = currentPalette();
         for (QLabel* l : labels)
             l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
@@ -87,7 +88,7 @@ AboutDialog::AboutDialog(AppStore& store, HostServices& host, QWidget* window)
     connect(download_, &QPushButton::clicked, this,
             [&host] { host.openUrl(QString::fromUtf8(DOWNLOAD_PAGE_URL), [](HostResult<bool>) {}); });
 
-    auto* ok = solidButton(text(locale, "common.ok"));
+    auto* ok = solidButton(appStore(), text(locale, "common.ok"));
     addFooterButton(ok);
     connect(ok, &QPushButton::clicked, this, &AboutDialog::finished);
     connect(this, &ModalDialog::dismissed, this, &AboutDialog::finished);

@@ -32,7 +32,7 @@ constexpr Place WIDE[] = {{0, 0, 2}, {0, 2, 2}, {0, 4, 8}, {1, 0, 3},
 }  // namespace
 
 ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, store.state().locale, Options{672, true, true}), store_(store) {
+    : ModalDialog(store, window, store.state().locale, Options{672, true, true}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "chainHeader.title"));
     setDescription(text(locale, "chainHeader.description"));
@@ -46,7 +46,7 @@ ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
     documentCode_ = dialogLineEdit(b);
     designers_ = dialogLineEdit(b);
     version_ = dialogLineEdit(b);
-    date_ = new DateField(locale, b);
+    date_ = new DateField(store, locale, b);
     notes_ = new QPlainTextEdit(b);
     {
         QFont f = notes_->font();
@@ -91,8 +91,8 @@ ChainHeaderDialog::ChainHeaderDialog(AppStore& store, QWidget* window)
             [this](int index) { working_.axis = axis_->itemText(index).toStdString(); });
     date_->setOnChange([this](const QString& v) { working_.date = v.toStdString(); });
 
-    cancel_ = outlineButton(text(locale, "common.cancel"));
-    save_ = solidButton(text(locale, "chainHeader.save"));
+    cancel_ = outlineButton(appStore(), text(locale, "common.cancel"));
+    save_ = solidButton(appStore(), text(locale, "chainHeader.save"));
     addFooterButton(cancel_);
     addFooterButton(save_);
     connect(cancel_, &QPushButton::clicked, this, &ChainHeaderDialog::cancel);

@@ -13,6 +13,7 @@
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icons.hpp"
 #include "ui/kit/popup_frame.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -32,7 +33,7 @@ std::optional<QDate> readDateText(const QString& text) {
 
 // ---- MonthCalendar -----------------------------------------------------------------------------
 
-MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
+MonthCalendar::MonthCalendar(AppStore& store, const std::string& locale, QWidget* parent)
     : QWidget(parent),
       locale_(locale),
       qlocale_(isChineseLocale(locale) ? QLocale(QLocale::Chinese, QLocale::China)
@@ -52,10 +53,10 @@ MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
     title_->setFont(tf);
     for (QPushButton* b : {previous_, next_}) {
         b->setFixedSize(28, 28);
-        styleOutlineButton(b, 28);
+        styleOutlineButton(b, store, 28);
         b->setStyleSheet(b->styleSheet() + QStringLiteral("QAbstractButton { padding: 0px; }"));
     }
-    followPalette(this, [this] {
+    followTheme(this, store, [this] {
         const QColor c = currentPalette().foreground;
         previous_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-left"), c, 16, devicePixelRatioF())));
         next_->setIcon(QIcon(lucidePixmap(QStringLiteral("chevron-right"), c, 16, devicePixelRatioF())));
@@ -98,7 +99,7 @@ MonthCalendar::MonthCalendar(const std::string& locale, QWidget* parent)
     column->addLayout(grid);
     const QDate today = QDate::currentDate();
     month_ = QDate(today.year(), today.month(), 1);
-    followPalette(this, [this] { rebuild(); });
+    followTheme(this, store, [this] { rebuild(); });
 }
 
 void MonthCalendar::setSelected(std::optional<QDate> date) {
@@ -162,21 +163,22 @@ void MonthCalendar::rebuild() {
 
 // ---- DateField ---------------------------------------------------------------------------------
 
-DateField::DateField(const std::string& locale, QWidget* parent) : QWidget(parent), locale_(locale) {
+DateField::DateField(AppStore& store, const std::string& locale, QWidget* parent)
+    : QWidget(parent), store_(store), locale_(locale) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     picker_ = new QPushButton(this);
-    styleOutlineButton(picker_, 32);
+    styleOutlineButton(picker_, store_, 32);
     picker_->setAccessibleName(QString::fromStdString(translate(locale_, "chainHeader.date")));
     today_ = new QPushButton(QString::fromStdString(translate(locale_, "chainHeader.today")), this);
-    styleOutlineButton(today_, 32);
+    styleOutlineButton(today_, store_, 32);
     row->addWidget(picker_, 1);
     row->addWidget(today_);
     connect(picker_, &QPushButton::clicked, this, &DateField::openPopup);
     connect(today_, &QPushButton::clicked, this,
             [this] { change(QDate::currentDate().toString(DATE_FORMAT)); });
-    followPalette(this, [this] { refresh(); });
+    followTheme(this, store_, [this] { refresh(); });
 }
 
 void DateField::setValue(const QString& value) {
@@ -216,7 +218,7 @@ void DateField::openPopup() {
     popup_ = popup;
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto* calendar = new MonthCalendar(locale_, popup);
+    auto* calendar = new MonthCalendar(store_, locale_, popup);
     calendar_ = calendar;
     calendar->setSelected(readDateText(value_));
     // Clicking the selected day clears the date; the calendar stays open.

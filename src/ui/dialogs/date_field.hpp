@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace zelkora {
 
+class AppStore;
+
 // The date that the text gives in the form yyyy-MM-dd, or none.
 std::optional<QDate> readDateText(const QString& text);
 
@@ -21,7 +23,8 @@ std::optional<QDate> readDateText(const QString& text);
 class MonthCalendar : public QWidget {
     Q_OBJECT
 public:
-    explicit MonthCalendar(const std::string& locale, QWidget* parent = nullptr);
+    // In the palette the store puts in force.
+    MonthCalendar(AppStore& store, const std::string& locale, QWidget* parent = nullptr);
     void setSelected(std::optional<QDate> date);
     void showMonth(int year, int month);
     // The buttons of the shown days, first week first (42 of them).
@@ -51,7 +54,7 @@ private:
 class DateField : public QWidget {
     Q_OBJECT
 public:
-    explicit DateField(const std::string& locale, QWidget* parent = nullptr);
+    DateField(AppStore& store, const std::string& locale, QWidget* parent = nullptr);
 
     QString value() const { return value_; }
     // Shows the value as it is; the button shows the placeholder when it is no date.
@@ -74,6 +77,7 @@ private:
     void change(const QString& value);
     void refresh();
 
+    AppStore& store_;
     std::string locale_;
     QString value_;
     QPushButton* picker_ = nullptr;

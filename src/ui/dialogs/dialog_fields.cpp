@@ -38,16 +38,16 @@ QLineEdit* dialogLineEdit(QWidget* parent) {
     return e;
 }
 
-QPushButton* solidButton(const QString& label) {
+QPushButton* solidButton(AppStore& store, const QString& label) {
     auto* b = new QPushButton(label);
-    styleSolidButton(b, 32);
+    styleSolidButton(b, store, 32);
     b->setAutoDefault(false);
     return b;
 }
 
-QPushButton* outlineButton(const QString& label) {
+QPushButton* outlineButton(AppStore& store, const QString& label) {
     auto* b = new QPushButton(label);
-    styleOutlineButton(b, 32);
+    styleOutlineButton(b, store, 32);
     b->setAutoDefault(false);
     return b;
 }

@@ -12,11 +12,14 @@ class QWidget;
 
 namespace zelkora {
 
+class AppStore;
+
 // A cell with the label over the input.
 QWidget* labelledInput(QWidget* parent, const QString& label, QWidget* input);
 QLineEdit* dialogLineEdit(QWidget* parent);
-QPushButton* solidButton(const QString& text);
-QPushButton* outlineButton(const QString& text);
+// The footer buttons, in the palette the store puts in force.
+QPushButton* solidButton(AppStore& store, const QString& text);
+QPushButton* outlineButton(AppStore& store, const QString& text);
 QString text(const std::string& locale, const char* key);
 
 }  // namespace zelkora

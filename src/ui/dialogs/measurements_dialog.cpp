@@ -88,8 +88,9 @@ std::string errorMessage(const std::string& locale, const MeasurementsText& r) {
 
 }  // namespace
 
-MeasurementsDialog::MeasurementsDialog(const std::string& locale, const Measurements& given, QWidget* window)
-    : ModalDialog(window, locale, Options{520, true, false}), locale_(locale) {
+MeasurementsDialog::MeasurementsDialog(AppStore& store, const std::string& locale, const Measurements& given,
+                                       QWidget* window)
+    : ModalDialog(store, window, locale, Options{520, true, false}), locale_(locale) {
     setObjectName(QStringLiteral("measurementsDialog"));
     setTitle(text(locale, "meas.title"));
     setDescription(text(locale, "meas.intro"));
@@ -125,8 +126,8 @@ MeasurementsDialog::MeasurementsDialog(const std::string& locale, const Measurem
     histogram_ = new MeasurementsHistogram(body());
     bodyLayout()->addWidget(histogram_);
 
-    auto* cancel = outlineButton(text(locale, "common.cancel"));
-    use_ = solidButton(text(locale, "meas.use"));
+    auto* cancel = outlineButton(appStore(), text(locale, "common.cancel"));
+    use_ = solidButton(appStore(), text(locale, "meas.use"));
     use_->setObjectName(QStringLiteral("useMeasurements"));
     addFooterButton(cancel);
     addFooterButton(use_);

@@ -25,7 +25,8 @@ class MeasurementsDialog : public ModalDialog {
     Q_OBJECT
 public:
     // given: the part's values so far (shown one a line), or none.
-    MeasurementsDialog(const std::string& locale, const Measurements& given, QWidget* window);
+    MeasurementsDialog(AppStore& store, const std::string& locale, const Measurements& given,
+                       QWidget* window);
 
     void setOnUse(std::function<void(Measurements)> f) { onUse_ = std::move(f); }
 

@@ -13,6 +13,7 @@
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/kit/plain_text.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/window_width.hpp"
 
@@ -46,8 +47,8 @@ bool isInside(const QWidget* w, const QWidget* ancestor) {
 
 }  // namespace
 
-ModalDialog::ModalDialog(QWidget* window, std::string_view locale, Options options)
-    : QWidget(window), window_(window), options_(options) {
+ModalDialog::ModalDialog(AppStore& store, QWidget* window, std::string_view locale, Options options)
+    : QWidget(window), store_(store), window_(window), options_(options) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::NoFocus);
     auto* panel = new DialogPanel(this);
@@ -110,7 +111,7 @@ ModalDialog::ModalDialog(QWidget* window, std::string_view locale, Options optio
     close_->setAccessibleName(catalogueText(locale, "common.close"));
     connect(close_, &QAbstractButton::clicked, this, &ModalDialog::dismissed);
 
-    followPalette(this, [this] {
+    followTheme(this, store_, [this] {
         const ThemePalette& p = currentPalette();
         description_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
         title_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.foreground)));

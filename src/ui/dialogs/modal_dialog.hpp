@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace zelkora {
 
+class AppStore;
 class IconButton;
 class WindowWidthWatcher;
 
@@ -26,8 +27,9 @@ public:
         bool scrollBody = false;
     };
 
-    // locale: the language of the dialog's own texts (the × button's name).
-    ModalDialog(QWidget* window, std::string_view locale, Options options);
+    // locale: the language of the dialog's own texts (the × button's name). The dialog and its
+    // buttons follow the store's theme.
+    ModalDialog(AppStore& store, QWidget* window, std::string_view locale, Options options);
 
     void setTitle(const QString& title);
     void setDescription(const QString& description);  // empty hides it
@@ -45,6 +47,8 @@ public:
     // the first control).
     void open(QWidget* focusWidget = nullptr);
 
+    AppStore& appStore() const { return store_; }
+
 signals:
     // Escape, the overlay or ×: the same as the dialog's Cancel or Close.
     void dismissed();
@@ -60,6 +64,7 @@ private:
     void placePanel();
     void applyWindowWidth(int width);
 
+    AppStore& store_;
     QWidget* window_;
     Options options_;
     QWidget* panel_ = nullptr;

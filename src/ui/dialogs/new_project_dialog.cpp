@@ -10,7 +10,7 @@
 namespace zelkora {
 
 NewProjectDialog::NewProjectDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, store.state().locale, Options{448, false, false}), store_(store) {
+    : ModalDialog(store, window, store.state().locale, Options{448, false, false}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "newProject.title"));
     setDescription(text(locale, "newProject.description"));
@@ -18,8 +18,8 @@ NewProjectDialog::NewProjectDialog(AppStore& store, QWidget* window)
     name_ = dialogLineEdit(body());
     name_->setPlaceholderText(text(locale, "common.unnamedProject"));
     bodyLayout()->addWidget(labelledInput(body(), text(locale, "newProject.name"), name_));
-    auto* cancel = outlineButton(text(locale, "common.cancel"));
-    ok_ = solidButton(text(locale, "common.ok"));
+    auto* cancel = outlineButton(appStore(), text(locale, "common.cancel"));
+    ok_ = solidButton(appStore(), text(locale, "common.ok"));
     addFooterButton(cancel);
     addFooterButton(ok_);
     connect(cancel, &QPushButton::clicked, this, &NewProjectDialog::finished);

@@ -14,7 +14,7 @@
 namespace zelkora {
 
 ProjectSettingsDialog::ProjectSettingsDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, store.state().locale, Options{448, false, false}), store_(store) {
+    : ModalDialog(store, window, store.state().locale, Options{448, false, false}), store_(store) {
     const std::string locale = store_.state().locale;
     setTitle(text(locale, "projectSettings.title"));
     setDescription(text(locale, "projectSettings.description"));
@@ -35,15 +35,15 @@ ProjectSettingsDialog::ProjectSettingsDialog(AppStore& store, QWidget* window)
     bodyLayout()->addWidget(hint);
     convert_ = new QPushButton(body());
     convert_->setObjectName(QStringLiteral("convertLengths"));
-    styleOutlineButton(convert_, 32);
+    styleOutlineButton(convert_, store_, 32);
     bodyLayout()->addWidget(convert_, 0, Qt::AlignLeft);
     connect(convert_, &QPushButton::clicked, this, [this] {
         const LengthUnit other =
             store_.state().project.lengthUnit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
         store_.convertLengths(other);
     });
-    auto* cancel = outlineButton(text(locale, "common.cancel"));
-    ok_ = solidButton(text(locale, "common.ok"));
+    auto* cancel = outlineButton(appStore(), text(locale, "common.cancel"));
+    ok_ = solidButton(appStore(), text(locale, "common.ok"));
     addFooterButton(cancel);
     addFooterButton(ok_);
     connect(cancel, &QPushButton::clicked, this, &ProjectSettingsDialog::cancel);

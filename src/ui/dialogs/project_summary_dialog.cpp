@@ -15,6 +15,7 @@
 #include "core/store/app_store.hpp"
 #include "ui/dialogs/dialog_fields.hpp"
 #include "ui/kit/button_styles.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/oklch.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -52,11 +53,11 @@ bool wraps(const std::string& key) { return key == "description" || key == "chai
 
 // ---- ProjectSummaryTable ----------------------------------------------------------------------
 
-ProjectSummaryTable::ProjectSummaryTable(QWidget* parent) : QWidget(parent) {
+ProjectSummaryTable::ProjectSummaryTable(AppStore& store, QWidget* parent) : QWidget(parent) {
     QFont f = font();
     f.setPixelSize(12);
     setFont(f);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+    followTheme(this, store, [this] { update(); });
 }
 
 QFont ProjectSummaryTable::cellFont(const ProjectSummaryColumn& c) const {
@@ -237,7 +238,7 @@ void ProjectSummaryTable::paintEvent(QPaintEvent*) {
 // ---- ProjectSummaryDialog ---------------------------------------------------------------------
 
 ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
-    : ModalDialog(window, store.state().locale, Options{1024, true, true}), store_(store) {
+    : ModalDialog(store, window, store.state().locale, Options{1024, true, true}), store_(store) {
     bodyLayout()->setContentsMargins(24, 16, 24, 16);
     empty_ = new QLabel(body());
     QFont ef = empty_->font();
@@ -250,7 +251,7 @@ ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
     tableScroll_->setWidgetResizable(true);
     tableScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tableScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table_ = new ProjectSummaryTable(tableScroll_);
+    table_ = new ProjectSummaryTable(store, tableScroll_);
     tableScroll_->setWidget(table_);
     table_->installEventFilter(this);
     bodyLayout()->addWidget(tableScroll_);
@@ -261,11 +262,11 @@ ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
     cf.setPixelSize(12);
     counts_->setFont(cf);
     setFooterLeft(counts_);
-    close_ = solidButton(QString());
+    close_ = solidButton(appStore(), QString());
     addFooterButton(close_);
     connect(close_, &QPushButton::clicked, this, &ProjectSummaryDialog::finished);
     connect(this, &ModalDialog::dismissed, this, &ProjectSummaryDialog::finished);
-    followPalette(this, [this] {
+    followTheme(this, appStore(), [this] {
         const QString muted = QStringLiteral("color: %1;").arg(cssColour(currentPalette().mutedForeground));
         counts_->setStyleSheet(muted);
         empty_->setStyleSheet(muted);

@@ -50,7 +50,8 @@ private:
 class ProjectSummaryTable : public QWidget {
     Q_OBJECT
 public:
-    explicit ProjectSummaryTable(QWidget* parent = nullptr);
+    // Painted in the palette the store puts in force.
+    ProjectSummaryTable(AppStore& store, QWidget* parent);
     void setRows(std::vector<ProjectSummaryColumn> columns, std::vector<ProjectSummaryRow> rows);
     QSize sizeHint() const override;
     // The table is never narrower than MIN_WIDTH, nor than its columns need to show every text

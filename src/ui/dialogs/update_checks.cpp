@@ -80,7 +80,7 @@ void UpdateChecks::runManualCheck() {
 
 void UpdateChecks::showBusy() {
     const std::string& locale = store_.state().locale;
-    auto* dialog = new ModalDialog(window_, locale, ModalDialog::Options{});
+    auto* dialog = new ModalDialog(store_, window_, locale, ModalDialog::Options{});
     dialog->setObjectName(QStringLiteral("UpdateCheckBusy"));
     dialog->setTitle(QString::fromStdString(translate(locale, "menu.checkForUpdates")));
     dialog->bodyLayout()->setContentsMargins(24, 16, 24, 16);
@@ -90,7 +90,7 @@ void UpdateChecks::showBusy() {
     dialog->bodyLayout()->addWidget(waiting);
     auto* cancel = new QPushButton(QString::fromStdString(translate(locale, "common.cancel")));
     cancel->setObjectName(QStringLiteral("UpdateCheckCancel"));
-    styleOutlineButton(cancel, CANCEL_BUTTON_HEIGHT);
+    styleOutlineButton(cancel, store_, CANCEL_BUTTON_HEIGHT);
     dialog->addFooterButton(cancel);
     auto cancelCheck = [this] {
         ++manualRun_;  // the answer, when it comes, finds another run and is dropped
@@ -154,8 +154,8 @@ void UpdateChecks::show(QPointer<UpdateDialog>& slot, const UpdateCheckResult& r
         slot->hide();
         slot->deleteLater();
     }
-    auto* dialog =
-        new UpdateDialog(result, store_.state().locale, settings_.product.downloadPageUrl, host_, window_);
+    auto* dialog = new UpdateDialog(store_, result, store_.state().locale, settings_.product.downloadPageUrl,
+                                    host_, window_);
     slot = dialog;
     connect(dialog, &UpdateDialog::finished, dialog, [dialog] {
         dialog->hide();

@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialog_fields.hpp"
 #include "ui/host_services.hpp"
 #include "ui/kit/button_styles.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -33,12 +34,12 @@ QDateTime parseReleasedAt(const QString& text) {
     return dt;
 }
 
-QPushButton* plainButton(const QString& label) {
+QPushButton* plainButton(AppStore& store, const QString& label) {
     auto* b = new QPushButton(label);
     b->setFixedHeight(SMALL_BUTTON_HEIGHT);
     b->setAutoDefault(false);
     b->setCursor(Qt::PointingHandCursor);
-    followPalette(b, [b] {
+    followTheme(b, store, [b] {
         const ThemePalette& p = currentPalette();
         b->setStyleSheet(
             QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid transparent;"
@@ -79,9 +80,9 @@ QString formatReleasedAt(const std::string& releasedAt, const std::string& local
     return QLocale(QString::fromStdString(locale)).toString(local, QLocale::ShortFormat);
 }
 
-UpdateDialog::UpdateDialog(const UpdateCheckResult& result, const std::string& locale,
+UpdateDialog::UpdateDialog(AppStore& store, const UpdateCheckResult& result, const std::string& locale,
                            const std::string& downloadPageUrl, HostServices& host, QWidget* window)
-    : ModalDialog(window, locale, Options{448, false, false}) {
+    : ModalDialog(store, window, locale, Options{448, false, false}) {
     setObjectName(QStringLiteral("UpdateDialog"));
     setTitle(text(locale, "update.title"));
     setDescription(QString::fromStdString(
@@ -107,19 +108,20 @@ UpdateDialog::UpdateDialog(const UpdateCheckResult& result, const std::string& l
         QString::fromStdString(translate(locale, "update.releasedAt", {{"date", date.toStdString()}})));
     released_->setVisible(!date.isEmpty());
     bodyLayout()->addWidget(released_);
-    followPalette(released_, [this] {
+    followTheme(released_, store, [this] {
         released_->setStyleSheet(
             QStringLiteral("font-size: 12px; color: %1;").arg(cssColour(currentPalette().mutedForeground)));
     });
 
     page_ = new QPushButton(text(locale, "update.openDownloadPage"));
-    styleOutlineButton(page_, SMALL_BUTTON_HEIGHT);
+    page_->setObjectName(QStringLiteral("UpdateDownloadPage"));
+    styleOutlineButton(page_, store, SMALL_BUTTON_HEIGHT);
     page_->setAutoDefault(false);
     setFooterLeft(page_);
-    cancel_ = plainButton(text(locale, "common.cancel"));
+    cancel_ = plainButton(store, text(locale, "common.cancel"));
     addFooterButton(cancel_);
     download_ = new QPushButton(text(locale, "update.download"));
-    styleSolidButton(download_, SMALL_BUTTON_HEIGHT);
+    styleSolidButton(download_, store, SMALL_BUTTON_HEIGHT);
     download_->setAutoDefault(false);
     addFooterButton(download_);
 

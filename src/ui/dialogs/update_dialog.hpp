@@ -12,6 +12,7 @@ class QLabel;
 
 namespace zelkora {
 
+class AppStore;
 class HostServices;
 
 // The release date as local date and time in the locale's conventions ("6/26/2026, 10:00:00 AM",
@@ -21,14 +22,11 @@ QString formatReleasedAt(const std::string& releasedAt, const std::string& local
 class UpdateDialog : public ModalDialog {
     Q_OBJECT
 public:
-    UpdateDialog(const UpdateCheckResult& result, const std::string& locale,
+    UpdateDialog(AppStore& store, const UpdateCheckResult& result, const std::string& locale,
                  const std::string& downloadPageUrl, HostServices& host, QWidget* window);
 
     QPushButton* downloadButton() const { return download_; }
-    QPushButton* downloadPageButton() const { return page_; }
     QPushButton* cancelButton() const { return cancel_; }
-    QLabel* labelLine() const { return label_; }
-    QLabel* releasedLine() const { return released_; }
 
 signals:
     void finished();

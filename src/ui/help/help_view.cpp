@@ -12,6 +12,7 @@
 #include "ui/help/markdown_article.hpp"
 #include "ui/kit/icons.hpp"
 #include "ui/theme/colour.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -161,8 +162,7 @@ HelpView::HelpView(AppStore& store, HostServices* host, QWidget* parent,
     subscription_ = store_.subscribe(field::ActiveHelpTopic | field::ActiveView, [this](FieldMask) {
         if (isVisible()) refresh();
     });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &HelpView::restyle);
-    restyle();
+    followTheme(this, store_, [this] { restyle(); });
     // The topic is laid out when the view is first shown: a start in the explorer view pays nothing.
 }
 
@@ -305,6 +305,7 @@ void HelpView::restyle() {
             .arg(cssColour(p.muted, 0.2), cssColour(p.border), cssColour(p.foreground),
                  cssColour(p.mutedForeground), cssColour(p.background)));
     for (HelpTopicButton* b : buttons_) b->update();
+    article_->followPalette();
 }
 
 }  // namespace zelkora

@@ -31,15 +31,13 @@ void dropPages(std::unordered_map<std::string, ArticlePage>& pages) {
 }  // namespace
 
 MarkdownArticle::MarkdownArticle(HostServices* host, QWidget* parent)
-    : QWidget(parent), host_(host), page_(&blank_) {
+    : QWidget(parent), host_(host), pagesDark_(currentPalette().dark), page_(&blank_) {
     blank_.doc = new QTextDocument(this);
     setObjectName(QStringLiteral("MarkdownArticle"));
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this,
-            &MarkdownArticle::onPaletteChanged);
 }
 
 MarkdownArticle::~MarkdownArticle() = default;
@@ -59,8 +57,10 @@ void MarkdownArticle::setMarkdown(std::string_view markdown) {
     update();
 }
 
-void MarkdownArticle::onPaletteChanged() {
+void MarkdownArticle::followPalette() {
     // The colours are part of the built documents.
+    if (currentPalette().dark == pagesDark_) return;
+    pagesDark_ = currentPalette().dark;
     page_ = &blank_;
     dropPages(pages_);
     rebuild();

@@ -42,6 +42,9 @@ public:
     const std::vector<std::string>& missingFormulas() const { return page_->missing; }
     const std::vector<ArticleFigure>& figures() const { return page_->figures; }
     QString linkAt(const QPoint& pos) const;
+    // Builds the shown page again when the palette in force is not the one the kept pages were
+    // built in (they are dropped); the help view calls it as it follows the theme.
+    void followPalette();
 
 signals:
     // A link "#topic-id" was clicked: the reader asks for that topic.
@@ -56,7 +59,6 @@ protected:
 
 private:
     void rebuild();
-    void onPaletteChanged();
     void layoutTo(int width) const;
     void setHoveredLink(const QString& href);
     void paintBoxes(QPainter& painter) const;
@@ -69,6 +71,7 @@ private:
     // Documents already built, by their text, laid out at the width they were last shown at: going
     // back to a topic shows it again without building or laying it out anew. Cleared with the theme.
     std::unordered_map<std::string, ArticlePage> pages_;
+    bool pagesDark_;           // the palette pages_ were built in
     ArticlePage blank_;        // shown before any text is set
     const ArticlePage* page_;  // the one shown: blank_ or one of pages_
 };

@@ -5,21 +5,17 @@
 
 #include "ui/kit/icons.hpp"
 #include "ui/theme/colour.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
 
-void followPalette(QWidget* owner, const std::function<void()>& apply) {
-    apply();
-    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, owner, apply);
-}
-
 namespace {
 
-void styleButton(QAbstractButton* button, int height, const QString& icon, bool solid) {
+void styleButton(QAbstractButton* button, AppStore& store, int height, const QString& icon, bool solid) {
     if (height > 0) button->setFixedHeight(height);
     button->setCursor(Qt::PointingHandCursor);
-    followPalette(button, [button, icon, solid] {
+    followTheme(button, store, [button, icon, solid] {
         const ThemePalette& p = currentPalette();
         const QColor text = solid ? p.primaryForeground : p.foreground;
         QString sheet;
@@ -54,12 +50,12 @@ void styleButton(QAbstractButton* button, int height, const QString& icon, bool 
 
 }  // namespace
 
-void styleSolidButton(QAbstractButton* button, int height, const QString& icon) {
-    styleButton(button, height, icon, true);
+void styleSolidButton(QAbstractButton* button, AppStore& store, int height, const QString& icon) {
+    styleButton(button, store, height, icon, true);
 }
 
-void styleOutlineButton(QAbstractButton* button, int height, const QString& icon) {
-    styleButton(button, height, icon, false);
+void styleOutlineButton(QAbstractButton* button, AppStore& store, int height, const QString& icon) {
+    styleButton(button, store, height, icon, false);
 }
 
 }  // namespace zelkora

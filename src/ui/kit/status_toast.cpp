@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -16,7 +17,7 @@ StatusMessages& StatusMessages::instance() {
     return messages;
 }
 
-StatusToast::StatusToast(QWidget* window) : QLabel(window) {
+StatusToast::StatusToast(AppStore& store, QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("statusToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::PlainText);
@@ -27,9 +28,8 @@ StatusToast::StatusToast(QWidget* window) : QLabel(window) {
     hideTimer_.setInterval(SHOWN_MS);
     connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
     connect(&StatusMessages::instance(), &StatusMessages::posted, this, &StatusToast::showMessage);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &StatusToast::restyle);
     window->installEventFilter(this);
-    restyle();
+    followTheme(this, store, [this] { restyle(); });
 }
 
 void StatusToast::showMessage(const QString& text) {

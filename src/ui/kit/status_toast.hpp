@@ -17,15 +17,17 @@ signals:
     void posted(const QString& text);
 };
 
+class AppStore;
+
 class StatusToast : public QLabel {
     Q_OBJECT
 public:
     static constexpr int SHOWN_MS = 4000;
 
-    // A child of window, kept at the middle of its foot.
-    explicit StatusToast(QWidget* window);
+    // A child of window, kept at the middle of its foot, in the palette the store puts in force.
+    StatusToast(AppStore& store, QWidget* window);
+    // The whole text is the toast's accessible name; a long one is shown elided.
     void showMessage(const QString& text);
-    QString message() const { return fullText_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

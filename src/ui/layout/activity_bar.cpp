@@ -6,6 +6,7 @@
 #include "ui/kit/icons.hpp"
 #include "ui/kit/tooltip_placement.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -36,8 +37,7 @@ ActivityBar::ActivityBar(AppStore& store, QWidget* parent) : QWidget(parent), st
     layout->addStretch(1);
 
     subscription_ = store_.subscribe(field::Locale | field::ActiveView, [this](FieldMask) { refresh(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ActivityBar::refresh);
-    refresh();
+    followTheme(this, store_, [this] { refresh(); });
 }
 
 void ActivityBar::refresh() {

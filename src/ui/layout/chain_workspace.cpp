@@ -44,7 +44,7 @@ ChainWorkspace::ChainWorkspace(AppStore& store, const ViewFactory& views, QWidge
     // The toolbar strip stands above the split, so that table and diagram share its whole height.
     if (views.chainToolbar) layout->addWidget(views.chainToolbar(this));
 
-    group_ = new SplitPanelGroup(Qt::Vertical, verticalPanels(), this);
+    group_ = new SplitPanelGroup(store_, Qt::Vertical, verticalPanels(), this);
     group_->setObjectName(QStringLiteral("ChainWorkspaceSplit"));
     group_->setPanelWidget(CHAIN_INPUT, make(views.chainTable, group_));
 

@@ -10,6 +10,7 @@
 #include "ui/kit/icons.hpp"
 #include "ui/kit/plain_text.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -124,8 +125,8 @@ ExplorerSidebar::ExplorerSidebar(AppStore& store, bool dialogs, QWidget* parent)
     subscription_ = store_.subscribe(
         field::ChainList | field::ProjectName | field::ActiveChainId | field::Header | field::Locale,
         [this](FieldMask) { rebuild(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &ExplorerSidebar::refreshIcons);
     rebuild();
+    followTheme(this, store_, [this] { refreshIcons(); });
 }
 
 void ExplorerSidebar::refreshTexts() {

@@ -5,6 +5,7 @@
 #include "ui/kit/tooltip_placement.hpp"
 #include "ui/layout/layout_icons.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -38,8 +39,7 @@ LayoutButtons::LayoutButtons(AppStore& store, QWidget* parent) : QWidget(parent)
     subscription_ = store_.subscribe(field::Locale | field::ActiveView | field::SidebarVisible |
                                          field::PreviewOpen | field::BottomPanelOpen,
                                      [this](FieldMask) { refresh(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &LayoutButtons::refreshIcons);
-    refreshIcons();
+    followTheme(this, store_, [this] { refreshIcons(); });
     refresh();
 }
 

@@ -11,10 +11,8 @@ namespace zelkora {
 class LayoutButtons : public QWidget {
     Q_OBJECT
 public:
+    // The buttons are named LayoutButton; each has its action's accessible name.
     LayoutButtons(AppStore& store, QWidget* parent = nullptr);
-    QToolButton* resetButton() const { return reset_; }
-    QToolButton* sidebarButton() const { return sidebar_; }
-    QToolButton* bottomPanelButton() const { return bottom_; }
 
 private:
     void refresh();

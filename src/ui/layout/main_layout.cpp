@@ -59,7 +59,7 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
     activity_ = new ActivityBar(store_, this);
     row->addWidget(activity_);
 
-    group_ = new SplitPanelGroup(Qt::Horizontal, horizontalPanels(), this);
+    group_ = new SplitPanelGroup(store_, Qt::Horizontal, horizontalPanels(), this);
     group_->setObjectName(QStringLiteral("MainSplit"));
     explorer_ = new ExplorerSidebar(store_, dialogs.workspaceDialogs, group_);
     group_->setPanelWidget(EXPLORER, explorer_);

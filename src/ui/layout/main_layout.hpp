@@ -32,9 +32,6 @@ public:
     static constexpr double PREVIEW_STRIP = 32;
 
     SplitPanelGroup* group() const { return group_; }
-    ChainWorkspace* chainWorkspace() const { return workspace_; }
-    ExplorerSidebar* explorer() const { return explorer_; }
-    LayoutButtons* layoutButtons() const { return buttons_; }
     // Made on first call.
     QWidget* helpView();
 

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
 
-SplitPanelGroup::SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelSpec> specs, QWidget* parent)
+SplitPanelGroup::SplitPanelGroup(AppStore& store, Qt::Orientation orientation, std::vector<PanelSpec> specs,
+                                 QWidget* parent)
     : QWidget(parent), orientation_(orientation), specs_(std::move(specs)) {
     const size_t n = specs_.size();
     panels_.assign(n, nullptr);
@@ -19,6 +21,9 @@ SplitPanelGroup::SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelS
     for (size_t i = 0; i + 1 < n; ++i) handles_.push_back(new SplitHandle(this, static_cast<int>(i)));
     for (size_t i = 0; i < n; ++i) sizes_[i] = specs_[i].defaultSize.value;
     layout_ = sizes_;
+    followTheme(this, store, [this] {
+        for (SplitHandle* h : handles_) h->update();
+    });
 }
 
 void SplitPanelGroup::setPanelWidget(int index, QWidget* widget) {
@@ -198,7 +203,6 @@ void SplitPanelGroup::apply(std::vector<double> sizes, bool remember) {
 SplitHandle::SplitHandle(SplitPanelGroup* group, int index) : QWidget(group), group_(group), index_(index) {
     setCursor(group->orientation() == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
     setAttribute(Qt::WA_Hover);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, qOverload<>(&QWidget::update));
 }
 
 void SplitHandle::paintEvent(QPaintEvent*) {

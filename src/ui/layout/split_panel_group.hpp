@@ -10,12 +10,15 @@
 
 namespace zelkora {
 
+class AppStore;
 class SplitHandle;
 
 class SplitPanelGroup : public QWidget {
     Q_OBJECT
 public:
-    SplitPanelGroup(Qt::Orientation orientation, std::vector<PanelSpec> specs, QWidget* parent = nullptr);
+    // The handles are painted in the palette the store puts in force.
+    SplitPanelGroup(AppStore& store, Qt::Orientation orientation, std::vector<PanelSpec> specs,
+                    QWidget* parent = nullptr);
 
     // Puts the content widget into panel i (the group takes ownership).
     void setPanelWidget(int index, QWidget* widget);
@@ -36,7 +39,6 @@ public:
     void setCollapsedSize(int index, PanelLength size);
     void setHandlesVisible(bool visible);
 
-    std::vector<double> layoutPercent() const { return sizes_; }
     double panelPixels(int index) const;
     // Length of the group along its orientation, minus the handles.
     double availableLength() const;

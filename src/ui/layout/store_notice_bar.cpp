@@ -8,6 +8,7 @@
 
 #include "core/i18n/translate.hpp"
 #include "ui/layout/store_view.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -55,8 +56,7 @@ StoreNoticeBar::StoreNoticeBar(AppStore& store, QWidget* parent) : QFrame(parent
     row->addWidget(close_, 0, Qt::AlignTop);
     connect(close_, &QToolButton::clicked, this, [this] { store_.dismissStoreNotice(); });
     subscription_ = store_.subscribe(field::StoreNotice | field::Locale, [this](FieldMask) { refresh(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, &StoreNoticeBar::restyle);
-    restyle();
+    followTheme(this, store_, [this] { restyle(); });
     refresh();
 }
 

@@ -92,7 +92,9 @@ EditActions::EditActions(AppStore& store, HostServices& host, QWidget* window)
     : QObject(window), store_(store), host_(host), window_(window) {
     menu_ = new ShortcutMenu(window);
     undo_ = menu_->addAction(QString());
+    undo_->setObjectName(QStringLiteral("editUndo"));
     redo_ = menu_->addAction(QString());
+    redo_->setObjectName(QStringLiteral("editRedo"));
     menu_->addSeparator();
     copy_ = menu_->addAction(QString());
     paste_ = menu_->addAction(QString());

@@ -34,8 +34,6 @@ public:
     // Puts the Edit menu into the bar in front of `before` (the View menu).
     void addMenuTo(QMenuBar* bar, QAction* before);
     QMenu* menu() const { return menu_; }
-    QAction* undoAction() const { return undo_; }
-    QAction* redoAction() const { return redo_; }
 
     void undo();
     void redo();

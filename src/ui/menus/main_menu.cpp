@@ -19,6 +19,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
     setNativeMenuBar(false);
 
     file_ = new ShortcutMenu(this);
+    file_->setObjectName(QStringLiteral("fileMenu"));
     addMenu(file_);
     const bool withDialogs = dialogs_.workspaceDialogs;
     if (withDialogs)
@@ -30,6 +31,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         file_, "menu.open", [&files] { files.open(); }, "Ctrl+O");
     // Open Recent: the list is read each time the menu opens.
     recent_ = new ShortcutMenu(file_);
+    recent_->setObjectName(QStringLiteral("recentMenu"));
     file_->addMenu(recent_);
     connect(recent_, &QMenu::aboutToShow, this, [this, &files] { fillRecent(files); });
     file_->addSeparator();
@@ -53,6 +55,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
         "Ctrl+Q");
 
     view_ = addMenu(QString());
+    view_->setObjectName(QStringLiteral("viewMenu"));
     add(view_, "menu.toggleSidebar", [this] { store_.toggleSidebar(); });
     add(view_, "menu.toggleBottomPanel", [this] { store_.toggleBottomPanel(); });
     add(view_, "menu.togglePreview", [this] { store_.togglePreview(); });
@@ -60,6 +63,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
     add(view_, "menu.resetLayout", [this] { store_.resetLayout(); });
     view_->addSeparator();
     language_ = view_->addMenu(QString());
+    language_->setObjectName(QStringLiteral("languageMenu"));
     // The language shown is checked.
     auto* languages = new QActionGroup(this);
     for (const auto& [key, locale] :
@@ -72,6 +76,7 @@ MainMenu::MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialog
     }
 
     help_ = addMenu(QString());
+    help_->setObjectName(QStringLiteral("helpMenu"));
     add(
         help_, "menu.userGuide", [this] { store_.setActiveHelpTopic("user-guide"); }, "F1");
     if (dialogs_.checkForUpdates) {

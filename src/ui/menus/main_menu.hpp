@@ -19,11 +19,9 @@ class MainMenu : public QMenuBar {
 public:
     MainMenu(AppStore& store, FileActions& files, DialogEntryPoints dialogs, QWidget* parent = nullptr);
 
-    QMenu* fileMenu() const { return file_; }
-    QMenu* recentMenu() const { return recent_; }
+    // The Edit menu goes in front of it. The menus are named fileMenu, recentMenu, viewMenu,
+    // languageMenu and helpMenu.
     QMenu* viewMenu() const { return view_; }
-    QMenu* helpMenu() const { return help_; }
-    QMenu* languageMenu() const { return language_; }
 
 private:
     struct Item {

@@ -23,6 +23,7 @@
 #include "ui/results/verdict_box.hpp"
 #include "ui/results/vertical_title.hpp"
 #include "ui/results/wrap_label.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -75,10 +76,6 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
 
     connect(collapseButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
     connect(expandButton_, &QToolButton::clicked, this, [this] { store_.togglePreview(); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] {
-        setStyleSheet(resultsPanelSheet(currentPalette()));
-        applyTheme();
-    });
 
     subscription_ = store_.subscribe(WATCHED, [this](FieldMask changed) {
         if (changed & field::Locale) retranslate();
@@ -90,7 +87,7 @@ ResultsSummaryPanel::ResultsSummaryPanel(AppStore& store, QWidget* parent) : QWi
             refreshChart();
     });
     retranslate();
-    applyTheme();
+    followTheme(this, store_, [this] { applyTheme(); });
     followPreviewOpen();
     refresh();
 }
@@ -155,8 +152,8 @@ QWidget* ResultsSummaryPanel::buildSections() {
     chartsLayout->setContentsMargins(0, 0, 0, 0);
     chartsLayout->setSpacing(8);
     chartsLayout->addWidget(buildChartSwitch(charts));
-    chart_ = new DistributionChart(charts);
-    contributions_ = new ContributionsChartView(charts);
+    chart_ = new DistributionChart(store_, charts);
+    contributions_ = new ContributionsChartView(store_, charts);
     chartsLayout->addWidget(chart_);
     chartsLayout->addWidget(contributions_);
     connect(contributions_, &ContributionsChartView::rowClicked, this, &ResultsSummaryPanel::rowClicked);
@@ -379,6 +376,8 @@ void ResultsSummaryPanel::refreshChart() {
 // What the panel's sheet cannot colour: the painted title and the icons.
 void ResultsSummaryPanel::applyTheme() {
     const ThemePalette& p = currentPalette();
+    // Setting a sheet restyles every part: only when the palette is another.
+    if (const QString sheet = resultsPanelSheet(p); sheet != styleSheet()) setStyleSheet(sheet);
     stripTitle_->setColour(p.mutedForeground);
     collapseButton_->setIcon(lucideIcon(QStringLiteral("chevron-right"), p.foreground, 16));
     expandButton_->setIcon(lucideIcon(QStringLiteral("chevron-left"), p.foreground, 16));

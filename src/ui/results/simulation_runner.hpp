@@ -22,8 +22,6 @@ public:
     explicit SimulationRunner(AppStore& store, QObject* parent = nullptr, int pauseMs = 300);
     ~SimulationRunner() override;
 
-    // For tests: whether a run is under way or due.
-    bool idle() const;
     // Blocks until the run under way (if any) has ended (tests only).
     void waitForRun();
 

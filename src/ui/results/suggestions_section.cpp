@@ -14,6 +14,7 @@
 #include "ui/kit/button_styles.hpp"
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/results/wrap_label.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -85,7 +86,7 @@ SuggestionsSection::SuggestionsSection(AppStore& store, QWidget* parent) : QWidg
     connect(scale_.apply, &QPushButton::clicked, this, &SuggestionsSection::applyScale);
     connect(target_.apply, &QPushButton::clicked, this, [this] { applyTolerance(false); });
     connect(worstCase_.apply, &QPushButton::clicked, this, [this] { applyTolerance(true); });
-    followPalette(this, [this] { applyTheme(); });
+    followTheme(this, store_, [this] { applyTheme(); });
 }
 
 SuggestionsSection::Line SuggestionsSection::addLine(const char* objectName) {
@@ -100,7 +101,7 @@ SuggestionsSection::Line SuggestionsSection::addLine(const char* objectName) {
     line.text = new WrapLabel(box);
     line.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     line.apply = new QPushButton(box);
-    styleOutlineButton(line.apply, 24);
+    styleOutlineButton(line.apply, store_, 24);
     grid->addWidget(line.title, 0, 0);
     grid->addWidget(line.text, 1, 0);
     grid->addWidget(line.apply, 0, 1, 2, 1, Qt::AlignVCenter);

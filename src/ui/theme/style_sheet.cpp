@@ -300,6 +300,7 @@ bool installInterfaceFont() {
 }
 
 void applyTheme(QApplication& app, const ThemePalette& p) {
+    setPaletteInForce(p);
     app.setPalette(buildQPalette(p));
     app.setStyleSheet(buildStyleSheet(p));
 }

@@ -44,38 +44,31 @@ bool isThemeToggleKey(const QKeyEvent& event) {
 
 ThemeController::ThemeController(AppStore& store, SystemAppearance& appearance, QObject* parent)
     : QObject(parent), store_(store), appearance_(appearance) {
-    connect(&appearance_, &SystemAppearance::changed, this, [this] {
-        // Only "system" follows the operating system.
-        if (store_.state().theme == "system") apply();
-    });
+    connect(&appearance_, &SystemAppearance::changed, this,
+            [this] { store_.setSystemPrefersDark(appearance_.prefersDark()); });
+    store_.setSystemPrefersDark(appearance_.prefersDark());
     subscription_ = store_.subscribe(field::Theme, [this](FieldMask) { apply(); });
     apply();
 }
 
-QString ThemeController::chosen() const { return QString::fromStdString(store_.state().theme); }
-
-bool ThemeController::isDark() const {
-    const std::string& chosen = store_.state().theme;
-    return chosen == "dark" || (chosen == "system" && appearance_.prefersDark());
-}
+bool ThemeController::isDark() const { return darkTheme(store_.state()); }
 
 void ThemeController::setChosen(const QString& theme) { store_.setTheme(theme.toStdString()); }
 
-void ThemeController::toggle() { setChosen(toggledTheme(chosen(), appearance_.prefersDark())); }
+void ThemeController::toggle() {
+    setChosen(toggledTheme(QString::fromStdString(store_.state().theme), appearance_.prefersDark()));
+}
 
 void ThemeController::apply() {
     const bool dark = isDark();
-    const bool changed = dark != ThemeNotifier::instance().isDark();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // Restyling the whole application is not free: do it only for a real switch or the first time.
-        static bool styled = false;
-        if (changed || !styled) {
-            applyTheme(*app, dark ? darkPalette() : lightPalette());
-            styled = true;
-        }
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    // Restyling the whole application is not free: do it only for a real switch or the first time.
+    static bool styled = false;
+    if (dark != currentPalette().dark || !styled) {
+        applyTheme(*app, dark ? darkPalette() : lightPalette());
+        styled = true;
     }
-    ThemeNotifier::instance().setDark(dark);
-    emit themeApplied(dark);
 }
 
 void ThemeController::installKeyToggle(QApplication& app) { app.installEventFilter(this); }

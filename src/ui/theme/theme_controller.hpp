@@ -1,7 +1,7 @@
-// ThemeController: which palette is in force. The chosen theme ("light", "dark" or "system") is the
-// store's; the store keeps it under the key "theme" of the local key/value store. "system" follows
-// the operating system's appearance. The D key toggles between light and dark anywhere in the
-// window except while typing.
+// ThemeController: styles the application with the palette the store's state puts in force. The
+// chosen theme ("light", "dark" or "system") and the operating system's appearance, which "system"
+// follows, are the store's; the chosen theme is kept under the key "theme" of the local key/value
+// store. The D key toggles between light and dark anywhere in the window except while typing.
 #pragma once
 
 #include <QObject>
@@ -29,11 +29,12 @@ bool isThemeToggleKey(const QKeyEvent& event);
 class ThemeController : public QObject {
     Q_OBJECT
 public:
-    // Applies the store's chosen theme, now and whenever it changes. The store and appearance (the
-    // system's preference) must outlive the controller.
+    // Tells the store the system's appearance, now and whenever it changes, and styles the
+    // application with the palette in force, now and whenever the store's theme changes. Made
+    // before any view subscribes, so that views redraw with the new palette in force. The store and
+    // appearance must outlive the controller.
     ThemeController(AppStore& store, SystemAppearance& appearance, QObject* parent = nullptr);
 
-    QString chosen() const;
     bool isDark() const;
     // Chooses a theme through the store, which stores it; the change applies it.
     void setChosen(const QString& theme);
@@ -41,10 +42,6 @@ public:
 
     // Listens for the D key on the whole application.
     void installKeyToggle(QApplication& app);
-
-signals:
-    // After every application of a theme (also when the resolved variant did not change).
-    void themeApplied(bool dark);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -61,19 +61,12 @@ const ThemePalette& darkPalette() {
     return p;
 }
 
-const ThemePalette& currentPalette() {
-    return ThemeNotifier::instance().isDark() ? darkPalette() : lightPalette();
+namespace {
+const ThemePalette* inForce = nullptr;
 }
 
-ThemeNotifier& ThemeNotifier::instance() {
-    static ThemeNotifier notifier;
-    return notifier;
-}
+const ThemePalette& currentPalette() { return inForce ? *inForce : lightPalette(); }
 
-void ThemeNotifier::setDark(bool dark) {
-    if (dark == dark_) return;
-    dark_ = dark;
-    emit paletteChanged();
-}
+void setPaletteInForce(const ThemePalette& palette) { inForce = &palette; }
 
 }  // namespace zelkora

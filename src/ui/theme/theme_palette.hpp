@@ -1,8 +1,7 @@
-// The palette of named colour roles in force, and the object that says when it changes.
+// The palette of named colour roles, and the one in force.
 #pragma once
 
 #include <QColor>
-#include <QObject>
 
 namespace zelkora {
 
@@ -18,22 +17,11 @@ struct ThemePalette {
 const ThemePalette& lightPalette();
 const ThemePalette& darkPalette();
 
-// The palette in force. Views that paint their own colours read it while painting and repaint on
-// ThemeNotifier::instance().paletteChanged().
+// The palette in force: the one the application was last styled with (applyTheme), light before
+// that. Views that paint their own colours read it while painting and follow the store's theme
+// (followTheme) to paint again.
 const ThemePalette& currentPalette();
-
-class ThemeNotifier : public QObject {
-    Q_OBJECT
-public:
-    static ThemeNotifier& instance();
-    // Sets the palette in force and tells every listener.
-    void setDark(bool dark);
-    bool isDark() const { return dark_; }
-signals:
-    void paletteChanged();
-
-private:
-    bool dark_ = false;
-};
+// Only applyTheme calls it, as it styles the application.
+void setPaletteInForce(const ThemePalette& palette);
 
 }  // namespace zelkora

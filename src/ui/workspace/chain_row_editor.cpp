@@ -144,7 +144,7 @@ ToleranceField* ChainRowEditor::makeTolerance(RowPart part) {
 }
 
 DistributionMenu* ChainRowEditor::makeDistribution(RowPart part) {
-    auto* menu = new DistributionMenu(this);
+    auto* menu = new DistributionMenu(store_, this);
     menu->setOnChange([this, part](const PartDistribution& d) { store_.setDistribution(rowId_, part, d); });
     return menu;
 }

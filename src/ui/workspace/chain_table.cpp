@@ -18,6 +18,7 @@
 #include "core/store/app_store.hpp"
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/theme/colour.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/chain_table_reorder.hpp"
 #include "ui/workspace/row_type_switch.hpp"
@@ -63,7 +64,7 @@ ChainTable::ChainTable(AppStore& store, QWidget* parent) : QWidget(parent), stor
     updateStyleSheet();
     subscription_ = store_.subscribe(field::ChainRows | field::Locale | field::ActiveChainId,
                                      [this](FieldMask changed) { refresh(changed); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+    followTheme(this, store_, [this] { update(); });
     refresh(field::Locale | field::ActiveChainId);
 }
 

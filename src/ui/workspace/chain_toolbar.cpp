@@ -8,6 +8,7 @@
 #include "core/persistence/project_file.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/kit/button_styles.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
 namespace zelkora {
@@ -18,13 +19,14 @@ ChainToolbar::ChainToolbar(AppStore& store, QWidget* parent) : QWidget(parent), 
     layout->setContentsMargins(16, 8, 16, 9);  // 8 px padding and the 1 px bottom border
     layout->addStretch(1);
     addRow_ = new QPushButton(this);
-    styleSolidButton(addRow_, 28, QStringLiteral("plus"));
+    addRow_->setObjectName(QStringLiteral("addRow"));
+    styleSolidButton(addRow_, store_, 28, QStringLiteral("plus"));
     connect(addRow_, &QPushButton::clicked, this, [this] {
         store_.addChainRow();
         emit rowAdded();
     });
     layout->addWidget(addRow_);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+    followTheme(this, store_, [this] { update(); });
 
     // A project that holds as many rows as a file can takes no more: the button says so instead of
     // doing nothing. Every keystroke changes the rows, so the button is touched only when the

@@ -17,8 +17,6 @@ class ChainToolbar : public QWidget {
 public:
     ChainToolbar(AppStore& store, QWidget* parent = nullptr);
 
-    QPushButton* addRowButton() const { return addRow_; }
-
 signals:
     // After a row was appended through the button, for the table to bring it into view.
     void rowAdded();

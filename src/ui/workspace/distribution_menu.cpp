@@ -101,7 +101,8 @@ public:
 
 }  // namespace
 
-DistributionMenu::DistributionMenu(QWidget* parent) : IconButton(Look::Ghost, parent) {
+DistributionMenu::DistributionMenu(AppStore& store, QWidget* parent)
+    : IconButton(Look::Ghost, parent), store_(store) {
     setFixedSize(24, 24);
     connect(this, &QAbstractButton::clicked, this, &DistributionMenu::showMenu);
 }
@@ -172,7 +173,7 @@ void DistributionMenu::chooseKind(DistributionKind kind) {
 
 void DistributionMenu::openMeasurements() {
     if (menu_) menu_->close();
-    auto* dialog = new MeasurementsDialog(locale_, distribution_.measurements, window());
+    auto* dialog = new MeasurementsDialog(store_, locale_, distribution_.measurements, window());
     QPointer<DistributionMenu> self(this);
     dialog->setOnUse([self](Measurements values) {
         if (!self) return;

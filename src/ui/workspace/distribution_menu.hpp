@@ -13,12 +13,15 @@
 
 namespace zelkora {
 
+class AppStore;
+
 class NumericField;
 
 class DistributionMenu : public IconButton {
     Q_OBJECT
 public:
-    explicit DistributionMenu(QWidget* parent = nullptr);
+    // store: the theme its measurements dialog follows.
+    DistributionMenu(AppStore& store, QWidget* parent);
     ~DistributionMenu() override;
 
     void setDistribution(const PartDistribution& distribution, const std::string& locale);
@@ -38,6 +41,7 @@ public:
     QString summary() const;
 
 private:
+    AppStore& store_;
     void buildMenu();
     void change(PartDistribution d);
 

@@ -11,6 +11,7 @@
 #include "ui/kit/button_styles.hpp"
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/numeric_field.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/window_width.hpp"
 
@@ -154,8 +155,7 @@ QWidget* SpecificationForm::buildGasketMode() {
     cf.setPixelSize(12);
     gasketMode_->setFont(cf);
     gasketMode_->setCursor(Qt::PointingHandCursor);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, gasketMode_,
-            [this] { gasketMode_->update(); });
+    followTheme(gasketMode_, store_, [this] { gasketMode_->update(); });
     connect(gasketMode_, &QCheckBox::clicked, this, [this](bool checked) {
         if (checked) {
             // The limits are replaced at once by those derived from the stored gasket values.

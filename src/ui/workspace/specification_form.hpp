@@ -24,9 +24,8 @@ class SpecificationForm : public QWidget {
 public:
     explicit SpecificationForm(AppStore& store, QWidget* parent = nullptr);
 
-    NumericField* lowerLimitField() const { return lower_; }
-    NumericField* upperLimitField() const { return upper_; }
-    QCheckBox* gasketModeBox() const { return gasketMode_; }
+    QCheckBox* gasketModeBox() const { return gasketMode_; }  // the header tabs from it to the target
+
     // Columns of the gasket grid: two, four from a window width of 640 px.
     int gasketColumns() const { return gasketColumns_; }
 

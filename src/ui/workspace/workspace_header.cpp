@@ -11,6 +11,7 @@
 #include "core/store/app_store.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/kit/numeric_field.hpp"
+#include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 #include "ui/workspace/export_pdf_button.hpp"
 #include "ui/workspace/specification_form.hpp"
@@ -66,7 +67,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore& store, HostServices& host, QWidget* p
                                      [this](FieldMask changed) { refresh(changed); });
     refresh(field::Locale);
     widthWatcher_ = new WindowWidthWatcher(this, [this](int w) { applyWidth(w); });
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::paletteChanged, this, [this] { update(); });
+    followTheme(this, store_, [this] { update(); });
 }
 
 void WorkspaceHeader::applyWidth(int windowWidth) {

@@ -26,9 +26,6 @@ class WorkspaceHeader : public QWidget {
 public:
     WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent = nullptr);
 
-    SpecificationForm* form() const { return form_; }
-    NumericField* targetCpkField() const { return targetCpk_; }
-    IconButton* chainInfoButton() const { return chainInfo_; }
     ExportPdfButton* exportPdfButton() const { return exportPdf_; }
     // Below a window width of 1024 px the target field is one more field of the form's line (one
     // column: 1); from there on form and target share the width (2).

@@ -241,6 +241,34 @@ TEST(Update, NarrowFirstWindowCollapsesTheExplorerOfAFreshStart) {
     EXPECT_TRUE(help.app.sidebarVisible);  // the help view's snapshot is left alone
 }
 
+// The palette in force follows the chosen theme, and the system's appearance only under
+// "system"; the system's appearance is reported only when it changes the palette in force.
+TEST(Update, ThePaletteInForceFollowsTheChoiceAndTheSystem) {
+    struct Case {
+        const char* chosen;
+        bool systemDark;
+        bool dark;
+        bool told;
+    };
+    const Case cases[] = {
+        {"light", true, false, false},
+        {"dark", false, true, false},
+        {"system", false, false, false},
+        {"system", true, true, true},
+    };
+    FixedEnv clock;
+    const Env env = clock.env();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + (c.systemDark ? ", system dark" : ", system light"));
+        Updated u = update(initialState(env), act::ChooseTheme{c.chosen}, env);
+        EXPECT_TRUE(u.effects.storeTheme);
+        u = update(std::move(u.state), act::SetSystemAppearance{c.systemDark}, env);
+        EXPECT_EQ(u.effects.changed, c.told ? field::Theme : 0u);
+        EXPECT_FALSE(u.effects.storeTheme);  // the system's appearance is not the user's choice
+        EXPECT_EQ(darkTheme(u.state.app), c.dark);
+    }
+}
+
 // Edits that add rows stop where a file could no longer hold the project, so that whatever the
 // program makes can be saved and opened again; the rows of every chain count.
 TEST(Update, RowsAreAddedOnlyWhileAFileCanHoldThem) {
