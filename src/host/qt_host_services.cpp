@@ -285,12 +285,7 @@ void QtHostServices::setWindowTitle(const QString& title, std::function<void(Hos
 
 void QtHostServices::httpGetJson(const QString& url, std::function<void(HttpJsonAnswer)> done) {
     fetchThroughHelper(fetchHelper_, url, false, networkTimeoutMs_, this,
-                       [done = std::move(done)](HttpFetchAnswer got) {
-                           if (got.ok) return done(parseJsonBody(got.body));
-                           HttpJsonAnswer answer;
-                           answer.error = std::move(got.error);
-                           done(std::move(answer));
-                       });
+                       [done = std::move(done)](HttpFetchAnswer got) { done(jsonAnswerOf(got)); });
 }
 
 void QtHostServices::httpFetch(const QString& url, std::function<void(HttpFetchAnswer)> done) {

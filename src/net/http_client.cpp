@@ -215,11 +215,7 @@ HttpFetchAnswer httpGetBody(const std::string& url, const RequestOptions& option
 }
 
 HttpJsonAnswer httpGetJson(const std::string& url, const RequestOptions& options) {
-    HttpFetchAnswer got = httpGetBody(url, options);
-    if (got.ok) return parseJsonBody(got.body);
-    HttpJsonAnswer answer;
-    answer.error = std::move(got.error);
-    return answer;
+    return jsonAnswerOf(httpGetBody(url, options));
 }
 
 HttpFetchAnswer httpFetch(const std::string& url, const RequestOptions& options) {

@@ -205,6 +205,13 @@ HttpJsonAnswer parseJsonBody(std::string_view body) {
     return answer;
 }
 
+HttpJsonAnswer jsonAnswerOf(const HttpFetchAnswer& fetched) {
+    if (fetched.ok) return parseJsonBody(fetched.body);
+    HttpJsonAnswer answer;
+    answer.error = fetched.error;
+    return answer;
+}
+
 std::optional<UpdateCheckResult> freshCachedResult(KeyValueStore& cache, std::int64_t nowMs) {
     const std::optional<std::string> stored = cache.get(UPDATE_CACHE_KEY);
     if (!stored) return std::nullopt;

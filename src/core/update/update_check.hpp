@@ -87,6 +87,8 @@ public:
 
 // Reads the JSON text of an answer body; on failure the error names what is wrong.
 HttpJsonAnswer parseJsonBody(std::string_view body);
+// The JSON answer of a GET: its body read as JSON, or the network failure's text.
+HttpJsonAnswer jsonAnswerOf(const HttpFetchAnswer& fetched);
 
 struct UpdateCheckContext {
     std::shared_ptr<UpdateNetwork> network;
