@@ -191,11 +191,9 @@ SingleCopy::Start SingleCopy::start(const std::optional<QString>& file,
                         [&] { return std::max<qint64>(0, 1000 - confirm.elapsed()); }))
                 return Start::HandedOver;
         }
-        warn(QStringLiteral("the running copy did not answer within %1 ms; this copy runs on its own")
-                 .arg(answerTime.count()));
-        return Start::Alone;
     }
-    if (errno == EAGAIN) {
+    // Connected without an answer, or its queue stayed full: a copy runs, but it does not answer.
+    if (connected == 0 || errno == EAGAIN) {
         warn(QStringLiteral("the running copy did not answer within %1 ms; this copy runs on its own")
                  .arg(answerTime.count()));
         return Start::Alone;
