@@ -56,7 +56,8 @@ bool ThemeController::isDark() const { return darkTheme(store_.state()); }
 void ThemeController::setChosen(const QString& theme) { store_.setTheme(theme.toStdString()); }
 
 void ThemeController::toggle() {
-    setChosen(toggledTheme(QString::fromStdString(store_.state().theme), appearance_.prefersDark()));
+    const AppState& state = store_.state();
+    setChosen(toggledTheme(QString::fromStdString(state.theme), state.systemPrefersDark));
 }
 
 void ThemeController::apply() {
