@@ -105,6 +105,10 @@ std::size_t roomFor(std::size_t used, bool growing) {
     return growing ? std::max<std::size_t>(1024, used / 4) : 0;
 }
 constexpr std::size_t END_SLOT_ROOM = 64;
+// Room after each row of the chain being typed in: a number typed or deleted, a few characters of
+// a text. A row that outgrows its room is given room in proportion to its text.
+constexpr std::size_t ROW_ROOM = 8;
+std::size_t rowCellFor(std::size_t textSize) { return textSize + std::max(ROW_ROOM, textSize / 4); }
 
 // Length of the common prefix of a and b (n bytes each), comparing in blocks first.
 std::size_t commonPrefix(const char* a, const char* b, std::size_t n) {
@@ -203,9 +207,12 @@ void RememberedStateWriter::appendChain(std::string& out, const ChainPtr& chain)
     const std::size_t start = out.size();
     appendChainHead(out, *chain);
     headSize_ = out.size() - start;
+    rowCells_.assign(texts.size(), 0);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out.push_back(',');
         out.append(texts[i]);
+        out.append(ROW_ROOM, ' ');
+        rowCells_[i] = texts[i].size() + ROW_ROOM;
     }
     out.append("]}");
     piecesOf_ = chain;
@@ -324,14 +331,21 @@ bool RememberedStateWriter::refill(Slot& slot, std::string_view content, std::ve
 bool RememberedStateWriter::spliceRows(Slot& slot, bool comma, const RowsReplaced& edit,
                                        std::vector<ByteRange>& changed) {
     const std::vector<ChainRow>& rows = edit.after->chainRows;
-    if (rowTexts_.size() != rows.size() || edit.before->chainRows.size() != rows.size()) return false;
+    if (rowTexts_.size() != rows.size() || rowCells_.size() != rows.size() ||
+        edit.before->chainRows.size() != rows.size())
+        return false;
     std::vector<std::string> texts;
+    std::vector<std::size_t> cells;
     texts.reserve(edit.rows.size());
+    cells.reserve(edit.rows.size());
     std::size_t used = slot.used;
     for (std::size_t r : edit.rows) {
         if (r >= rows.size()) return false;
         texts.push_back(rowJson(rows[r]));
-        used = used + texts.back().size() - rowTexts_[r].size();
+        // A row keeps its place while its text fits its room.
+        const std::size_t size = texts.back().size();
+        cells.push_back(size <= rowCells_[r] ? rowCells_[r] : rowCellFor(size));
+        used = used + cells.back() - rowCells_[r];
     }
     if (used > slot.capacity) return false;
 
@@ -344,21 +358,27 @@ bool RememberedStateWriter::spliceRows(Slot& slot, bool comma, const RowsReplace
     for (std::size_t r = 0; r < rows.size() && next < edit.rows.size(); ++r) {
         if (r == edit.rows[next]) {
             std::string& was = rowTexts_[r];
-            std::string& now = texts[next++];
+            std::string& now = texts[next];
+            const std::size_t cell = cells[next++];
             first =
                 std::min(first, at + commonPrefix(was.data(), now.data(), std::min(was.size(), now.size())));
-            if (now.size() != was.size()) {
-                const std::size_t tail = at + was.size();
-                std::memmove(base + at + now.size(), base + tail, end - tail);
-                end = end - was.size() + now.size();
+            const bool moves = cell != rowCells_[r];
+            if (moves) {
+                const std::size_t tail = at + rowCells_[r];
+                std::memmove(base + at + cell, base + tail, end - tail);
+                end = end - rowCells_[r] + cell;
                 reach = std::max(reach, end);
                 last = reach;  // everything after the row moved
+                rowCells_[r] = cell;
             }
             std::memcpy(base + at, now.data(), now.size());
-            last = std::max(last, at + now.size());
+            // The room after the text: blanks where the longer text was, or all of it after a move.
+            const std::size_t blank = moves ? cell : std::max(was.size(), now.size());
+            if (blank > now.size()) std::memset(base + at + now.size(), ' ', blank - now.size());
+            last = std::max(last, at + std::max(was.size(), now.size()));
             was = std::move(now);
         }
-        at += rowTexts_[r].size() + 1;
+        at += rowCells_[r] + 1;
     }
     if (end < reach) std::memset(base + end, ' ', reach - end);
     if (first < last) changed.push_back({first, last - first});
@@ -368,10 +388,28 @@ bool RememberedStateWriter::spliceRows(Slot& slot, bool comma, const RowsReplace
     return true;
 }
 
+// The kept text with the blanks outside JSON strings left out: the compact writer puts none there.
 std::string RememberedStateWriter::compactText() const {
     std::string out;
     out.reserve(text_.size());
-    for (const Slot& s : slots_) out.append(text_, s.offset, s.used);
+    bool inString = false, escaped = false;
+    for (const Slot& s : slots_) {
+        for (const char c : std::string_view(text_).substr(s.offset, s.used)) {
+            if (inString) {
+                if (escaped)
+                    escaped = false;
+                else if (c == '\\')
+                    escaped = true;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == ' ') {
+                continue;
+            } else if (c == '"') {
+                inString = true;
+            }
+            out.push_back(c);
+        }
+    }
     return out;
 }
 

@@ -76,7 +76,8 @@ struct RowsReplaced {
 // (white space JSON ignores) so that a chain that grows or shrinks a little is rewritten in place;
 // a chain's text is kept until the chain (its shared record) is replaced. Only the slot of the
 // active chain and the two small end slots get room to grow; a change that does not fit lays the
-// whole text out again.
+// whole text out again. Inside the chain whose row texts are kept, each row is followed by a few
+// spaces of its own, so that typing in a row rewrites that row's bytes and moves nothing after it.
 class RememberedStateWriter {
 public:
     struct Update {
@@ -88,7 +89,7 @@ public:
     // With the rows an edit replaced, the text of only those rows is made again; without, or when
     // the kept text is not that of the chain before the edit, the rows are compared.
     Update update(const RememberedFields& fields, const RowsReplaced* edit = nullptr);
-    // The current entry text (with the room left in its slots).
+    // The current entry text (with the room left in its slots and rows).
     const std::string& text() const { return text_; }
     // The same without the room: the compact entry.
     std::string compactText() const;
@@ -109,15 +110,17 @@ private:
     void rebuild(const RememberedFields& fields, const std::string& head, const std::string& tail);
     // Writes content into the slot when it fits; records the bytes that changed.
     bool refill(Slot& slot, std::string_view content, std::vector<ByteRange>& changed);
-    // Writes the replaced rows' new texts into the slot of the chain whose row texts are kept,
-    // moving what follows them; false (nothing written) when they do not fit.
+    // Writes the replaced rows' new texts into the slot of the chain whose row texts are kept, in
+    // their rows' room, or else moving what follows them; false (nothing written) when they do not
+    // fit in the slot.
     bool spliceRows(Slot& slot, bool comma, const RowsReplaced& edit, std::vector<ByteRange>& changed);
 
     std::string text_;
     std::vector<Slot> slots_;  // head, chains…, tail
     ChainPtr piecesOf_;        // the chain whose row texts are kept
     std::vector<std::string> rowTexts_;
-    std::size_t headSize_ = 0;  // of that chain's text before its first row
+    std::vector<std::size_t> rowCells_;  // each row's bytes in the text: its JSON and its room
+    std::size_t headSize_ = 0;           // of that chain's text before its first row
 };
 
 }  // namespace zelkora

@@ -260,10 +260,22 @@ TEST(RememberedStateWriter, RowsToldReplacedGiveTheSameEntry) {
     const auto nominal = [](std::size_t row, double v) {
         return [=](ToleranceChain& c) { c.chainRows[row].nominalDim = v; };
     };
-    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 9)).rebuilt);      // same length
-    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 9.125)).rebuilt);  // longer
-    EXPECT_FALSE(h.editRows(1, {4}, nominal(4, 8)).rebuilt);      // shorter: blanks after the end
-    EXPECT_TRUE(h.editRows(1, {4}, nominal(4, 8)).unchanged());   // the same value again
+    // Within the row's room only the row's own bytes change, whatever its length; the rows after
+    // it stay where they are.
+    const auto rowBytes = [](const RememberedStateWriter::Update& u) {
+        return u.changed.size() == 1 && !u.rebuilt ? u.changed[0].size : std::size_t(-1);
+    };
+    const std::size_t rowSize = serializeChainJson(*h.state.project.chains[1]).size() / 9;
+    EXPECT_LE(rowBytes(h.editRows(1, {4}, nominal(4, 9))), rowSize);      // same length
+    EXPECT_LE(rowBytes(h.editRows(1, {4}, nominal(4, 9.125))), rowSize);  // longer
+    EXPECT_LE(rowBytes(h.editRows(1, {4}, nominal(4, 8))), rowSize);      // shorter: blanks after the end
+    EXPECT_TRUE(h.editRows(1, {4}, nominal(4, 8)).unchanged());           // the same value again
+    // Outgrowing the room moves what follows, once; the row then has room for more.
+    const auto described = [](std::size_t row, std::string text) {
+        return [=](ToleranceChain& c) { c.chainRows[row].description = text; };
+    };
+    EXPECT_GT(rowBytes(h.editRows(1, {3}, described(3, "a \\\" quoted \\ text  "))), 4 * rowSize);
+    EXPECT_LE(rowBytes(h.editRows(1, {3}, described(3, "a \\\" quoted \\ text  !"))), rowSize);
     // Two rows, the first growing and the second shrinking more: nothing of the moved text stays.
     h.editChain(1, [](ToleranceChain& c) { c.chainRows[6].description = std::string(40, 'd'); });
     h.step();
