@@ -2,8 +2,11 @@
 // as one undoable step, the remembered chart switch and a click on a bar.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
+#include "core/model/chain_factory.hpp"
 #include "core/store/app_store.hpp"
 #include "results_chain_fixtures.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
@@ -57,6 +60,48 @@ private slots:
         const ChainAnalysis& a = store.state().analysis;
         QVERIFY(a.mean + a.worstCaseTolerance <= 1 + 1e-12 && a.mean - a.worstCaseTolerance >= -1 - 1e-12);
         QVERIFY(a.mean - a.worstCaseTolerance < -1 + 2e-4);  // the room is used to the shown precision
+    }
+
+    // Out of view a long chain's suggestions wait: they follow the chain once scrolled into view,
+    // or once typing pauses, and an Apply acts on the chain as it is.
+    void suggestionsOutOfViewFollowWhenSeenOrAfterAPause() {
+        AppStore store;
+        // The seed chain with a thousand empty rows after it, which change no figure.
+        Project project = store.state().project;
+        ToleranceChain chain = activeChain(store.state());
+        for (int i = 0; i < 1000; ++i)
+            chain.chainRows.push_back(createBlankRow(static_cast<int>(chain.chainRows.size()) + 1));
+        project.chains = {std::make_shared<const ToleranceChain>(std::move(chain))};
+        store.loadProject(std::nullopt, project);
+        ResultsSummaryPanel panel(store);
+        panel.resize(360, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* scroll = panel.findChild<QScrollArea*>("resultsScroll");
+        QVERIFY(scroll);
+        const QString scaleName = "Apply: Scale every tolerance";
+        QVERIFY(!visibleNamed<QAbstractButton>(&panel, scaleName));
+
+        store.setSpecification(SpecificationPatch{.targetCpk = OptNum(1.9)});
+        scroll->ensureWidgetVisible(panel.findChild<QWidget*>("suggestScale"));
+        QAbstractButton* apply = visibleNamed<QAbstractButton>(&panel, scaleName);
+        QVERIFY(apply);
+
+        // Scrolled away, the target falls back within reach: the offer goes after a pause.
+        scroll->verticalScrollBar()->setValue(0);
+        store.setSpecification(SpecificationPatch{.targetCpk = OptNum(1.5)});
+        QTRY_VERIFY(!visibleNamed<QAbstractButton>(&panel, scaleName));
+
+        // Clicked while the figures wait, Apply scales to the target in force.
+        store.setSpecification(SpecificationPatch{.targetCpk = OptNum(1.9)});
+        scroll->ensureWidgetVisible(panel.findChild<QWidget*>("suggestScale"));
+        apply = visibleNamed<QAbstractButton>(&panel, scaleName);
+        QVERIFY(apply);
+        scroll->verticalScrollBar()->setValue(0);
+        store.setSpecification(SpecificationPatch{.targetCpk = OptNum(1.8)});
+        apply->click();
+        const double cpk = store.state().analysis.cpk.number();
+        QVERIFY2(cpk >= 1.8 - 1e-12 && cpk < 1.81, qPrintable(QString::number(cpk)));
     }
 
     void contributionsSwitchIsRememberedAndABarSelectsItsRow() {

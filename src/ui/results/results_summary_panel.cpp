@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +33,10 @@ namespace {
 
 // The chain items listed before the line that says how many more rows there are.
 constexpr std::size_t CHAIN_ITEMS_LISTED = 50;
+// A long chain's suggestions out of view are made again once typing has paused this long; a
+// shorter chain's at once, they cost little.
+constexpr int SUGGESTIONS_PAUSE_MS = 150;
+constexpr std::size_t SUGGESTIONS_WAIT_FROM_ROWS = 1000;
 
 constexpr FieldMask WATCHED = field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification |
                               field::Locale | field::LengthUnit | field::ResultsChart | field::Simulation;
@@ -215,6 +221,40 @@ void ResultsSummaryPanel::buildMethodsAndSuggestions(QVBoxLayout* content) {
     addSection(content, methodsTitle_, methods, false);
     suggestions_ = new SuggestionsSection(store_, content_);
     addSection(content, suggestionsTitle_, suggestions_, false);
+    suggestionsPause_ = new QTimer(this);
+    suggestionsPause_->setSingleShot(true);
+    suggestionsPause_->setInterval(SUGGESTIONS_PAUSE_MS);
+    connect(suggestionsPause_, &QTimer::timeout, this, [this] { suggestions_->refreshIfStale(); });
+    // Scrolled, moved by the layout, or the view resized: they may have come into view.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { refreshSuggestionsWhenSeen(); });
+    suggestions_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
+}
+
+bool ResultsSummaryPanel::suggestionsOutOfView() const {
+    // A panel that is not on screen keeps them up to date, as it did before it was shown.
+    if (!suggestions_->isVisible()) return false;
+    const QRect at(suggestions_->mapTo(scroll_->viewport(), QPoint(0, 0)), suggestions_->size());
+    return !at.intersects(scroll_->viewport()->rect());
+}
+
+void ResultsSummaryPanel::refreshSuggestionsWhenSeen() {
+    if (!suggestions_->stale()) return;
+    if (activeRows(store_.state()).size() >= SUGGESTIONS_WAIT_FROM_ROWS && suggestionsOutOfView()) {
+        suggestionsPause_->start();
+        return;
+    }
+    suggestionsPause_->stop();
+    suggestions_->refresh();
+}
+
+bool ResultsSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == suggestions_ && (type == QEvent::Move || type == QEvent::Show)) ||
+        (watched == scroll_->viewport() && type == QEvent::Resize))
+        refreshSuggestionsWhenSeen();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResultsSummaryPanel::refreshMethods() {
@@ -354,7 +394,8 @@ void ResultsSummaryPanel::refresh() {
                                                                  {{"count", static_cast<double>(unlisted)}}))
                               : QString());
     refreshMethods();
-    suggestions_->refresh();
+    suggestions_->markStale();
+    refreshSuggestionsWhenSeen();
 }
 
 // The chart draws the simulated histogram of the chain as it is now; while a run is due none.

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -62,6 +63,11 @@ private:
     QWidget* buildChartSwitch(QWidget* parent);
     void buildMethodsAndSuggestions(QVBoxLayout* content);
     void refreshMethods();
+    // The suggestions are made again at once where they can be seen; a long chain's out of view
+    // when typing pauses or when they are scrolled into view, whichever comes first.
+    void refreshSuggestionsWhenSeen();
+    bool suggestionsOutOfView() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppStore& store_;
     Subscription subscription_;
@@ -116,6 +122,7 @@ private:
     FigureRow* ppmLongTerm_ = nullptr;
     QLabel* suggestionsTitle_ = nullptr;
     SuggestionsSection* suggestions_ = nullptr;
+    QTimer* suggestionsPause_ = nullptr;
 
     QWidget* strip_ = nullptr;
     QToolButton* expandButton_ = nullptr;

@@ -187,6 +187,7 @@ void SuggestionsSection::fillPartPicker() {
 }
 
 void SuggestionsSection::refresh() {
+    stale_ = false;
     const AppState& s = store_.state();
     const std::string& locale = s.locale;
     const auto t = [&](const char* key) { return catalogueText(locale, key); };
@@ -263,7 +264,9 @@ void SuggestionsSection::applyTheme() {
     partLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(p.mutedForeground)));
 }
 
+// An Apply acts on the suggestions of the chain as it is now.
 void SuggestionsSection::applyCentre() {
+    refreshIfStale();
     const PartSuggestion* picked = pickedPart();
     if (!picked || !suggestions_.centreShift.has()) return;
     const Solved delta = partNominalShift(picked->figures, suggestions_.centreShift.value.number());
@@ -275,12 +278,14 @@ void SuggestionsSection::applyCentre() {
 }
 
 void SuggestionsSection::applyScale() {
+    refreshIfStale();
     if (!suggestions_.scaleFactor.has()) return;
     store_.updateChainRows(scalePatches(activeRows(store_.state()), suggestions_.scaleFactor.value.number()),
                            "history.applySuggestion");
 }
 
 void SuggestionsSection::applyTolerance(bool worstCase) {
+    refreshIfStale();
     const PartSuggestion* picked = pickedPart();
     if (!picked) return;
     const Solved& solved = worstCase ? picked->toleranceForWorstCase : picked->toleranceForTarget;

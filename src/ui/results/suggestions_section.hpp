@@ -24,6 +24,12 @@ public:
     explicit SuggestionsSection(AppStore& store, QWidget* parent = nullptr);
     // Computes the suggestions of the store's active chain again and shows them.
     void refresh();
+    // The chain changed: what is shown is out of date until refreshIfStale() or refresh().
+    void markStale() { stale_ = true; }
+    bool stale() const { return stale_; }
+    void refreshIfStale() {
+        if (stale_) refresh();
+    }
     void applyTheme();
 
     // The fields of a row that a part's label in the picker is made from.
@@ -55,6 +61,7 @@ private:
     QComboBox* part_ = nullptr;
     Line centre_, scale_, target_, worstCase_;
     bool filling_ = false;
+    bool stale_ = true;
     // What each of the picker's labels was made from, and in which language.
     std::vector<LabelSource> pickerSources_;
     std::string pickerLocale_;
