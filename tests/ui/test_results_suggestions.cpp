@@ -10,6 +10,7 @@
 #include "core/store/app_store.hpp"
 #include "results_chain_fixtures.hpp"
 #include "ui/charts/contributions_chart_view.hpp"
+#include "ui/results/chain_items_list.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_summary_panel.hpp"
 #include "ui/theme/style_sheet.hpp"
@@ -62,9 +63,9 @@ private slots:
         QVERIFY(a.mean - a.worstCaseTolerance < -1 + 2e-4);  // the room is used to the shown precision
     }
 
-    // Out of view a long chain's suggestions wait: they follow the chain once scrolled into view,
-    // or once typing pauses, and an Apply acts on the chain as it is.
-    void suggestionsOutOfViewFollowWhenSeenOrAfterAPause() {
+    // Out of view a long chain's suggestions and chain items wait: they follow the chain once
+    // scrolled into view, or once typing pauses, and an Apply acts on the chain as it is.
+    void sectionsOutOfViewFollowWhenSeenOrAfterAPause() {
         AppStore store;
         // The seed chain with a thousand empty rows after it, which change no figure.
         Project project = store.state().project;
@@ -102,6 +103,9 @@ private slots:
         apply->click();
         const double cpk = store.state().analysis.cpk.number();
         QVERIFY2(cpk >= 1.8 - 1e-12 && cpk < 1.81, qPrintable(QString::number(cpk)));
+
+        store.updateChainRow(activeRows(store.state()).front().id, {.partCode = std::string("Renamed")});
+        QTRY_VERIFY(panel.chainItems()->item(0)->titleText().contains("Renamed"));
     }
 
     void contributionsSwitchIsRememberedAndABarSelectsItsRow() {

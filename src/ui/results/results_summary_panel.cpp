@@ -33,10 +33,10 @@ namespace {
 
 // The chain items listed before the line that says how many more rows there are.
 constexpr std::size_t CHAIN_ITEMS_LISTED = 50;
-// A long chain's suggestions out of view are made again once typing has paused this long; a
-// shorter chain's at once, they cost little.
-constexpr int SUGGESTIONS_PAUSE_MS = 150;
-constexpr std::size_t SUGGESTIONS_WAIT_FROM_ROWS = 1000;
+// A long chain's sections out of view (the suggestions, the chain items) are made again once
+// typing has paused this long; a shorter chain's at once, they cost little.
+constexpr int OUT_OF_VIEW_PAUSE_MS = 150;
+constexpr std::size_t OUT_OF_VIEW_WAITS_FROM_ROWS = 1000;
 
 constexpr FieldMask WATCHED = field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification |
                               field::Locale | field::LengthUnit | field::ResultsChart | field::Simulation;
@@ -182,6 +182,16 @@ QWidget* ResultsSummaryPanel::buildSections() {
     addSection(content, itemsTitle_, items_, false);
     content->addStretch(1);
     scroll_->setWidget(content_);
+
+    outOfViewPause_ = new QTimer(this);
+    outOfViewPause_->setSingleShot(true);
+    outOfViewPause_->setInterval(OUT_OF_VIEW_PAUSE_MS);
+    connect(outOfViewPause_, &QTimer::timeout, this, &ResultsSummaryPanel::refreshOutOfView);
+    // Scrolled, moved by the layout, or the view resized: they may have come into view.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshWhenSeen(); });
+    suggestions_->installEventFilter(this);
+    items_->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
     return scroll_;
 }
 
@@ -221,39 +231,46 @@ void ResultsSummaryPanel::buildMethodsAndSuggestions(QVBoxLayout* content) {
     addSection(content, methodsTitle_, methods, false);
     suggestions_ = new SuggestionsSection(store_, content_);
     addSection(content, suggestionsTitle_, suggestions_, false);
-    suggestionsPause_ = new QTimer(this);
-    suggestionsPause_->setSingleShot(true);
-    suggestionsPause_->setInterval(SUGGESTIONS_PAUSE_MS);
-    connect(suggestionsPause_, &QTimer::timeout, this, [this] { suggestions_->refreshIfStale(); });
-    // Scrolled, moved by the layout, or the view resized: they may have come into view.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { refreshSuggestionsWhenSeen(); });
-    suggestions_->installEventFilter(this);
-    scroll_->viewport()->installEventFilter(this);
 }
 
-bool ResultsSummaryPanel::suggestionsOutOfView() const {
-    // A panel that is not on screen keeps them up to date, as it did before it was shown.
-    if (!suggestions_->isVisible()) return false;
-    const QRect at(suggestions_->mapTo(scroll_->viewport(), QPoint(0, 0)), suggestions_->size());
+bool ResultsSummaryPanel::outOfView(const QWidget* section) const {
+    // A panel that is not on screen keeps its sections up to date, as it did before it was shown.
+    if (!section->isVisible()) return false;
+    const QRect at(section->mapTo(scroll_->viewport(), QPoint(0, 0)), section->size());
     return !at.intersects(scroll_->viewport()->rect());
 }
 
-void ResultsSummaryPanel::refreshSuggestionsWhenSeen() {
-    if (!suggestions_->stale()) return;
-    if (activeRows(store_.state()).size() >= SUGGESTIONS_WAIT_FROM_ROWS && suggestionsOutOfView()) {
-        suggestionsPause_->start();
-        return;
+void ResultsSummaryPanel::refreshWhenSeen() {
+    const bool mayWait = activeRows(store_.state()).size() >= OUT_OF_VIEW_WAITS_FROM_ROWS;
+    bool waiting = false;
+    if (suggestions_->stale()) {
+        if (mayWait && outOfView(suggestions_))
+            waiting = true;
+        else
+            suggestions_->refresh();
     }
-    suggestionsPause_->stop();
-    suggestions_->refresh();
+    if (itemsStale_) {
+        if (mayWait && outOfView(items_))
+            waiting = true;
+        else
+            refreshItems();
+    }
+    if (waiting)
+        outOfViewPause_->start();
+    else
+        outOfViewPause_->stop();
+}
+
+void ResultsSummaryPanel::refreshOutOfView() {
+    suggestions_->refreshIfStale();
+    if (itemsStale_) refreshItems();
 }
 
 bool ResultsSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((watched == suggestions_ && (type == QEvent::Move || type == QEvent::Show)) ||
+    if (((watched == suggestions_ || watched == items_) && (type == QEvent::Move || type == QEvent::Show)) ||
         (watched == scroll_->viewport() && type == QEvent::Resize))
-        refreshSuggestionsWhenSeen();
+        refreshWhenSeen();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -384,18 +401,24 @@ void ResultsSummaryPanel::refresh() {
     yield_->setTexts(t("preview.yield"),
                      QString::fromStdString(formatYieldFromPpm(formatInputOf(a.ppmTotal))));
 
+    refreshMethods();
+    suggestions_->markStale();
+    itemsStale_ = true;
+    refreshWhenSeen();
+}
+
+void ResultsSummaryPanel::refreshItems() {
+    itemsStale_ = false;
+    const AppState& s = store_.state();
     // A long chain lists its first fifty rows: every box is laid out with wrapped text, which would cost
     // every keystroke the length of the chain.
     std::size_t unlisted = 0;
     std::vector<ChainItemTexts> items =
-        chainItemList(activeRows(s), a, locale, CHAIN_ITEMS_LISTED, &unlisted);
+        chainItemList(activeRows(s), s.analysis, s.locale, CHAIN_ITEMS_LISTED, &unlisted);
     items_->setItems(items,
-                     unlisted ? QString::fromStdString(translate(locale, "results.unlistedItems",
+                     unlisted ? QString::fromStdString(translate(s.locale, "results.unlistedItems",
                                                                  {{"count", static_cast<double>(unlisted)}}))
                               : QString());
-    refreshMethods();
-    suggestions_->markStale();
-    refreshSuggestionsWhenSeen();
 }
 
 // The chart draws the simulated histogram of the chain as it is now; while a run is due none.

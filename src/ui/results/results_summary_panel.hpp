@@ -63,10 +63,13 @@ private:
     QWidget* buildChartSwitch(QWidget* parent);
     void buildMethodsAndSuggestions(QVBoxLayout* content);
     void refreshMethods();
-    // The suggestions are made again at once where they can be seen; a long chain's out of view
-    // when typing pauses or when they are scrolled into view, whichever comes first.
-    void refreshSuggestionsWhenSeen();
-    bool suggestionsOutOfView() const;
+    void refreshItems();
+    // The suggestions and the chain items are made again at once where they can be seen; a long
+    // chain's out of view when typing pauses or when they are scrolled into view, whichever comes
+    // first.
+    void refreshWhenSeen();
+    void refreshOutOfView();
+    bool outOfView(const QWidget* section) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppStore& store_;
@@ -122,7 +125,8 @@ private:
     FigureRow* ppmLongTerm_ = nullptr;
     QLabel* suggestionsTitle_ = nullptr;
     SuggestionsSection* suggestions_ = nullptr;
-    QTimer* suggestionsPause_ = nullptr;
+    bool itemsStale_ = true;
+    QTimer* outOfViewPause_ = nullptr;
 
     QWidget* strip_ = nullptr;
     QToolButton* expandButton_ = nullptr;
