@@ -250,21 +250,33 @@ private slots:
             QVERIFY(rows[4]->valueText().startsWith('-'));
         else
             QCOMPARE(rows[4]->valueText(), QString("NA"));
-        for (const FigureRow* row : rows) {
-            const QLabel* value = nullptr;
-            for (const QLabel* l : row->findChildren<QLabel*>())
-                if (l->text() == row->valueText()) value = l;
-            QVERIFY(value);
-            const QRect r(value->mapTo(viewport, QPoint(0, 0)), value->size());
-            const int textWidth = value->fontMetrics().horizontalAdvance(value->text());
-            QVERIFY2(value->width() >= textWidth && r.left() >= 0 && r.right() < viewport->width(),
-                     qPrintable(QString("%1: %2 px of %3 at x %4 in %5 px")
-                                    .arg(row->valueText())
-                                    .arg(value->width())
-                                    .arg(textWidth)
-                                    .arg(r.left())
-                                    .arg(viewport->width())));
-        }
+        const auto wholeValues = [&] {
+            for (const FigureRow* row : panel.figureRows()) {
+                const QLabel* value = nullptr;
+                for (const QLabel* l : row->findChildren<QLabel*>())
+                    if (l->text() == row->valueText()) value = l;
+                QVERIFY(value);
+                const QRect r(value->mapTo(viewport, QPoint(0, 0)), value->size());
+                const int textWidth = value->fontMetrics().horizontalAdvance(value->text());
+                QVERIFY2(value->width() >= textWidth && r.left() >= 0 && r.right() < viewport->width(),
+                         qPrintable(QString("%1: %2 px of %3 at x %4 in %5 px")
+                                        .arg(row->valueText())
+                                        .arg(value->width())
+                                        .arg(textWidth)
+                                        .arg(r.left())
+                                        .arg(viewport->width())));
+            }
+        };
+        wholeValues();
+        if (QTest::currentTestFailed()) return;
+        // The figures change width on screen (NA to long numbers, or back): still whole.
+        SpecificationPatch other;
+        other.lowerLimit = limits ? LimitValue::na() : LimitValue(-1);
+        other.upperLimit = limits ? LimitValue::na() : LimitValue(1);
+        store.setSpecification(other);
+        QApplication::processEvents();
+        QCOMPARE(panel.figureRows()[4]->valueText() == "NA", limits);
+        wholeValues();
     }
 
     // Figure labels take their muted colour from the panel's sheet, and follow a theme switch.

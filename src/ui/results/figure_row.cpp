@@ -30,6 +30,34 @@ protected:
 
 }  // namespace
 
+// The value is held at the size of its text, so that a figure that changes and keeps its width (as
+// most do while a number is typed) leaves the results' layout as it is: a label of a fixed size
+// asks its layout for nothing when its text changes.
+class ValueLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setValue(const QString& value) {
+        if (value == text()) return;
+        setText(value);
+        fit();
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QLabel::event(event);
+        // What else changes the size the text needs: the font, the style and its sheet.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || type == QEvent::FontChange || type == QEvent::StyleChange) fit();
+        return done;
+    }
+
+private:
+    void fit() {
+        const QSize size = sizeHint();
+        if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
+    }
+};
+
 FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,7 +73,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     hintFont.setPixelSize(10);
     hintFont.setWeight(QFont::Normal);
     hint_->setFont(hintFont);
-    value_ = new QLabel(this);
+    value_ = new ValueLabel(this);
     value_->setObjectName(QStringLiteral("figureValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -54,7 +82,6 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     mono.setWeight(QFont::Medium);
     value_->setFont(mono);
     // A figure is never cut: the value keeps the width of its whole text.
-    value_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
     layout->addWidget(hint_, 1, Qt::AlignVCenter);
@@ -65,7 +92,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
 
 void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
     label_->setText(label);
-    value_->setText(value);
+    value_->setValue(value);
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());
     setAccessibleName(label);
