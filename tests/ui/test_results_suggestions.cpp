@@ -67,10 +67,10 @@ private slots:
     // scrolled into view, or once typing pauses, and an Apply acts on the chain as it is.
     void sectionsOutOfViewFollowWhenSeenOrAfterAPause() {
         AppStore store;
-        // The seed chain with a thousand empty rows after it, which change no figure.
+        // The seed chain with two hundred empty rows after it, which change no figure.
         Project project = store.state().project;
         ToleranceChain chain = activeChain(store.state());
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 200; ++i)
             chain.chainRows.push_back(createBlankRow(static_cast<int>(chain.chainRows.size()) + 1));
         project.chains = {std::make_shared<const ToleranceChain>(std::move(chain))};
         store.loadProject(std::nullopt, project);

@@ -36,7 +36,7 @@ constexpr std::size_t CHAIN_ITEMS_LISTED = 50;
 // A long chain's sections out of view (the suggestions, the chain items) are made again once
 // typing has paused this long; a shorter chain's at once, they cost little.
 constexpr int OUT_OF_VIEW_PAUSE_MS = 150;
-constexpr std::size_t OUT_OF_VIEW_WAITS_FROM_ROWS = 1000;
+constexpr std::size_t OUT_OF_VIEW_WAITS_FROM_ROWS = 200;
 
 constexpr FieldMask WATCHED = field::PreviewOpen | field::Analysis | field::ChainRows | field::Specification |
                               field::Locale | field::LengthUnit | field::ResultsChart | field::Simulation;
