@@ -20,7 +20,7 @@ public:
 
 private:
     QLabel* label_;
-    QLabel* hint_;
+    QLabel* hint_ = nullptr;  // made with the first hint
     QLabel* value_;
 };
 
