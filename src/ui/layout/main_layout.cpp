@@ -61,9 +61,6 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
 
     group_ = new SplitPanelGroup(store_, Qt::Horizontal, horizontalPanels(), this);
     group_->setObjectName(QStringLiteral("MainSplit"));
-    explorer_ = new ExplorerSidebar(store_, dialogs.workspaceDialogs, group_);
-    group_->setPanelWidget(EXPLORER, explorer_);
-
     stack_ = new QStackedWidget(group_);
     stack_->setObjectName(QStringLiteral("WorkspacePanel"));
     workspace_ = new ChainWorkspace(store_, views, stack_);
@@ -91,6 +88,10 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
         group_->setHandlesVisible(false);
     }
     group_->setInitialLayout({22, 58, 20}, {help || !s.sidebarVisible, false, help || !s.previewOpen});
+    // The explorer is made when it is first open: a start that remembers it closed does without it.
+    group_->setPanelFactory(EXPLORER, [this, withDialogs = dialogs.workspaceDialogs](QWidget* parent) {
+        return new ExplorerSidebar(store_, withDialogs, parent);
+    });
     showView();
 
     connect(group_, &SplitPanelGroup::panelResized, this, &MainLayout::onPanelResized);
