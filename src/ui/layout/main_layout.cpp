@@ -1,11 +1,9 @@
 #include "ui/layout/main_layout.hpp"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/kit/after_first_frame.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
@@ -65,11 +63,9 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
     stack_->setObjectName(QStringLiteral("WorkspacePanel"));
     workspace_ = new ChainWorkspace(store_, views, stack_);
     stack_->addWidget(workspace_);
-    // The help view is made when it is first shown, or just after the window's first frame.
+    // The help view is made when it is first shown (making it takes a few milliseconds; kept
+    // made from the start, it held a third of a megabyte in every session that never opens help).
     makeHelp_ = views.helpView;
-    afterFirstFrame(*window(), [self = QPointer<MainLayout>(this)] {
-        if (self) self->helpView();
-    });
     group_->setPanelWidget(WORKSPACE, stack_);
 
     QWidget* results = views.resultsSummary ? views.resultsSummary(group_) : new QWidget(group_);
