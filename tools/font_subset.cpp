@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
     hb_face_collect_unicodes(face, all);
 
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input) {
+        std::fprintf(stderr, "font_subset: out of memory\n");
+        return 1;
+    }
     hb_set_t* keep = hb_subset_input_unicode_set(input);
     for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(all, &c);)
         if (!leftInWholeFont(c)) hb_set_add(keep, c);
