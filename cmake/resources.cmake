@@ -25,12 +25,27 @@ foreach(weight Regular Medium SemiBold Bold)
 endforeach()
 file(GLOB _zelkora_icons CONFIGURE_DEPENDS ${_zelkora_icons_dir}/*.svg)
 
+# The report font's glyphs outside its ideographs, kana and hangul, as a small font of its own
+# family: the interface falls back to it for the few characters Geist lacks (σ, Σ, the full-width
+# colon), so an interface without Chinese text never opens the 10 MB file.
+pkg_check_modules(FONT_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
+add_executable(zelkora_font_subset ${CMAKE_SOURCE_DIR}/tools/font_subset.cpp)
+target_link_libraries(zelkora_font_subset PRIVATE PkgConfig::FONT_SUBSET)
+set(_zelkora_noto_basic ${CMAKE_BINARY_DIR}/resources/NotoSansSCBasic-Regular.ttf)
+add_custom_command(
+  OUTPUT ${_zelkora_noto_basic}
+  COMMAND zelkora_font_subset ${_zelkora_noto_font} ${_zelkora_noto_basic} "Noto Sans SC Basic"
+  DEPENDS zelkora_font_subset ${_zelkora_noto_font}
+  COMMENT "Taking the report font's glyphs outside the ideographs"
+  VERBATIM)
+
 set(_zelkora_qrc_text "<RCC>\n  <qresource prefix=\"/\">\n")
 foreach(font IN LISTS _zelkora_geist_fonts)
   get_filename_component(name ${font} NAME)
   string(APPEND _zelkora_qrc_text "    <file alias=\"fonts/${name}\">${font}</file>\n")
 endforeach()
 string(APPEND _zelkora_qrc_text "    <file alias=\"fonts/NotoSansSC-Regular.ttf\">${_zelkora_noto_font}</file>\n")
+string(APPEND _zelkora_qrc_text "    <file alias=\"fonts/NotoSansSCBasic-Regular.ttf\">${_zelkora_noto_basic}</file>\n")
 foreach(icon IN LISTS _zelkora_icons)
   get_filename_component(name ${icon} NAME)
   string(APPEND _zelkora_qrc_text "    <file alias=\"icons/${name}\">${icon}</file>\n")
@@ -46,7 +61,7 @@ add_custom_command(
   # Uncompressed: a font is then read straight from the mapped program instead of being unpacked
   # (unpacking the fonts took over 100 ms at every start).
   COMMAND Qt6::rcc --binary --no-compress --output ${_zelkora_rcc} ${_zelkora_qrc}
-  DEPENDS ${_zelkora_qrc} ${_zelkora_geist_fonts} ${_zelkora_noto_font} Qt6::rcc
+  DEPENDS ${_zelkora_qrc} ${_zelkora_geist_fonts} ${_zelkora_noto_font} ${_zelkora_noto_basic} Qt6::rcc
   COMMENT "Bundling fonts and icons"
   VERBATIM)
 add_custom_target(zelkora_resource_bundle DEPENDS ${_zelkora_rcc})

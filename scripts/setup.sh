@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format clang-tidy git
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  librsvg2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
+  librsvg2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libharfbuzz-dev
   libmd4c-dev libmd4c-html0-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libcli11-dev

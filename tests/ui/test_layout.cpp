@@ -49,7 +49,8 @@ void drag(SplitPanelGroup* group, int handle, int delta) {
 }
 
 double px(SplitPanelGroup* g, int index) {
-    return g->panelWidget(index)->isVisible() ? g->panelWidget(index)->width() : 0;
+    const QWidget* panel = g->panelWidget(index);  // null while a closed panel is still to be made
+    return panel && panel->isVisible() ? panel->width() : 0;
 }
 
 // The panels' shares of their group in percent, from the pixels they are shown at along it.
@@ -58,8 +59,8 @@ std::vector<double> shares(SplitPanelGroup* g) {
     double total = 0;
     for (int i = 0; i < g->panelCount(); ++i) {
         const QWidget* panel = g->panelWidget(i);
-        const int length = g->orientation() == Qt::Horizontal ? panel->width() : panel->height();
-        total += out.emplace_back(panel->isVisible() ? length : 0);
+        const int length = !panel ? 0 : g->orientation() == Qt::Horizontal ? panel->width() : panel->height();
+        total += out.emplace_back(panel && panel->isVisible() ? length : 0);
     }
     for (double& share : out) share *= 100 / total;
     return out;
@@ -113,9 +114,23 @@ private slots:
         {
             WindowFixture f(kv, QSize(800, 600));
             QVERIFY(!f.store->state().sidebarVisible);
+            // A closed explorer is not made until it is opened; then Tab reaches it before the table.
+            QVERIFY(!f.window->findChild<ExplorerSidebar*>());
             QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Tolerance Chains"), Qt::LeftButton);
             settle();
             QVERIFY(f.store->state().sidebarVisible);
+            auto* explorer = f.window->findChild<ExplorerSidebar*>();
+            auto* workspace = f.window->findChild<ChainWorkspace*>();
+            QVERIFY(explorer && explorer->isVisible());
+            int step = 0, explorerAt = -1, workspaceAt = -1;
+            for (QWidget* w = f.window->nextInFocusChain(); w != f.window.get();
+                 w = w->nextInFocusChain(), ++step) {
+                if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
+                if (explorerAt < 0 && explorer->isAncestorOf(w)) explorerAt = step;
+                if (workspaceAt < 0 && workspace->isAncestorOf(w)) workspaceAt = step;
+            }
+            QVERIFY(explorerAt >= 0 && workspaceAt >= 0);
+            QVERIFY(explorerAt < workspaceAt);
         }
         WindowFixture f(kv, QSize(800, 600));
         auto* g = f.window->findChild<MainLayout*>()->group();

@@ -7,6 +7,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "draw/simple_svg.hpp"
@@ -224,6 +227,45 @@ private slots:
             FcChar8* file = nullptr;
             QVERIFY(FcPatternGetString(app->fonts[i], FC_FILE, 0, &file) == FcResultMatch);
             QVERIFY2(file[0] != ':', reinterpret_cast<const char*>(file));
+        }
+    }
+
+    // What Geist lacks in an interface without Chinese text (σ, Σ, the full-width colon) comes from
+    // the small font, drawn exactly as the whole Chinese font draws it; Chinese text reaches the whole font.
+    void interfaceOpensTheWholeChineseFontOnlyForChinese() {
+        QVERIFY(installInterfaceFont());
+        QCOMPARE(QGuiApplication::font().families(),
+                 (QStringList{"Geist", "Noto Sans SC Basic", "Noto Sans SC"}));
+        const auto familiesDrawing = [](const QString& text) {
+            QTextLayout layout(text, QGuiApplication::font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList used;
+            for (const QGlyphRun& run : layout.glyphRuns()) used << run.rawFont().familyName();
+            return used;
+        };
+        for (const QString& text :
+             {QStringLiteral("RSS (3σ) σ=0.0667"), QStringLiteral("√Σ w²"), QStringLiteral("Hole：D Hole")}) {
+            const QStringList used = familiesDrawing(text);
+            QVERIFY2(used.contains("Noto Sans SC Basic") && !used.contains("Noto Sans SC"), qPrintable(text));
+        }
+        QVERIFY(familiesDrawing(QStringLiteral("Part 尺寸链")).contains("Noto Sans SC"));
+
+        const QString dir = QString::fromStdString(bundledFontCacheDir());
+        const QRawFont basic(dir + "/NotoSansSCBasic-Regular.ttf", 17);
+        const QRawFont whole(dir + "/NotoSansSC-Regular.ttf", 17);
+        QVERIFY(basic.isValid() && whole.isValid());
+        QCOMPARE(basic.ascent(), whole.ascent());
+        QCOMPARE(basic.descent(), whole.descent());
+        QVERIFY(!basic.supportsCharacter(QChar(0x5C3A)));  // 尺
+        for (const QString& c : {QStringLiteral("σ"), QStringLiteral("Σ"), QStringLiteral("："),
+                                 QStringLiteral("±"), QStringLiteral("（")}) {
+            const QList<quint32> b = basic.glyphIndexesForString(c), w = whole.glyphIndexesForString(c);
+            QVERIFY2(b.size() == 1 && b[0] != 0 && w.size() == 1, qPrintable(c));
+            QCOMPARE(basic.advancesForGlyphIndexes(b), whole.advancesForGlyphIndexes(w));
+            QCOMPARE(basic.pathForGlyph(b[0]), whole.pathForGlyph(w[0]));
+            QCOMPARE(basic.alphaMapForGlyph(b[0]), whole.alphaMapForGlyph(w[0]));
         }
     }
 

@@ -1,11 +1,9 @@
 #include "ui/layout/main_layout.hpp"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/kit/after_first_frame.hpp"
 #include "ui/layout/activity_bar.hpp"
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
@@ -61,18 +59,13 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
 
     group_ = new SplitPanelGroup(store_, Qt::Horizontal, horizontalPanels(), this);
     group_->setObjectName(QStringLiteral("MainSplit"));
-    explorer_ = new ExplorerSidebar(store_, dialogs.workspaceDialogs, group_);
-    group_->setPanelWidget(EXPLORER, explorer_);
-
     stack_ = new QStackedWidget(group_);
     stack_->setObjectName(QStringLiteral("WorkspacePanel"));
     workspace_ = new ChainWorkspace(store_, views, stack_);
     stack_->addWidget(workspace_);
-    // The help view is made when it is first shown, or just after the window's first frame.
+    // The help view is made when it is first shown (making it takes a few milliseconds; kept
+    // made from the start, it held a third of a megabyte in every session that never opens help).
     makeHelp_ = views.helpView;
-    afterFirstFrame(*window(), [self = QPointer<MainLayout>(this)] {
-        if (self) self->helpView();
-    });
     group_->setPanelWidget(WORKSPACE, stack_);
 
     QWidget* results = views.resultsSummary ? views.resultsSummary(group_) : new QWidget(group_);
@@ -91,6 +84,10 @@ MainLayout::MainLayout(AppStore& store, const ViewFactory& views, const DialogEn
         group_->setHandlesVisible(false);
     }
     group_->setInitialLayout({22, 58, 20}, {help || !s.sidebarVisible, false, help || !s.previewOpen});
+    // The explorer is made when it is first open: a start that remembers it closed does without it.
+    group_->setPanelFactory(EXPLORER, [this, withDialogs = dialogs.workspaceDialogs](QWidget* parent) {
+        return new ExplorerSidebar(store_, withDialogs, parent);
+    });
     showView();
 
     connect(group_, &SplitPanelGroup::panelResized, this, &MainLayout::onPanelResized);

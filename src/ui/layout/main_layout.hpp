@@ -13,7 +13,6 @@ namespace zelkora {
 
 class ActivityBar;
 class ChainWorkspace;
-class ExplorerSidebar;
 class LayoutButtons;
 class TopBar;
 
@@ -53,7 +52,6 @@ private:
     ActivityBar* activity_;
     LayoutButtons* buttons_;
     TopBar* topBar_;
-    ExplorerSidebar* explorer_;
     QStackedWidget* stack_;
     ChainWorkspace* workspace_;
     ViewFactory::Make makeHelp_;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 #include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -14,6 +15,7 @@ SplitPanelGroup::SplitPanelGroup(AppStore& store, Qt::Orientation orientation, s
     : QWidget(parent), orientation_(orientation), specs_(std::move(specs)) {
     const size_t n = specs_.size();
     panels_.assign(n, nullptr);
+    factories_.assign(n, nullptr);
     sizes_.assign(n, 100.0 / static_cast<double>(std::max<size_t>(n, 1)));
     collapsed_.assign(n, false);
     sizeBeforeCollapse_.assign(n, std::nullopt);
@@ -27,6 +29,7 @@ SplitPanelGroup::SplitPanelGroup(AppStore& store, Qt::Orientation orientation, s
 }
 
 void SplitPanelGroup::setPanelWidget(int index, QWidget* widget) {
+    factories_[static_cast<size_t>(index)] = nullptr;
     auto& slot = panels_[static_cast<size_t>(index)];
     delete slot;
     slot = widget;
@@ -36,6 +39,40 @@ void SplitPanelGroup::setPanelWidget(int index, QWidget* widget) {
     }
     for (auto* h : handles_) h->raise();
     relayout();
+}
+
+void SplitPanelGroup::setPanelFactory(int index, std::function<QWidget*(QWidget* parent)> make) {
+    const auto i = static_cast<size_t>(index);
+    delete panels_[i];
+    panels_[i] = nullptr;
+    factories_[i] = std::move(make);
+    relayout();
+}
+
+void SplitPanelGroup::makePanel(size_t index) {
+    QWidget* w = std::exchange(factories_[index], nullptr)(this);
+    if (!w) return;
+    w->setParent(this);
+    panels_[index] = w;
+    // Where it would stand had it been made in order: before the next panel that exists, among the
+    // group's children (what assistive tools read in order) and in the focus chain.
+    QWidget* after = nullptr;
+    for (size_t next = index + 1; next < panels_.size() && !after; ++next) after = panels_[next];
+    if (!after) return;
+    w->stackUnder(after);
+    // Tab moves only between widgets that take focus: the new panel's, in their own order, go after
+    // the last such widget before the next panel.
+    QWidget* before = after->previousInFocusChain();
+    while (before != after && before != window() && before->focusPolicy() == Qt::NoFocus)
+        before = before->previousInFocusChain();
+    if (before == after || before->focusPolicy() == Qt::NoFocus) return;
+    std::vector<QWidget*> focusable;
+    for (QWidget* x = w; x == w || w->isAncestorOf(x); x = x->nextInFocusChain())
+        if (x->focusPolicy() != Qt::NoFocus) focusable.push_back(x);
+    for (QWidget* x : focusable) {
+        QWidget::setTabOrder(before, x);
+        before = x;
+    }
 }
 
 QWidget* SplitPanelGroup::panelWidget(int index) const { return panels_[static_cast<size_t>(index)]; }
@@ -175,6 +212,7 @@ void SplitPanelGroup::apply(std::vector<double> sizes, bool remember) {
         const int end = static_cast<int>(std::lround(edge)) + (handlesVisible_ ? static_cast<int>(i) : 0);
         const int extent = std::max(0, end - pos);
         pixels[i] = extent;
+        if (!panels_[i] && factories_[i] && (!collapsed_[i] || extent > 0)) makePanel(i);
         if (QWidget* w = panels_[i]) {
             w->setGeometry(horizontal ? QRect(pos, 0, extent, cross) : QRect(0, pos, cross, extent));
             w->setVisible(extent > 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "ui/layout/split_layout.hpp"
@@ -22,6 +23,11 @@ public:
 
     // Puts the content widget into panel i (the group takes ownership).
     void setPanelWidget(int index, QWidget* widget);
+    // Panel i's content is made by `make` (as a child of the group) when the panel is first open or
+    // shown: a panel that starts collapsed costs nothing until it is opened. It takes its place
+    // among the panels in the focus chain as if it had been made in order.
+    void setPanelFactory(int index, std::function<QWidget*(QWidget* parent)> make);
+    // Null while a panel's content is still to be made.
     QWidget* panelWidget(int index) const;
     int indexOf(const std::string& id) const;
     int panelCount() const { return static_cast<int>(specs_.size()); }
@@ -61,10 +67,12 @@ private:
     void relayout();
     // Shows sizes; `remember` keeps them as the layout to fit again after a change of the group's size.
     void apply(std::vector<double> sizes, bool remember = true);
+    void makePanel(size_t index);
 
     Qt::Orientation orientation_;
     std::vector<PanelSpec> specs_;
     std::vector<QWidget*> panels_;
+    std::vector<std::function<QWidget*(QWidget*)>> factories_;
     std::vector<SplitHandle*> handles_;
     std::vector<double> sizes_;   // shown
     std::vector<double> layout_;  // asked for (by the defaults, a drag or an operation)

@@ -71,13 +71,6 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     label_ = new WrapLabel(this);
     label_->setObjectName(QStringLiteral("figureLabel"));
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    hint_ = new HintLabel(this);
-    hint_->setObjectName(QStringLiteral("figureHint"));
-    hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont hintFont = hint_->font();
-    hintFont.setPixelSize(10);
-    hintFont.setWeight(QFont::Normal);
-    hint_->setFont(hintFont);
     value_ = new ValueLabel(this);
     value_->setObjectName(QStringLiteral("figureValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -89,22 +82,34 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     // A figure is never cut: the value keeps the width of its whole text.
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
-    layout->addWidget(hint_, 1, Qt::AlignVCenter);
+    // The hint goes here when a row first has one (most never do).
     layout->addSpacing(8);  // label and value stand at least 8 px apart
     layout->addWidget(value_, 0, Qt::AlignVCenter);
-    hint_->hide();
 }
 
 void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
     label_->setText(label);
     value_->setValue(value);
-    hint_->setText(hint);
-    hint_->setVisible(!hint.isEmpty());
+    if (!hint_ && !hint.isEmpty()) {
+        hint_ = new HintLabel(this);
+        hint_->setObjectName(QStringLiteral("figureHint"));
+        hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        QFont hintFont = hint_->font();
+        hintFont.setPixelSize(10);
+        hintFont.setWeight(QFont::Normal);
+        hint_->setFont(hintFont);
+        static_cast<QHBoxLayout*>(layout())->insertWidget(2, hint_, 1, Qt::AlignVCenter);
+        hint_->stackUnder(value_);  // the children in reading order: label, hint, value
+    }
+    if (hint_) {
+        hint_->setText(hint);
+        hint_->setVisible(!hint.isEmpty());
+    }
     setAccessibleName(label);
 }
 
 QString FigureRow::labelText() const { return label_->text(); }
 QString FigureRow::valueText() const { return value_->text(); }
-QString FigureRow::hintText() const { return hint_->text(); }
+QString FigureRow::hintText() const { return hint_ ? hint_->text() : QString(); }
 
 }  // namespace zelkora

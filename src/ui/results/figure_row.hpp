@@ -22,7 +22,7 @@ public:
 
 private:
     QLabel* label_;
-    QLabel* hint_;
+    QLabel* hint_ = nullptr;  // made with the first hint
     ValueLabel* value_;
 };
 

@@ -70,6 +70,12 @@ SimulationSection::SimulationSection(AppStore& store, QWidget* parent) : QWidget
     layout->addWidget(seedLine);
     connect(newSeed_, &QAbstractButton::clicked, this, [this] { store_.newSimulationSeed(); });
 
+    // The figures' rows are made when the first figures come (a start shows the run under way).
+    subscription_ = store_.subscribe(WATCHED, [this](FieldMask) { refresh(); });
+    refresh();
+}
+
+void SimulationSection::buildFigures() {
     figures_ = new QWidget(this);
     auto* figures = new QVBoxLayout(figures_);
     figures->setContentsMargins(0, 0, 0, 0);
@@ -84,10 +90,7 @@ SimulationSection::SimulationSection(AppStore& store, QWidget* parent) : QWidget
     interferenceLayout_ = new QVBoxLayout();
     interferenceLayout_->setSpacing(8);
     figures->addLayout(interferenceLayout_);
-    layout->addWidget(figures_);
-
-    subscription_ = store_.subscribe(WATCHED, [this](FieldMask) { refresh(); });
-    refresh();
+    static_cast<QVBoxLayout*>(layout())->addWidget(figures_);
 }
 
 FigureRow* SimulationSection::addRow(QVBoxLayout* layout) {
@@ -117,7 +120,8 @@ void SimulationSection::refresh() {
     }
     status_->setVisible(!f);
     progress_->setVisible(!f);
-    figures_->setVisible(f != nullptr);
+    if (f && !figures_) buildFigures();
+    if (figures_) figures_->setVisible(f != nullptr);
     if (f) showFigures(*f);
 }
 
@@ -184,7 +188,7 @@ std::vector<const FigureRow*> SimulationSection::figureRows() const {
     std::vector<const FigureRow*> out;
     for (const FigureRow* row :
          {samples_, seed_, mean_, sigma_, pp_, ppk_, exact_, ppmBelow_, ppmAbove_, ppmTotal_, yield_})
-        if (!row->isHidden() && row->isVisibleTo(this)) out.push_back(row);
+        if (row && !row->isHidden() && row->isVisibleTo(this)) out.push_back(row);
     for (const FigureRow* row : interference_)
         if (row->isVisibleTo(this)) out.push_back(row);
     return out;

@@ -31,6 +31,7 @@ public:
 
 private:
     void refresh();
+    void buildFigures();
     void showFigures(const SimulationFigures& f);
     void showInterference(const SimulationFigures& f);
     FigureRow* addRow(QVBoxLayout* layout);

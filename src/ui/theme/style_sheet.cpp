@@ -287,10 +287,15 @@ bool installInterfaceFont() {
                                  ":/fonts/Geist-SemiBold.ttf", ":/fonts/Geist-Bold.ttf"})
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     }
+    // Geist has no Chinese glyphs, nor a few others the interface shows (σ, Σ, the full-width colon):
+    // those come from the Chinese font. Its characters outside the ideographs, kana and hangul are
+    // found first in a small font of their own, so an interface that shows no Chinese text never
+    // opens the whole Chinese font.
     QStringList families;
-    for (const QString& family : {QStringLiteral("Geist"), QStringLiteral("Noto Sans SC")})
-        if (QFontDatabase::families().contains(family)) families << family;
-    // Geist has no Chinese glyphs: Noto Sans SC comes second.
+    const QStringList available = QFontDatabase::families();
+    for (const QString& family :
+         {QStringLiteral("Geist"), QStringLiteral("Noto Sans SC Basic"), QStringLiteral("Noto Sans SC")})
+        if (available.contains(family)) families << family;
     QFont font(families.isEmpty() ? QFont().family() : families.first());
     if (!families.isEmpty()) font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
