@@ -5,20 +5,13 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace zelkora {
+#include "core/store/subscription.hpp"
 
-// Where the parts of the interface post their messages; every window's toast shows them.
-class StatusMessages : public QObject {
-    Q_OBJECT
-public:
-    static StatusMessages& instance();
-    void post(const QString& text) { emit posted(text); }
-signals:
-    void posted(const QString& text);
-};
+namespace zelkora {
 
 class AppStore;
 
+// Shows each status message the store is given (AppStore::postStatus), in the interface's language.
 class StatusToast : public QLabel {
     Q_OBJECT
 public:
@@ -38,6 +31,7 @@ private:
 
     QTimer hideTimer_;
     QString fullText_;
+    Subscription subscription_;
 };
 
 }  // namespace zelkora
