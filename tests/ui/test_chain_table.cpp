@@ -132,7 +132,7 @@ private slots:
         store->updateChainRow(activeRows(store->state())[0].id, longText);
         pane->setGeometry(0, 0, 420, 400);
         QApplication::processEvents();
-        QScrollArea* area = pane->scrollArea();
+        QScrollArea* area = pane->findChild<QScrollArea*>("chainTableScroll");
         QVERIFY(table()->width() > area->viewport()->width());
         QVERIFY(area->horizontalScrollBar()->isVisible());
         const ChainTableColumns c = table()->columns();
