@@ -251,18 +251,22 @@ private slots:
         QVERIFY(d);
         QCOMPARE(dialogPanel(d)->width(), 1024);
         QCOMPARE(d->rows().size(), size_t(2));
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
-        QVERIFY(d->table()->width() >= ProjectSummaryTable::MIN_WIDTH);
-        QVERIFY(d->table()->lineTexts().first().startsWith("Tolerance Chain|Axis|Description"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
+        QVERIFY(d->findChild<ProjectSummaryTable*>()->width() >= ProjectSummaryTable::MIN_WIDTH);
+        QVERIFY(d->findChild<ProjectSummaryTable*>()->lineTexts().first().startsWith(
+            "Tolerance Chain|Axis|Description"));
 
         // An edit of the active chain shows at once.
         SpecificationPatch nok;
         nok.upperLimit = LimitValue(-0.29);
         store->setSpecification(nok);
         QCOMPARE(d->rows()[0].outcome, std::string("NOK"));
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
         store->setLocale("zh-CN");
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(d, &esc);
         QVERIFY(!shown<ProjectSummaryDialog>());
@@ -285,22 +289,26 @@ private slots:
         ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
         QApplication::processEvents();
-        auto* scroll = qobject_cast<QScrollArea*>(d->table()->parentWidget()->parentWidget());
+        auto* scroll =
+            qobject_cast<QScrollArea*>(d->findChild<ProjectSummaryTable*>()->parentWidget()->parentWidget());
         QVERIFY(scroll);
         // The table's own scroll area is as wide as the dialog's body, less its padding.
         QVERIFY(scroll->mapTo(dialogPanel(d), QPoint(scroll->width(), 0)).x() <=
                 dialogPanel(d)->width() - 24);
         const int room = scroll->viewport()->width();
         // Never narrower than its minimum nor than its columns' contents.
-        const int least = std::max(ProjectSummaryTable::MIN_WIDTH, d->table()->contentWidth());
+        const int least =
+            std::max(ProjectSummaryTable::MIN_WIDTH, d->findChild<ProjectSummaryTable*>()->contentWidth());
         if (fits) {
-            QCOMPARE(d->table()->width(), std::max(room, least));
+            QCOMPARE(d->findChild<ProjectSummaryTable*>()->width(), std::max(room, least));
         } else {
-            QCOMPARE(d->table()->width(), least);
+            QCOMPARE(d->findChild<ProjectSummaryTable*>()->width(), least);
             QVERIFY(scroll->horizontalScrollBar()->isVisible());
         }
-        QCOMPARE(scroll->horizontalScrollBar()->isVisible(), d->table()->width() > room);
-        QCOMPARE(scroll->horizontalScrollBar()->maximum(), std::max(0, d->table()->width() - room));
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible(),
+                 d->findChild<ProjectSummaryTable*>()->width() > room);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(),
+                 std::max(0, d->findChild<ProjectSummaryTable*>()->width() - room));
     }
 
     // Wide figures and long headers are shown whole: columns keep their contents' width and the
@@ -322,7 +330,7 @@ private slots:
             ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
             QVERIFY(d);
             QApplication::processEvents();
-            ProjectSummaryTable* table = d->table();
+            ProjectSummaryTable* table = d->findChild<ProjectSummaryTable*>();
             const std::vector<ProjectSummaryColumn> columns = projectSummaryColumns(locale);
             const std::vector<int> widths = table->columnWidths();
             QCOMPARE(widths.size(), columns.size());
