@@ -105,13 +105,13 @@ private slots:
         QTest::keyClick(del, Qt::Key_Tab);
         QApplication::processEvents();
         QVERIFY(row(lastInView + 1));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(row(lastInView + 1)->dragHandle()));
+        QCOMPARE(QApplication::focusWidget(), handleOf(row(lastInView + 1)));
         const QPoint bottom = row(lastInView + 1)->mapTo(viewport, QPoint(0, row(lastInView + 1)->height()));
         QVERIFY(bottom.y() <= viewport->height());
         QVERIFY(row(lastInView + 3));  // the rows beyond it came with the view
 
         // Reordering by keyboard far down the list keeps the moved row in view.
-        QWidget* handle = row(lastInView + 1)->dragHandle();
+        QWidget* handle = handleOf(row(lastInView + 1));
         QTest::mouseClick(handle, Qt::LeftButton);
         // Keys go where the focus is, with time for the sliding rows between them.
         const auto key = [](Qt::Key k) {
