@@ -24,8 +24,12 @@ StatusToast::StatusToast(AppStore& store, QWidget* window) : QLabel(window) {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(SHOWN_MS);
     connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
+    // A message shows once: a notice of every field (another document restored) is no new message.
+    shownSerial_ = store.state().status.serial;
     subscription_ = store.subscribe(field::Status, [this, &store](FieldMask) {
         const StatusMessage& status = store.state().status;
+        if (status.serial == shownSerial_) return;
+        shownSerial_ = status.serial;
         showMessage(QString::fromStdString(translate(store.state().locale, status.key, status.params)));
     });
     window->installEventFilter(this);

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <cstdint>
 
 #include "core/store/subscription.hpp"
 
@@ -32,6 +33,7 @@ private:
     QTimer hideTimer_;
     QString fullText_;
     Subscription subscription_;
+    std::uint64_t shownSerial_ = 0;
 };
 
 }  // namespace zelkora
