@@ -128,7 +128,7 @@ void BM_ScrollLongChain(benchmark::State& state) {
     settleAndPaint(session->window());
     auto* pane = session->window().findChild<ChainTablePane*>();
     if (!pane) return state.SkipWithError("no table");
-    QScrollBar* bar = pane->scrollArea()->verticalScrollBar();
+    QScrollBar* bar = pane->findChild<QScrollArea*>("chainTableScroll")->verticalScrollBar();
     int value = 0;
     for (auto _ : state) {
         value = (value + bar->pageStep()) % std::max(1, bar->maximum());

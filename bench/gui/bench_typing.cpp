@@ -76,11 +76,11 @@ void BM_TypeIntoNominal(benchmark::State& state) {
         state.SkipWithError("no linear row");
         return;
     }
-    pane->scrollArea()->ensureWidgetVisible(field);
+    pane->findChild<QScrollArea*>("chainTableScroll")->ensureWidgetVisible(field);
     field->setFocus();
     field->setText(QStringLiteral("8"));
     field->setCursorPosition(1);
-    QWidget* viewport = pane->scrollArea()->viewport();
+    QWidget* viewport = pane->findChild<QScrollArea*>("chainTableScroll")->viewport();
     QCoreApplication::processEvents();
 
     bool add = true;

@@ -53,6 +53,7 @@ HostResult<T> readFileWith(const QString& path, Take take) {
         auto read = files::readRegularFile(QFile::encodeName(path).toStdString());
         if (!read.bytes) {
             r.error = QString::fromStdString(read.error);
+            r.systemError = read.systemError;
             r.failure = read.failure == files::ReadFailure::NotRegularFile ? HostFailure::NotRegularFile
                         : read.failure == files::ReadFailure::TooLarge     ? HostFailure::TooLarge
                                                                            : HostFailure::Other;

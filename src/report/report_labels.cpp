@@ -19,8 +19,6 @@ ReportLabels labelsIn(std::string_view locale) {
     l.exported = t("report.exported");
     l.exportPdfDialogTitle = t("chain.exportPdfAria");
     l.exportProjectPdfDialogTitle = t("report.exportProjectPdfTitle");
-    l.exportPdfFailed = t("chain.exportPdfFailed");
-    l.exportProjectPdfFailed = t("topMenu.exportFailed");
     l.chainPdfFilenameSuffix = t("report.chainFileSuffix");
     l.projectPdfFilenameSuffix = t("report.projectFileSuffix");
     l.sectionChainInfo = t("report.section.chainInfo");

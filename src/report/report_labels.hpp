@@ -8,7 +8,7 @@ namespace zelkora::report {
 
 struct ReportLabels {
     std::string reportTitle, projectReportTitle, unnamedProject, unnamedChain, project, exported;
-    std::string exportPdfDialogTitle, exportProjectPdfDialogTitle, exportPdfFailed, exportProjectPdfFailed;
+    std::string exportPdfDialogTitle, exportProjectPdfDialogTitle;
     std::string chainPdfFilenameSuffix, projectPdfFilenameSuffix;
     std::string sectionChainInfo, sectionSpecTarget, sectionChainInput, sectionAnalysis, sectionDiagram,
         sectionProjectSummary;

@@ -72,6 +72,7 @@ public:
             HostResult<QByteArray> r;
             r.error = text.error;
             r.failure = text.failure;
+            r.systemError = text.systemError;
             if (text.value) r.value = text.value->toUtf8();
             done(std::move(r));
         });

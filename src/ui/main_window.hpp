@@ -54,7 +54,6 @@ public:
 
     MainMenu* menu() const { return menu_; }
     FileActions* fileActions() const { return files_; }
-    EditActions* editActions() const { return edits_; }
 
     // Places the window where it was when last closed (stored in kv under its own key), and keeps
     // that place up to date: when the window closes, and at most every few seconds while it is

@@ -56,6 +56,9 @@ inline T* named(QWidget* root, const QString& name) {
     return nullptr;
 }
 
+// A row's drag handle, as assistive technology finds it.
+inline QWidget* handleOf(QWidget* row) { return named(row, QStringLiteral("Drag to reorder")); }
+
 inline void typeInto(QWidget* w, const QString& text) {
     for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }

@@ -3,6 +3,7 @@
 // its own data and runtime folders.
 #include <signal.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -269,7 +270,7 @@ private slots:
         QTRY_COMPARE(session.store().state().projectFilePath,
                      std::optional<std::string>((FIXTURES + "/example.zelkora.json").toStdString()));
         // The file replaced the remembered work undoably: it comes back, without a file.
-        session.window().editActions()->undo();
+        session.window().findChild<QAction*>("editUndo")->trigger();
         QCOMPARE(session.store().state().project.projectName, std::string("Remembered"));
         QCOMPARE(session.store().state().projectFilePath, std::nullopt);
     }
@@ -330,7 +331,7 @@ private slots:
                     .set(REMEMBERED_STATE_KEY, serializeRememberedState(other)));
         session.store().toggleSidebar();
         QVERIFY(session.store().state().storeNotice);
-        QVERIFY(bar->isVisible() && bar->isFloating());
+        QVERIFY(bar->isVisible());  // floating: over the window's foot, the menus unmoved
         QCoreApplication::processEvents();
         QCOMPARE(menus->mapTo(&session.window(), QPoint(0, 0)), before);
         QCOMPARE(bar->geometry().bottom(), bar->parentWidget()->height() - 1);

@@ -132,7 +132,7 @@ private slots:
         store->updateChainRow(activeRows(store->state())[0].id, longText);
         pane->setGeometry(0, 0, 420, 400);
         QApplication::processEvents();
-        QScrollArea* area = pane->scrollArea();
+        QScrollArea* area = pane->findChild<QScrollArea*>("chainTableScroll");
         QVERIFY(table()->width() > area->viewport()->width());
         QVERIFY(area->horizontalScrollBar()->isVisible());
         const ChainTableColumns c = table()->columns();
@@ -395,7 +395,7 @@ private slots:
 
     void draggingRowThreeOntoRowOne() {
         load(*store, {linearRow("a", 1), linearRow("b", 2), linearRow("c", 3)});
-        QWidget* handle = row(2)->dragHandle();
+        QWidget* handle = handleOf(row(2));
         const QPoint start = handle->rect().center();
         const int distance = table()->rowTop(2) - table()->rowTop(0);
         sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
@@ -406,7 +406,7 @@ private slots:
         sendMouse(handle, QEvent::MouseMove, start - QPoint(0, distance), Qt::LeftButton);
         QVERIFY(table()->isDragging());
         QCOMPARE(table()->dragTargetIndex(), 0);
-        sendMouse(table()->editorAt(2)->dragHandle(), QEvent::MouseButtonRelease, start - QPoint(0, distance),
+        sendMouse(handleOf(table()->editorAt(2)), QEvent::MouseButtonRelease, start - QPoint(0, distance),
                   Qt::NoButton);
         QVERIFY(!table()->isDragging());
         QCOMPARE(rowIds(*store), (std::vector<std::string>{"c", "a", "b"}));
@@ -417,14 +417,14 @@ private slots:
     void aPlainClickOnTheHandleDoesNothing() {
         load(*store, {linearRow("a", 1), linearRow("b", 5)});
         const std::string before = store->state().project.updatedAt;
-        QTest::mouseClick(row(1)->dragHandle(), Qt::LeftButton);
+        QTest::mouseClick(handleOf(row(1)), Qt::LeftButton);
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 5}));
         QCOMPARE(store->state().project.updatedAt, before);
     }
 
     void escapeCancelsAPointerDrag() {
         load(*store, {linearRow("a", 1), linearRow("b", 2)});
-        QWidget* handle = row(1)->dragHandle();
+        QWidget* handle = handleOf(row(1));
         const QPoint start = handle->rect().center();
         sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
         sendMouse(handle, QEvent::MouseMove, start - QPoint(0, 32), Qt::LeftButton);
@@ -437,7 +437,7 @@ private slots:
 
     void keyboardReordering() {
         load(*store, {linearRow("a", 1), fitRow("b", 2), linearRow("c", 3)});
-        QWidget* handle = row(0)->dragHandle();
+        QWidget* handle = handleOf(row(0));
         // A click on the handle gives it the keys.
         QTest::mouseClick(handle, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), handle);
@@ -450,15 +450,15 @@ private slots:
         QTest::keyClick(handle, Qt::Key_Return);
         QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "c", "a"}));
         // The handle keeps the focus, so the row can be moved on.
-        QVERIFY(row(2)->dragHandle()->hasFocus());
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Enter);
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Up);
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Escape);
+        QVERIFY(handleOf(row(2))->hasFocus());
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Enter);
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Up);
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Escape);
         QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "c", "a"}));
         // Tab drops.
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Space);
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Up);
-        QTest::keyClick(row(2)->dragHandle(), Qt::Key_Tab);
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Space);
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Up);
+        QTest::keyClick(handleOf(row(2)), Qt::Key_Tab);
         QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "a", "c"}));
         QCOMPARE(rowNumbers(*store), (std::vector<double>{1, 2, 3}));
     }
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(nextTab(nextTab(holeCp)), named(row(0), "Shaft part"));
         QCOMPARE(nextTab(named(row(0), "Shaft Cp")), named(row(0), "Distribution: Shaft: Normal"));
         QCOMPARE(nextTab(named(row(0), "Distribution: Shaft: Normal")), named(row(0), "Delete row"));
-        QCOMPARE(nextTab(named(row(0), "Delete row")), static_cast<QWidget*>(row(1)->dragHandle()));
+        QCOMPARE(nextTab(named(row(0), "Delete row")), handleOf(row(1)));
         QCOMPARE(nextTab(named(row(1), "Nominal dimension")), named(row(1), "Dimension tolerance ±"));
         // After a swap the shaft's fields come first.
         QTest::mouseClick(named<QAbstractButton>(row(0), "Swap hole/shaft order"), Qt::LeftButton);

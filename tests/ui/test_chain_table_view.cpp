@@ -76,7 +76,7 @@ private slots:
         named(row(1), "Nominal dimension")->setFocus();
         QCOMPARE(tolerance->text(), QString("0.1 mm"));
 
-        QScrollBar* bar = pane->scrollArea()->verticalScrollBar();
+        QScrollBar* bar = pane->findChild<QScrollArea*>("chainTableScroll")->verticalScrollBar();
         bar->setValue(bar->maximum());
         QApplication::processEvents();
         QVERIFY(!row(0));
@@ -95,7 +95,7 @@ private slots:
         // Tab from the last row in view goes on to the next row, which the view follows.
         bar->setValue(0);
         QApplication::processEvents();
-        QWidget* viewport = pane->scrollArea()->viewport();
+        QWidget* viewport = pane->findChild<QScrollArea*>("chainTableScroll")->viewport();
         int lastInView = 0;
         while (row(lastInView + 1) &&
                row(lastInView + 1)->mapTo(viewport, QPoint(0, 64)).y() < viewport->height())
@@ -105,13 +105,13 @@ private slots:
         QTest::keyClick(del, Qt::Key_Tab);
         QApplication::processEvents();
         QVERIFY(row(lastInView + 1));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(row(lastInView + 1)->dragHandle()));
+        QCOMPARE(QApplication::focusWidget(), handleOf(row(lastInView + 1)));
         const QPoint bottom = row(lastInView + 1)->mapTo(viewport, QPoint(0, row(lastInView + 1)->height()));
         QVERIFY(bottom.y() <= viewport->height());
         QVERIFY(row(lastInView + 3));  // the rows beyond it came with the view
 
         // Reordering by keyboard far down the list keeps the moved row in view.
-        QWidget* handle = row(lastInView + 1)->dragHandle();
+        QWidget* handle = handleOf(row(lastInView + 1));
         QTest::mouseClick(handle, Qt::LeftButton);
         // Keys go where the focus is, with time for the sliding rows between them.
         const auto key = [](Qt::Key k) {
@@ -169,8 +169,8 @@ private slots:
         load(*store, rows);
         pane->setGeometry(0, 0, 420, 400);
         QApplication::processEvents();
-        QScrollBar* across = pane->scrollArea()->horizontalScrollBar();
-        QScrollBar* down = pane->scrollArea()->verticalScrollBar();
+        QScrollBar* across = pane->findChild<QScrollArea*>("chainTableScroll")->horizontalScrollBar();
+        QScrollBar* down = pane->findChild<QScrollArea*>("chainTableScroll")->verticalScrollBar();
         across->setValue(across->maximum());
         down->setValue(600);
         QApplication::processEvents();
@@ -179,7 +179,9 @@ private slots:
         QVERIFY(x > 0);
         int index = 0;
         while (!row(index) || !row(index)->isVisible() ||
-               row(index)->mapTo(pane->scrollArea()->viewport(), QPoint(0, 0)).y() < 0)
+               row(index)
+                       ->mapTo(pane->findChild<QScrollArea*>("chainTableScroll")->viewport(), QPoint(0, 0))
+                       .y() < 0)
             ++index;
         auto* del = named<QAbstractButton>(row(index), "Delete row");
         del->setFocus();

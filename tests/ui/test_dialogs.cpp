@@ -16,6 +16,7 @@
 #include "core/model/chain_label.hpp"
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
+#include "support/main_window_fixture.hpp"
 #include "support/themed_store.hpp"
 #include "ui/dialogs/about_dialog.hpp"
 #include "ui/dialogs/about_facts.hpp"
@@ -44,6 +45,18 @@ template <typename D>
 D* shown(QWidget* window) {
     for (D* d : window->findChildren<D*>())
         if (d->isVisible()) return d;
+    return nullptr;
+}
+
+// A dialog's parts as a user finds them: its card, fields by their names, buttons by their texts.
+QWidget* dialogPanel(QWidget* dialog) { return dialog->findChild<QWidget*>("dialogPanel"); }
+QAbstractButton* closeButton(QWidget* dialog) { return test::findByName<QAbstractButton>(dialog, "Close"); }
+QLineEdit* namedField(QWidget* dialog, const QString& name) {
+    return test::findByName<QLineEdit>(dialog, name);
+}
+QPushButton* button(QWidget* dialog, const QString& text) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text && b->isVisibleTo(dialog)) return b;
     return nullptr;
 }
 
@@ -89,12 +102,12 @@ private slots:
         store->openDialog(Dialog::ChainHeader);
         ChainHeaderDialog* d = shown<ChainHeaderDialog>();
         QVERIFY(d && d->isVisible());
-        QCOMPARE(d->panel()->width(), 672);
-        QCOMPARE(d->closeButton()->accessibleName(), QStringLiteral("Close"));  // in the interface's language
-        d->interfaceIdEdit()->selectAll();
-        typeInto(d->interfaceIdEdit(), " 42");
+        QCOMPARE(dialogPanel(d)->width(), 672);
+        QVERIFY(closeButton(d));  // named in the interface's language
+        namedField(d, "ID")->selectAll();
+        typeInto(namedField(d, "ID"), " 42");
         QCOMPARE(label(), before);  // only Save changes the store
-        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Cancel"), Qt::LeftButton);
         QVERIFY(store->state().openDialog == Dialog::None);
         QVERIFY(!shown<ChainHeaderDialog>());
         QCOMPARE(label(), before);
@@ -102,10 +115,10 @@ private slots:
         // Opening again takes a fresh working copy.
         store->openDialog(Dialog::ChainHeader);
         d = shown<ChainHeaderDialog>();
-        QCOMPARE(d->interfaceIdEdit()->text(), QString("1"));
-        d->interfaceIdEdit()->selectAll();
-        typeInto(d->interfaceIdEdit(), " 42");
-        QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        QCOMPARE(namedField(d, "ID")->text(), QString("1"));
+        namedField(d, "ID")->selectAll();
+        typeInto(namedField(d, "ID"), " 42");
+        QTest::mouseClick(button(d, "Save"), Qt::LeftButton);
         QCOMPARE(activeHeader(store->state()).interfaceId, std::string(" 42"));  // blanks kept
         QCOMPARE(store->state().project.chains[0]->header.interfaceId, std::string(" 42"));
         QVERIFY(store->state().openDialog == Dialog::None);
@@ -116,11 +129,11 @@ private slots:
             store->openDialog(Dialog::ChainHeader);
             ChainHeaderDialog* d = shown<ChainHeaderDialog>();
             QVERIFY(d);
-            d->interfaceIdEdit()->selectAll();
-            typeInto(d->interfaceIdEdit(), "X");
-            if (way == 0) QTest::keyClick(d->interfaceIdEdit(), Qt::Key_Escape);
+            namedField(d, "ID")->selectAll();
+            typeInto(namedField(d, "ID"), "X");
+            if (way == 0) QTest::keyClick(namedField(d, "ID"), Qt::Key_Escape);
             if (way == 1) QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5));
-            if (way == 2) QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+            if (way == 2) QTest::mouseClick(closeButton(d), Qt::LeftButton);
             QVERIFY2(store->state().openDialog == Dialog::None, qPrintable(QString::number(way)));
             QCOMPARE(activeHeader(store->state()).interfaceId, std::string("1"));
         }
@@ -132,8 +145,8 @@ private slots:
         store->setHeader(p);
         store->openDialog(Dialog::ChainHeader);
         ChainHeaderDialog* d = shown<ChainHeaderDialog>();
-        QCOMPARE(d->axisBox()->currentText(), QString("Z"));
-        QCOMPARE(d->axisBox()->itemText(0), QString("X"));
+        QCOMPARE(test::findByName<QComboBox>(d, "Axis")->currentText(), QString("Z"));
+        QCOMPARE(test::findByName<QComboBox>(d, "Axis")->itemText(0), QString("X"));
         d->save();
         QCOMPARE(activeHeader(store->state()).axis, std::string());
     }
@@ -143,7 +156,7 @@ private slots:
         HeaderPatch p;
         p.version = std::string("2.0");
         store->setHeader(p);
-        QCOMPARE(shown<ChainHeaderDialog>()->workingCopy().version, std::string("2.0"));
+        QCOMPARE(namedField(shown<ChainHeaderDialog>(), "Version")->text(), QString("2.0"));
     }
 
     void dateFieldCalendarAndClearing() {
@@ -198,18 +211,18 @@ private slots:
         store->openDialog(Dialog::ProjectSettings);
         ProjectSettingsDialog* d = shown<ProjectSettingsDialog>();
         QVERIFY(d);
-        QCOMPARE(d->panel()->width(), 448);
-        QVERIFY(d->nameEdit()->hasFocus());
-        QCOMPARE(d->nameEdit()->placeholderText(), QString("Untitled Project"));
-        d->nameEdit()->clear();
-        QTest::keyClick(d->nameEdit(), Qt::Key_Return);
+        QCOMPARE(dialogPanel(d)->width(), 448);
+        QVERIFY(namedField(d, "Project Name")->hasFocus());
+        QCOMPARE(namedField(d, "Project Name")->placeholderText(), QString("Untitled Project"));
+        namedField(d, "Project Name")->clear();
+        QTest::keyClick(namedField(d, "Project Name"), Qt::Key_Return);
         QCOMPARE(store->state().project.projectName, std::string());
         QVERIFY(store->state().openDialog == Dialog::None);
 
         store->openDialog(Dialog::ProjectSettings);
         d = shown<ProjectSettingsDialog>();
-        typeInto(d->nameEdit(), " Rig ");
-        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        typeInto(namedField(d, "Project Name"), " Rig ");
+        QTest::mouseClick(button(d, "OK"), Qt::LeftButton);
         QCOMPARE(store->state().project.projectName, std::string(" Rig "));
     }
 
@@ -217,9 +230,9 @@ private slots:
         store->addToleranceChain();
         store->openDialog(Dialog::NewProject);
         NewProjectDialog* d = shown<NewProjectDialog>();
-        QVERIFY(d && d->nameEdit()->text().isEmpty());
-        typeInto(d->nameEdit(), "  Rig  ");
-        QTest::keyClick(d->nameEdit(), Qt::Key_Enter);
+        QVERIFY(d && namedField(d, "Project Name")->text().isEmpty());
+        typeInto(namedField(d, "Project Name"), "  Rig  ");
+        QTest::keyClick(namedField(d, "Project Name"), Qt::Key_Enter);
         QCOMPARE(store->state().project.projectName, std::string("Rig"));
         QCOMPARE(store->state().project.chains.size(), size_t(1));
         QCOMPARE(activeRows(store->state()).size(), size_t(3));
@@ -236,20 +249,24 @@ private slots:
         store->openDialog(Dialog::ProjectSummary);
         ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
-        QCOMPARE(d->panel()->width(), 1024);
+        QCOMPARE(dialogPanel(d)->width(), 1024);
         QCOMPARE(d->rows().size(), size_t(2));
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
-        QVERIFY(d->table()->width() >= ProjectSummaryTable::MIN_WIDTH);
-        QVERIFY(d->table()->lineTexts().first().startsWith("Tolerance Chain|Axis|Description"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
+        QVERIFY(d->findChild<ProjectSummaryTable*>()->width() >= ProjectSummaryTable::MIN_WIDTH);
+        QVERIFY(d->findChild<ProjectSummaryTable*>()->lineTexts().first().startsWith(
+            "Tolerance Chain|Axis|Description"));
 
         // An edit of the active chain shows at once.
         SpecificationPatch nok;
         nok.upperLimit = LimitValue(-0.29);
         store->setSpecification(nok);
         QCOMPARE(d->rows()[0].outcome, std::string("NOK"));
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
         store->setLocale("zh-CN");
-        QCOMPARE(d->countsLabel()->text(), QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
+        QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
+                 QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(d, &esc);
         QVERIFY(!shown<ProjectSummaryDialog>());
@@ -272,21 +289,26 @@ private slots:
         ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
         QApplication::processEvents();
-        auto* scroll = qobject_cast<QScrollArea*>(d->table()->parentWidget()->parentWidget());
+        auto* scroll =
+            qobject_cast<QScrollArea*>(d->findChild<ProjectSummaryTable*>()->parentWidget()->parentWidget());
         QVERIFY(scroll);
         // The table's own scroll area is as wide as the dialog's body, less its padding.
-        QVERIFY(scroll->mapTo(d->panel(), QPoint(scroll->width(), 0)).x() <= d->panel()->width() - 24);
+        QVERIFY(scroll->mapTo(dialogPanel(d), QPoint(scroll->width(), 0)).x() <=
+                dialogPanel(d)->width() - 24);
         const int room = scroll->viewport()->width();
         // Never narrower than its minimum nor than its columns' contents.
-        const int least = std::max(ProjectSummaryTable::MIN_WIDTH, d->table()->contentWidth());
+        const int least =
+            std::max(ProjectSummaryTable::MIN_WIDTH, d->findChild<ProjectSummaryTable*>()->contentWidth());
         if (fits) {
-            QCOMPARE(d->table()->width(), std::max(room, least));
+            QCOMPARE(d->findChild<ProjectSummaryTable*>()->width(), std::max(room, least));
         } else {
-            QCOMPARE(d->table()->width(), least);
+            QCOMPARE(d->findChild<ProjectSummaryTable*>()->width(), least);
             QVERIFY(scroll->horizontalScrollBar()->isVisible());
         }
-        QCOMPARE(scroll->horizontalScrollBar()->isVisible(), d->table()->width() > room);
-        QCOMPARE(scroll->horizontalScrollBar()->maximum(), std::max(0, d->table()->width() - room));
+        QCOMPARE(scroll->horizontalScrollBar()->isVisible(),
+                 d->findChild<ProjectSummaryTable*>()->width() > room);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(),
+                 std::max(0, d->findChild<ProjectSummaryTable*>()->width() - room));
     }
 
     // Wide figures and long headers are shown whole: columns keep their contents' width and the
@@ -308,7 +330,7 @@ private slots:
             ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
             QVERIFY(d);
             QApplication::processEvents();
-            ProjectSummaryTable* table = d->table();
+            ProjectSummaryTable* table = d->findChild<ProjectSummaryTable*>();
             const std::vector<ProjectSummaryColumn> columns = projectSummaryColumns(locale);
             const std::vector<int> widths = table->columnWidths();
             QCOMPARE(widths.size(), columns.size());
@@ -368,10 +390,10 @@ private slots:
         window->resize(600, 500);
         store->openDialog(Dialog::ChainHeader);
         ChainHeaderDialog* d = shown<ChainHeaderDialog>();
-        QVERIFY(d->panel()->width() <= 512);
-        QVERIFY(d->panel()->height() <= 500 * 9 / 10);
+        QVERIFY(dialogPanel(d)->width() <= 512);
+        QVERIFY(dialogPanel(d)->height() <= 500 * 9 / 10);
         // The confirming button stands on top.
-        QVERIFY(d->saveButton()->mapTo(d, QPoint()).y() < d->cancelButton()->mapTo(d, QPoint()).y());
+        QVERIFY(button(d, "Save")->mapTo(d, QPoint()).y() < button(d, "Cancel")->mapTo(d, QPoint()).y());
     }
 
     // Pictures of the workspace and the dialogs for a person to look at; made only when
@@ -449,20 +471,20 @@ private slots:
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "header-dialog.png");
                 ChainHeaderDialog* hd = ::shown<ChainHeaderDialog>(&w);
-                hd->dateField()->openPopup();
+                hd->findChild<DateField*>()->openPopup();
                 QTest::qWait(50);
-                hd->dateField()->openCalendar()->window()->grab().save(base + "calendar.png");
-                hd->dateField()->openCalendar()->window()->close();
+                hd->findChild<DateField*>()->openCalendar()->window()->grab().save(base + "calendar.png");
+                hd->findChild<DateField*>()->openCalendar()->window()->close();
                 hd->cancel();
 
                 s.openDialog(Dialog::ProjectSummary);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "summary.png");
-                ::shown<ProjectSummaryDialog>(&w)->closeButton()->click();
+                closeButton(::shown<ProjectSummaryDialog>(&w))->click();
                 s.openDialog(Dialog::About);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "about.png");
-                ::shown<AboutDialog>(&w)->closeButton()->click();
+                closeButton(::shown<AboutDialog>(&w))->click();
                 s.openDialog(Dialog::ProjectSettings);
                 QTest::qWait(250);
                 w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "settings.png");

@@ -40,6 +40,12 @@ int inkPixels(const QImage& image) {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The title over the topic shown, and whether a list entry is marked as the one shown.
+QString shownTitle(const QWidget& view) {
+    return view.findChild<QLabel*>(QStringLiteral("HelpTopicTitle"))->text();
+}
+bool isCurrent(const QWidget* entry) { return entry->property("current").toBool(); }
+
 }  // namespace
 
 class TestHelp : public QObject {
@@ -263,7 +269,7 @@ private slots:
         QCOMPARE(article->linkAt(at), QStringLiteral("#shaft-hole"));
         QTest::mouseClick(article, Qt::LeftButton, Qt::NoModifier, at);
         QCOMPARE(store.state().activeHelpTopic, std::string("shaft-hole"));
-        QCOMPARE(view.shownTopic(), QStringLiteral("shaft-hole"));
+        QCOMPARE(shownTitle(view), QStringLiteral("Shaft/Hole Tolerance"));
     }
 
     // A bullet stands clear of its text: no ink in the gap before the first letter of an item.
@@ -298,23 +304,21 @@ private slots:
         HelpView view(store, nullptr, nullptr, [] { return QStringLiteral("en-US"); });
         view.resize(1000, 700);
         view.show();
-        const auto& buttons = view.topicButtons();
-        QCOMPARE(buttons.size(), std::size_t(6));
+        const QList<HelpTopicButton*> buttons = view.findChildren<HelpTopicButton*>();
+        QCOMPARE(buttons.size(), 6);
         QCOMPARE(buttons[0]->accessibleName(), QStringLiteral("User Guide"));
-        QVERIFY(buttons[0]->isCurrent());
+        QVERIFY(isCurrent(buttons[0]));
         QTest::mouseClick(buttons[3], Qt::LeftButton);
         QCOMPARE(store.state().activeHelpTopic, std::string("statistics"));
-        QCOMPARE(view.shownTopic(), QStringLiteral("statistics"));
-        QVERIFY(buttons[3]->isCurrent() && !buttons[0]->isCurrent());
-        QCOMPARE(view.topicButtons()[0]->width(), HelpView::LIST_WIDTH - 1 - 16);  // 1 px border
+        QCOMPARE(shownTitle(view), QStringLiteral("Statistics and Process Capability"));
+        QVERIFY(isCurrent(buttons[3]) && !isCurrent(buttons[0]));
+        QCOMPARE(buttons[0]->width(), HelpView::LIST_WIDTH - 1 - 16);  // 1 px border
         QVERIFY(view.article()->width() <= MarkdownArticle::MAX_WIDTH);
 
         // An id that names no topic shows the user guide, and no entry is highlighted.
         store.setActiveHelpTopic("no-such-topic");
-        QCOMPARE(view.shownTopic(), QStringLiteral("user-guide"));
-        for (const HelpTopicButton* b : buttons) QVERIFY(!b->isCurrent());
-        QCOMPARE(view.findChild<QLabel*>(QStringLiteral("HelpTopicTitle"))->text(),
-                 QStringLiteral("User Guide"));
+        QCOMPARE(shownTitle(view), QStringLiteral("User Guide"));
+        for (const HelpTopicButton* b : buttons) QVERIFY(!isCurrent(b));
     }
 
     // The Help button of the activity bar and Help > User Guide both open the user guide in the

@@ -164,8 +164,8 @@ private slots:
         settle();
         auto* pane = window.findChild<ChainTablePane*>();
         QVERIFY(pane);
-        QWidget* view = pane->scrollArea()->viewport();
-        QCOMPARE(pane->scrollArea()->horizontalScrollBar()->value(), 0);
+        QWidget* view = pane->findChild<QScrollArea*>("chainTableScroll")->viewport();
+        QCOMPARE(pane->findChild<QScrollArea*>("chainTableScroll")->horizontalScrollBar()->value(), 0);
         const auto placed = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
         for (int i = 0; i < 5; ++i) {
             ChainRowEditor* row = pane->table()->editorAt(i);

@@ -160,8 +160,7 @@ private slots:
         settle();
         QCOMPARE(log.count("Saving the project failed: Permission denied"), 1);
         QCOMPARE(f.host.messages.size(), 1);
-        QCOMPARE(f.host.messages[0].text,
-                 SAVE_FAILED + "\n\nReason: the system reports “Permission denied”.");
+        QCOMPARE(f.host.messages[0].text, SAVE_FAILED + "\n\nReason: there is no permission to write there.");
         QCOMPARE(f.store->state().projectFilePath, std::nullopt);
         QCOMPARE(f.store->state().project.updatedAt, before);
     }
@@ -179,7 +178,9 @@ private slots:
             {LOCALE_ZH_CN, HostFailure::Other, ENOSPC, "原因：磁盘已满。"},
             {LOCALE_EN_US, HostFailure::UnsafeLink, 0,
              "Reason: it is a link that another user placed in a shared"},
-            {LOCALE_EN_US, HostFailure::Other, EIO, "Reason: the system reports “Input/output error”."},
+            {LOCALE_EN_US, HostFailure::Other, EIO, "Reason: the disk reported a read or write error."},
+            // A number the catalogue does not word is shown as it is, not as the system's text.
+            {LOCALE_ZH_CN, HostFailure::Other, ELOOP, "原因：系统拒绝了该操作（错误 40）。"},
         };
         for (const auto& c : cases) {
             WindowFixture f;
@@ -290,13 +291,9 @@ private slots:
             << "无法打开“p.zelkora.json”：项目中没有公差链，没有可打开的内容。";
         QTest::newRow("unreadable, en")
             << "en-US"
-            << "" << none << en
-            << "“p.zelkora.json” could not be opened: the system reports “No such file: "
-               "/home/u/p.zelkora.json”.";
-        QTest::newRow("unreadable, zh")
-            << "zh-CN"
-            << "" << none << zh
-            << "无法打开“p.zelkora.json”：系统报告“No such file: /home/u/p.zelkora.json”。";
+            << "" << none << en << "“p.zelkora.json” could not be opened: the file does not exist.";
+        QTest::newRow("unreadable, zh") << "zh-CN"
+                                        << "" << none << zh << "无法打开“p.zelkora.json”：文件不存在。";
         QTest::newRow("not UTF-8, zh")
             << "zh-CN"
             << "" << int(HostFailure::NotUtf8) << zh << "无法打开“p.zelkora.json”：文件不是 UTF-8 文本。";

@@ -27,7 +27,7 @@ class TestReportExport : public QObject {
     std::unique_ptr<test::FakeHostServices> host;
     std::unique_ptr<WorkspaceHeader> header;
 
-    ExportPdfButton* button() const { return header->exportPdfButton(); }
+    ExportPdfButton* button() const { return header->findChild<ExportPdfButton*>("ExportPdfButton"); }
     bool accessibleBusy() const { return QAccessible::queryAccessibleInterface(button())->state().busy; }
 
 private slots:
@@ -108,11 +108,12 @@ private slots:
     }
 
     // A report that cannot be made says why in the interface's language (the failure travels as a
-    // code), and writes nothing.
+    // code, worded when it is shown), and writes nothing.
     void aFailedBuildSaysWhyInTheInterfacesLanguage() {
         const std::pair<const char*, QString> cases[] = {
-            {LOCALE_EN_US, QStringLiteral("A picture of the report could not be drawn.")},
-            {LOCALE_ZH_CN, QStringLiteral("无法渲染尺寸链示意图")},
+            {LOCALE_EN_US, QStringLiteral("Failed to export PDF. Please try again later.\n\n"
+                                          "A picture of the report could not be drawn.")},
+            {LOCALE_ZH_CN, QStringLiteral("导出 PDF 失败，请稍后重试。\n\n无法渲染尺寸链示意图")},
         };
         for (const auto& [locale, expected] : cases) {
             store->setLocale(locale);
@@ -122,10 +123,20 @@ private slots:
             exportChainReport(*host, data, header.get(), [&outcome](ReportExportOutcome o) { outcome = o; });
             QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30000);
             QCOMPARE(outcome->kind, ReportExportOutcome::Kind::Failed);
-            QCOMPARE(outcome->error, expected);
+            QCOMPARE(outcome->reportFailure, std::optional(report::PdfExportFailure::PictureRender));
+            QCOMPARE(QString::fromStdString(reportExportFailureMessage(locale, *outcome, ReportScope::Chain)),
+                     expected);
         }
         QVERIFY(host->saveDialogs.isEmpty());
         QVERIFY(host->writes.isEmpty());
+    }
+
+    // A failure without a code says what failed, once.
+    void aFailureWithoutACauseIsNotToldTwice() {
+        ReportExportOutcome failed;
+        failed.kind = ReportExportOutcome::Kind::Failed;
+        QCOMPARE(reportExportFailureMessage(LOCALE_EN_US, failed, ReportScope::Project),
+                 std::string("Failed to export project PDF. Please try again later."));
     }
 
     void projectReportIsBusyOnceAndSavesTheWholeProject() {

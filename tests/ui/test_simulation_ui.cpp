@@ -51,6 +51,18 @@ MeasurementsDialog* openDialog(QWidget* window) {
     return window->findChild<MeasurementsDialog*>();
 }
 
+// What the measurements dialog shows: its message (none while hidden), and its count, mean and s.
+QString errorShown(const MeasurementsDialog* dialog) {
+    const auto* error = dialog->findChild<QLabel*>("measurementsError");
+    return error->isHidden() ? QString() : error->text();
+}
+QString figuresShown(const MeasurementsDialog* dialog) {
+    QStringList figures;
+    for (const char* name : {"measurementsCount", "measurementsMean", "measurementsSd"})
+        figures << dialog->findChild<QLabel*>(name)->text();
+    return figures.join(u' ');
+}
+
 QString valueOf(const SimulationSection& section, const QString& label) {
     for (const FigureRow* row : section.figureRows())
         if (row->labelText() == label) return row->valueText();
@@ -88,7 +100,7 @@ private slots:
 
         linear->showMenu();
         QVERIFY(linear->openMenu());
-        NumericField* shift = linear->shiftField();
+        NumericField* shift = linear->openMenu()->findChild<NumericField*>("meanShift");
         QVERIFY(shift && shift->isEnabled());
         shift->selectAll();
         typeInto(shift, "-0.25");
@@ -138,25 +150,25 @@ private slots:
             {"1 2 3 4 5 6 7 8 9 1e999", "Value 10 (line 1) is not a number: “1e999”."},
         };
         for (const auto& c : refused) {
-            dialog->textEdit()->setPlainText(QString::fromUtf8(c.text));
+            dialog->findChild<QPlainTextEdit*>("measurementsText")->setPlainText(QString::fromUtf8(c.text));
             dialog->readNow();
-            QCOMPARE(dialog->errorText(), QString::fromUtf8(c.error));
-            QVERIFY(!dialog->useButton()->isEnabled());
+            QCOMPARE(errorShown(dialog), QString::fromUtf8(c.error));
+            QVERIFY(!dialog->findChild<QPushButton*>("useMeasurements")->isEnabled());
         }
         QString many;
         for (int i = 0; i <= 100000; ++i) many += QStringLiteral("1\n");
-        dialog->textEdit()->setPlainText(many);
+        dialog->findChild<QPlainTextEdit*>("measurementsText")->setPlainText(many);
         dialog->readNow();
-        QCOMPARE(dialog->errorText(), QString("More than 100,000 numbers: at most 100,000 are taken."));
+        QCOMPARE(errorShown(dialog), QString("More than 100,000 numbers: at most 100,000 are taken."));
 
         // 10.00 … 10.09 from a spreadsheet column: mean 10.045, s = 0.01·√(55/6) = 0.030277.
-        dialog->textEdit()->setPlainText(
-            "10.00\n10.01\n10.02\n10.03\n10.04\n10.05\n10.06\n10.07\n10.08\n10.09\n");
+        dialog->findChild<QPlainTextEdit*>("measurementsText")
+            ->setPlainText("10.00\n10.01\n10.02\n10.03\n10.04\n10.05\n10.06\n10.07\n10.08\n10.09\n");
         dialog->readNow();
-        QCOMPARE(dialog->errorText(), QString());
-        QCOMPARE(dialog->summaryText(), QString("10 10.0450 0.0303"));
-        QVERIFY(dialog->useButton()->isEnabled());
-        QTest::mouseClick(dialog->useButton(), Qt::LeftButton);
+        QCOMPARE(errorShown(dialog), QString());
+        QCOMPARE(figuresShown(dialog), QString("10 10.0450 0.0303"));
+        QVERIFY(dialog->findChild<QPushButton*>("useMeasurements")->isEnabled());
+        QTest::mouseClick(dialog->findChild<QPushButton*>("useMeasurements"), Qt::LeftButton);
         QApplication::processEvents();
         const PartDistribution& d = rowOf(store, 0).distribution;
         QCOMPARE(d.kind, DistributionKind::Measured);
@@ -192,7 +204,7 @@ private slots:
         store.updateChainRow("a", wider);
         QVERIFY(store.currentSimulation() == nullptr);
         QVERIFY(section.figureRows().size() == 2);  // samples and seed only
-        QVERIFY(!section.statusText().isEmpty());
+        QVERIFY(section.findChild<QLabel*>("simulationStatus")->isVisibleTo(&section));
         QVERIFY(!panel.chart()->showsHistogram());
         // A report of the run before the edit is dropped by the store.
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
@@ -210,7 +222,7 @@ private slots:
 
         // A new seed is a step of the chain, and runs again.
         const std::uint64_t seed = activeSpecification(store.state()).simulationSeed;
-        QTest::mouseClick(section.newSeedButton(), Qt::LeftButton);
+        QTest::mouseClick(section.findChild<IconButton*>("newSeed"), Qt::LeftButton);
         QVERIFY(activeSpecification(store.state()).simulationSeed != seed);
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
         QCOMPARE(store.currentSimulation()->result.seed, activeSpecification(store.state()).simulationSeed);
@@ -267,7 +279,7 @@ private slots:
                 dialog->readNow();
                 QApplication::processEvents();
                 QVERIFY(window.grab().save(dir + "/measurements_" + suffix));
-                dialog->textEdit()->appendPlainText("10.01\n10.0x2\n");
+                dialog->findChild<QPlainTextEdit*>("measurementsText")->appendPlainText("10.01\n10.0x2\n");
                 dialog->readNow();
                 QVERIFY(window.grab().save(dir + "/measurements_refused_" + suffix));
             }

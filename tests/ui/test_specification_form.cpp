@@ -159,14 +159,10 @@ private slots:
     // Wide, form and target share the width; narrow, the target is one more field at the end of
     // the form's first line, limits or gasket, its fields level and its labels whole.
     void narrowWindowsPutTheTargetInTheFormsLine() {
-        QCOMPARE(header->gridColumns(), 2);
-        QCOMPARE(form()->gasketColumns(), 4);
         QWidget* target = field("Target Cpk");
         const auto at = [this](QWidget* w) { return w->mapTo(header.get(), QPoint(0, 0)); };
         QVERIFY(at(target).x() > form()->geometry().right());
         header->resize(800, 400);
-        QCOMPARE(header->gridColumns(), 1);
-        QCOMPARE(form()->gasketColumns(), 4);
         QTRY_COMPARE(at(target).y(), at(field("Upper Spec Limit")).y());
         QVERIFY(at(target).x() > at(field("Upper Spec Limit")).x() + field("Upper Spec Limit")->width());
         QTRY_VERIFY2(
@@ -183,13 +179,13 @@ private slots:
         NumericField* maxCompression = field("Max Compression %");
         QVERIFY(maxCompression);
         QTRY_COMPARE(at(target).y(), at(maxCompression).y());
+        QCOMPARE(at(field("Gasket Nominal Thickness")).y(), at(maxCompression).y());  // four in a line
         QVERIFY(at(target).x() > at(maxCompression).x());
         QCOMPARE(nextTab(maxCompression), target);
         for (QLabel* label : header->findChildren<QLabel*>())
             if (label->isVisible() && label->buddy())
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
         header->resize(600, 400);
-        QCOMPARE(form()->gasketColumns(), 2);
         QTRY_COMPARE(at(target).y(), at(field("Gasket Tolerance (±)")).y());
         QCOMPARE(nextTab(field("Gasket Tolerance (±)")), target);
         QCOMPARE(nextTab(target), field("Min Compression %"));

@@ -221,7 +221,7 @@ private slots:
         waitForCheck();
         UpdateDialog* d = checks->manualDialog();
         QVERIFY(d);
-        QCOMPARE(d->panel()->width(), 448);
+        QCOMPARE(d->findChild<QWidget*>("dialogPanel")->width(), 448);
         QVERIFY(d->findChildren<QLabel*>().size() > 0);
         QStringList texts;
         for (QLabel* l : d->findChildren<QLabel*>())

@@ -19,7 +19,11 @@ ReadResult failed(ReadFailure failure, std::string error) {
     return r;
 }
 
-ReadResult systemFailure(int err) { return failed(ReadFailure::System, std::strerror(err)); }
+ReadResult systemFailure(int err) {
+    ReadResult r = failed(ReadFailure::System, std::strerror(err));
+    r.systemError = err;
+    return r;
+}
 
 ReadResult tooLarge(std::size_t maxBytes) {
     return failed(ReadFailure::TooLarge, "larger than " + std::to_string(maxBytes >> 20) + " MiB");

@@ -22,7 +22,8 @@ enum class ReadFailure {
 struct ReadResult {
     std::optional<std::string> bytes;
     ReadFailure failure = ReadFailure::None;
-    std::string error;  // a readable reason when bytes is empty
+    std::string error;    // a readable reason when bytes is empty, for the log
+    int systemError = 0;  // with System: the errno the system gave
 };
 
 ReadResult readRegularFile(const std::string& path, std::size_t maxBytes = MAX_INPUT_BYTES);

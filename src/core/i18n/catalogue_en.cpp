@@ -50,7 +50,12 @@ const StringCatalogue& englishCatalogue() {
         // Failed opens and saves: one message naming the file and the reason; box titles.
         {"openError.title", "Could Not Open Project"},
         {"openError.message", "“{file}” could not be opened: {reason}"},
-        {"openError.unreadable", "the system reports “{reason}”."},
+        {"openError.noFile", "the file does not exist."},
+        {"openError.permission", "there is no permission to read it."},
+        // A system error the catalogue does not word: its number (the log holds the system's text).
+        {"systemError.io", "the disk reported a read or write error."},
+        {"systemError.code", "the system refused it (error {code})."},
+        {"systemError.unknown", "the system gave no reason."},
         {"openError.notAllowed",
          "the program may only open files in your home folder or chosen in the Open dialog."},
         {"openError.notRegularFile", "it is not a regular file."},

@@ -46,7 +46,11 @@ const StringCatalogue& chineseCatalogue() {
         // Failed opens and saves: one message naming the file and the reason; box titles.
         {"openError.title", "无法打开项目"},
         {"openError.message", "无法打开“{file}”：{reason}"},
-        {"openError.unreadable", "系统报告“{reason}”。"},
+        {"openError.noFile", "文件不存在。"},
+        {"openError.permission", "没有读取它的权限。"},
+        {"systemError.io", "磁盘报告了读写错误。"},
+        {"systemError.code", "系统拒绝了该操作（错误 {code}）。"},
+        {"systemError.unknown", "系统未说明原因。"},
         {"openError.notAllowed", "程序只能打开主文件夹中的文件或在“打开”对话框中选择的文件。"},
         {"openError.notRegularFile", "它不是普通文件。"},
         {"openError.tooLarge", "文件大于 {limit} MB。"},

@@ -17,19 +17,14 @@ double mrssCorrectionFactor(double worstCase, double rss3Sigma, int contributors
 StackMethods stackMethods(const Specification& specification, const std::vector<ChainRow>& rows,
                           const ChainAnalysis& analysis) {
     StackMethods m;
-    // One pass over the rows: the parts with a tolerance are counted as countedParts lists them
-    // (a fit's hole and shaft apart), without making that list.
     double squares = 0;
-    const auto hasTolerance = [](const OptNum& t) { return std::fabs(t.value_or(0)) != 0; };
     for (const ChainRow& row : rows) {
         const double w = rowWorstCase(row);
         squares += w * w;
-        if (!isCountedRow(row)) continue;
-        if (row.itemType == ItemType::Linear)
-            m.contributors += hasTolerance(row.dimTolerance);
-        else
-            m.contributors += hasTolerance(row.holeTolerance) + hasTolerance(row.shaftTolerance);
     }
+    // The counted parts with a tolerance (a fit's hole and shaft apart).
+    forEachCountedPart(rows,
+                       [&m](const CountedPart& part) { m.contributors += part.tolerance.value_or(0) != 0; });
     m.rss3Sigma = std::sqrt(squares);
     m.correctionFactor = mrssCorrectionFactor(analysis.worstCaseTolerance, m.rss3Sigma, m.contributors);
     m.mrss = m.correctionFactor * m.rss3Sigma;

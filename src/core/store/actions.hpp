@@ -205,6 +205,11 @@ struct ShowStoredTheme {
 struct SetSystemAppearance {
     bool prefersDark;
 };
+// Something finished that the user is told of briefly: a catalogue key and its arguments.
+struct PostStatus {
+    std::string key;
+    TranslateParams params;
+};
 
 // From the remembering runner: the remembered work restored, a notice shown or taken away.
 struct RestoreRemembered {
@@ -217,18 +222,17 @@ struct SetStoreNotice {
 
 }  // namespace act
 
-using Action =
-    std::variant<act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
-                 act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping,
-                 act::SwitchRowType, act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows,
-                 act::RemoveRows, act::DuplicateRows, act::UpdateRows, act::SetDistribution,
-                 act::NewSimulationSeed, act::SimulationStarted, act::SimulationProgress,
-                 act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths, act::SetProjectName,
-                 act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
-                 act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping,
-                 act::SetActiveView, act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible,
-                 act::SetPreviewOpen, act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog,
-                 act::ResetLayout, act::FirstWindowShown, act::SetResultsChart, act::ChooseTheme,
-                 act::ShowStoredTheme, act::SetSystemAppearance, act::RestoreRemembered, act::SetStoreNotice>;
+using Action = std::variant<
+    act::SetHeader, act::SetSpecification, act::EditGasket, act::UpdateRow, act::EditNominal,
+    act::EditTolerance, act::BeginToleranceTyping, act::RefuseToleranceTyping, act::SwitchRowType,
+    act::AddRow, act::RemoveRow, act::MoveRow, act::InsertRows, act::RemoveRows, act::DuplicateRows,
+    act::UpdateRows, act::SetDistribution, act::NewSimulationSeed, act::SimulationStarted,
+    act::SimulationProgress, act::SimulationFinished, act::SetLengthUnit, act::ConvertLengths,
+    act::SetProjectName, act::SelectChain, act::AddChain, act::RemoveChain, act::NewProject, act::LoadProject,
+    act::RequestSave, act::SaveCompleted, act::Undo, act::Redo, act::EndTyping, act::SetActiveView,
+    act::SetActiveHelpTopic, act::SetLocale, act::SetSidebarVisible, act::SetPreviewOpen,
+    act::SetBottomPanelOpen, act::OpenDialog, act::CloseDialog, act::ResetLayout, act::FirstWindowShown,
+    act::SetResultsChart, act::ChooseTheme, act::ShowStoredTheme, act::SetSystemAppearance, act::PostStatus,
+    act::RestoreRemembered, act::SetStoreNotice>;
 
 }  // namespace zelkora

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n/translate.hpp"
 #include "core/model/records.hpp"
 #include "core/simulation/exact_rate.hpp"
 #include "core/simulation/monte_carlo.hpp"
@@ -46,6 +47,15 @@ struct StoreNotice {
     friend bool operator==(const StoreNotice&, const StoreNotice&) = default;
 };
 
+// A short message about what just finished ("Saved bracket.zelkora.json"), shown for a few seconds:
+// a catalogue key and its arguments, worded in the interface's language when it is shown. Each
+// message has a serial of its own, so the same text posted twice shows twice.
+struct StatusMessage {
+    std::string key;
+    TranslateParams params;
+    std::uint64_t serial = 0;  // 0: none posted yet
+};
+
 // The simulation of the active chain and its exact defect rate, made off the interface thread. It
 // belongs to the project revision and the chain it was made for: once either moves on it is no
 // longer the chain's (see currentSimulation), and the next run replaces it.
@@ -82,6 +92,7 @@ struct AppState {
     Dialog openDialog = Dialog::None;
     std::int64_t layoutResetNonce = 0;
     std::optional<StoreNotice> storeNotice;
+    StatusMessage status;  // the last one posted (not remembered)
     // "light", "dark" or "system"; not part of the work, and not in the remembered entry.
     std::string theme = "system";
     // The operating system's appearance, which "system" follows (not remembered either).
@@ -130,7 +141,8 @@ enum : std::uint32_t {
     LengthUnit = 1u << 19,  // the project's unit of length
     ResultsChart = 1u << 20,
     Simulation = 1u << 21,  // the simulation's run and figures (not part of the work)
-    All = (1u << 22) - 1,
+    Status = 1u << 22,      // a status message posted (not part of the work)
+    All = (1u << 23) - 1,
     // Anything in the project, the active chain's content included: for views that show all of it.
     Project = ChainList | ProjectName | Header | Specification | ChainRows | LengthUnit,
 };

@@ -79,8 +79,8 @@ void AppStore::finish(const Effects& effects, bool rememberNow) {
     Impl& im = *impl_;
     FieldMask changed = effects.changed;
     if (effects.storeTheme) im.remembering.storeTheme(im.model.app.theme);
-    // The simulation's reports are no part of the remembered work.
-    if ((changed & ~field::Simulation) || effects.documentTouched || rememberNow) {
+    // The simulation's reports and the status messages are no part of the remembered work.
+    if ((changed & ~(field::Simulation | field::Status)) || effects.documentTouched || rememberNow) {
         std::optional<StoreNotice> notice = im.model.app.storeNotice;
         im.remembering.remember(im.model.app, notice,
                                 effects.rowsReplaced ? &*effects.rowsReplaced : nullptr);
@@ -111,6 +111,10 @@ void AppStore::retryRemembering() {
 
 void AppStore::adoptStoredTheme() {
     if (auto theme = impl_->remembering.storedTheme()) dispatch(act::ShowStoredTheme{std::move(*theme)});
+}
+
+void AppStore::postStatus(std::string key, TranslateParams params) {
+    dispatch(act::PostStatus{std::move(key), std::move(params)});
 }
 
 void AppStore::dismissStoreNotice() { dispatch(act::SetStoreNotice{std::nullopt}); }

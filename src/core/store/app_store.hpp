@@ -137,6 +137,8 @@ public:
     void adoptStoredTheme();
     // The operating system's appearance changed (or is first known); "system" follows it.
     void setSystemPrefersDark(bool dark);
+    // Tells the user briefly that something finished: the catalogue key of the text, its arguments.
+    void postStatus(std::string key, TranslateParams params = {});
 
     // Undo and redo over the document's changes (not over view, layout or language). The step names
     // are catalogue keys ("history.editNominal"); a change of them comes with a change of the

@@ -80,6 +80,7 @@ Effects apply(StoreState& s, const act::SetResultsChart& a, const Env& env);
 Effects apply(StoreState& s, const act::ChooseTheme& a, const Env& env);
 Effects apply(StoreState& s, const act::ShowStoredTheme& a, const Env& env);
 Effects apply(StoreState& s, const act::SetSystemAppearance& a, const Env& env);
+Effects apply(StoreState& s, const act::PostStatus& a, const Env& env);
 Effects apply(StoreState& s, const act::SetStoreNotice& a, const Env& env);
 
 }  // namespace zelkora::store_rules

@@ -145,6 +145,11 @@ Effects apply(StoreState& s, const act::SetSystemAppearance& a, const Env&) {
     return darkTheme(s.app) == wasDark ? Effects{} : changed(field::Theme);
 }
 
+Effects apply(StoreState& s, const act::PostStatus& a, const Env&) {
+    s.app.status = StatusMessage{a.key, a.params, s.app.status.serial + 1};
+    return changed(field::Status);
+}
+
 Effects apply(StoreState& s, const act::SetStoreNotice& a, const Env&) {
     if (s.app.storeNotice == a.notice) return {};
     s.app.storeNotice = a.notice;

@@ -152,6 +152,24 @@ UpdateFailure failureOfJsonError(std::string_view error) {
     return UpdateFailure::Unexpected;
 }
 
+const char* updateFailureKey(UpdateFailure failure) {
+    switch (failure) {
+        case UpdateFailure::NoNetwork:
+            return "update.failed.noNetwork";
+        case UpdateFailure::TimedOut:
+            return "update.failed.timedOut";
+        case UpdateFailure::ServerError:
+            return "update.failed.serverError";
+        case UpdateFailure::NotManifest:
+            return "update.failed.notManifest";
+        case UpdateFailure::LibraryMissing:
+            return "update.networkLibraryMissing";
+        case UpdateFailure::Unexpected:
+            break;
+    }
+    return "update.checkFailed";
+}
+
 const char* statusText(UpdateCheckResult::Status status) {
     switch (status) {
         case UpdateCheckResult::Status::UpdateAvailable:

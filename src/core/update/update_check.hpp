@@ -44,6 +44,8 @@ struct UpdateCheckResult {
 
 // "update-available", "up-to-date" or "error".
 const char* statusText(UpdateCheckResult::Status status);
+// The catalogue key of a failure's message: one per cause.
+const char* updateFailureKey(UpdateFailure failure);
 // The result as a JSON object with the members of its status, in a fixed order.
 std::string toJson(const UpdateCheckResult& result);
 // A result written by toJson whose status is "update-available" or "up-to-date" with all its

@@ -20,15 +20,8 @@ class ChainHeaderDialog : public ModalDialog {
 public:
     ChainHeaderDialog(AppStore& store, QWidget* window);
 
-    const ChainHeader& workingCopy() const { return working_; }
     void save();
     void cancel();
-
-    QLineEdit* interfaceIdEdit() const { return interfaceId_; }
-    QComboBox* axisBox() const { return axis_; }
-    DateField* dateField() const { return date_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
 private:
     void showWorkingCopy();

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "core/format/number_format.hpp"
 #include "core/i18n/translate.hpp"
@@ -113,10 +114,13 @@ MeasurementsDialog::MeasurementsDialog(AppStore& store, const std::string& local
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(16);
     int column = 0;
-    for (auto [label, key] : {std::pair{&count_, "meas.count"}, {&mean_, "meas.mean"}, {&sd_, "meas.sd"}}) {
+    for (auto [label, key, object] : {std::tuple{&count_, "meas.count", "measurementsCount"},
+                                      {&mean_, "meas.mean", "measurementsMean"},
+                                      {&sd_, "meas.sd", "measurementsSd"}}) {
         auto* name = new QLabel(text(locale, key), figures);
         name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(currentPalette().mutedForeground)));
         *label = new QLabel(figures);
+        (*label)->setObjectName(QString::fromLatin1(object));
         (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(name, 0, column);
         grid->addWidget(*label, 1, column++);
@@ -185,12 +189,6 @@ void MeasurementsDialog::use() {
     if (!values_) return;
     if (onUse_) onUse_(values_);
     emit finished();
-}
-
-QString MeasurementsDialog::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
-
-QString MeasurementsDialog::summaryText() const {
-    return QStringLiteral("%1 %2 %3").arg(count_->text(), mean_->text(), sd_->text());
 }
 
 }  // namespace zelkora

@@ -30,11 +30,6 @@ public:
 
     void setOnUse(std::function<void(Measurements)> f) { onUse_ = std::move(f); }
 
-    // For tests.
-    QPlainTextEdit* textEdit() const { return edit_; }
-    QPushButton* useButton() const { return use_; }
-    QString errorText() const;
-    QString summaryText() const;
     // Reads the text now rather than after the typing pause.
     void readNow();
 

@@ -53,6 +53,7 @@ ModalDialog::ModalDialog(AppStore& store, QWidget* window, std::string_view loca
     setFocusPolicy(Qt::NoFocus);
     auto* panel = new DialogPanel(this);
     panel_ = panel;
+    panel_->setObjectName(QStringLiteral("dialogPanel"));
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

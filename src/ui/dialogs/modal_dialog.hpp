@@ -40,8 +40,6 @@ public:
     void addFooterButton(QPushButton* button);
     // A widget at the footer's left end.
     void setFooterLeft(QWidget* widget);
-    QWidget* panel() const { return panel_; }
-    IconButton* closeButton() const { return close_; }
 
     // Shows the dialog over its window with a short fade and gives the focus to focusWidget (or
     // the first control).

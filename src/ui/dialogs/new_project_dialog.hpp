@@ -14,8 +14,6 @@ class NewProjectDialog : public ModalDialog {
 public:
     NewProjectDialog(AppStore& store, QWidget* window);
 
-    QLineEdit* nameEdit() const { return name_; }
-    QPushButton* okButton() const { return ok_; }
     void accept();
 
 signals:

@@ -18,8 +18,6 @@ class ProjectSettingsDialog : public ModalDialog {
 public:
     ProjectSettingsDialog(AppStore& store, QWidget* window);
 
-    QLineEdit* nameEdit() const { return name_; }
-    QPushButton* okButton() const { return ok_; }
     void accept();
     void cancel();
 

@@ -258,6 +258,7 @@ ProjectSummaryDialog::ProjectSummaryDialog(AppStore& store, QWidget* window)
     bodyLayout()->addStretch(1);
 
     counts_ = new QLabel;
+    counts_->setObjectName(QStringLiteral("summaryCounts"));
     QFont cf = counts_->font();
     cf.setPixelSize(12);
     counts_->setFont(cf);

@@ -22,8 +22,6 @@ public:
     ProjectSummaryDialog(AppStore& store, QWidget* window);
 
     const std::vector<ProjectSummaryRow>& rows() const { return rows_; }
-    QLabel* countsLabel() const { return counts_; }
-    ProjectSummaryTable* table() const { return table_; }
 
 signals:
     void finished();

@@ -109,25 +109,6 @@ void UpdateChecks::closeBusy() {
     busy_ = nullptr;
 }
 
-// One message per cause, in the interface's language.
-static const char* failureKey(UpdateFailure failure) {
-    switch (failure) {
-        case UpdateFailure::NoNetwork:
-            return "update.failed.noNetwork";
-        case UpdateFailure::TimedOut:
-            return "update.failed.timedOut";
-        case UpdateFailure::ServerError:
-            return "update.failed.serverError";
-        case UpdateFailure::NotManifest:
-            return "update.failed.notManifest";
-        case UpdateFailure::LibraryMissing:
-            return "update.networkLibraryMissing";
-        case UpdateFailure::Unexpected:
-            break;
-    }
-    return "update.checkFailed";
-}
-
 void UpdateChecks::report(const UpdateCheckResult& result) {
     const std::string& locale = store_.state().locale;
     const QString title = QString::fromStdString(translate(locale, "menu.checkForUpdates"));
@@ -142,7 +123,8 @@ void UpdateChecks::report(const UpdateCheckResult& result) {
                              MessageKind::Info);
             return;
         case UpdateCheckResult::Status::Error:
-            host_.messageBox(title, QString::fromStdString(translate(locale, failureKey(result.failure))),
+            host_.messageBox(title,
+                             QString::fromStdString(translate(locale, updateFailureKey(result.failure))),
                              MessageKind::Warning);
             return;
     }

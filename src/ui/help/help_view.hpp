@@ -25,7 +25,6 @@ public:
     HelpTopicButton(QString id, QWidget* parent = nullptr);
     void setTexts(const QString& icon, const QString& title, const QString& description);
     void setCurrent(bool current);
-    bool isCurrent() const { return current_; }
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -51,9 +50,7 @@ public:
     HelpView(AppStore& store, HostServices* host, QWidget* parent = nullptr,
              std::function<QString()> systemLanguage = {});
 
-    const std::vector<HelpTopicButton*>& topicButtons() const { return buttons_; }
     MarkdownArticle* article() const { return article_; }
-    QString shownTopic() const { return shownTopic_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <algorithm>
 
+#include "core/i18n/translate.hpp"
+#include "core/store/app_store.hpp"
 #include "ui/theme/follow_theme.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -11,11 +13,6 @@ namespace zelkora {
 namespace {
 constexpr int FOOT_MARGIN = 16;
 }  // namespace
-
-StatusMessages& StatusMessages::instance() {
-    static StatusMessages messages;
-    return messages;
-}
 
 StatusToast::StatusToast(AppStore& store, QWidget* window) : QLabel(window) {
     setObjectName(QStringLiteral("statusToast"));
@@ -27,7 +24,14 @@ StatusToast::StatusToast(AppStore& store, QWidget* window) : QLabel(window) {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(SHOWN_MS);
     connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
-    connect(&StatusMessages::instance(), &StatusMessages::posted, this, &StatusToast::showMessage);
+    // A message shows once: a notice of every field (another document restored) is no new message.
+    shownSerial_ = store.state().status.serial;
+    subscription_ = store.subscribe(field::Status, [this, &store](FieldMask) {
+        const StatusMessage& status = store.state().status;
+        if (status.serial == shownSerial_) return;
+        shownSerial_ = status.serial;
+        showMessage(QString::fromStdString(translate(store.state().locale, status.key, status.params)));
+    });
     window->installEventFilter(this);
     followTheme(this, store, [this] { restyle(); });
 }

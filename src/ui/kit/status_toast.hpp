@@ -4,21 +4,15 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <cstdint>
+
+#include "core/store/subscription.hpp"
 
 namespace zelkora {
 
-// Where the parts of the interface post their messages; every window's toast shows them.
-class StatusMessages : public QObject {
-    Q_OBJECT
-public:
-    static StatusMessages& instance();
-    void post(const QString& text) { emit posted(text); }
-signals:
-    void posted(const QString& text);
-};
-
 class AppStore;
 
+// Shows each status message the store is given (AppStore::postStatus), in the interface's language.
 class StatusToast : public QLabel {
     Q_OBJECT
 public:
@@ -38,6 +32,8 @@ private:
 
     QTimer hideTimer_;
     QString fullText_;
+    Subscription subscription_;
+    std::uint64_t shownSerial_ = 0;
 };
 
 }  // namespace zelkora

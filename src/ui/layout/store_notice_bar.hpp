@@ -19,7 +19,6 @@ public:
     explicit StoreNoticeBar(AppStore& store, QWidget* parent = nullptr);
 
     QString text() const;
-    bool isFloating() const { return floating_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,10 +14,10 @@
 #include <QTextEdit>
 #include <QThreadPool>
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 
+#include "core/clipboard/paste_messages.hpp"
 #include "core/clipboard/row_clipboard.hpp"
 #include "core/i18n/translate.hpp"
 #include "core/persistence/project_file.hpp"
@@ -38,30 +38,6 @@ bool isInside(QWidget* w, QWidget* ancestor) {
 bool isTextField(QObject* o) {
     return qobject_cast<QLineEdit*>(o) || qobject_cast<QTextEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
            qobject_cast<QAbstractSpinBox*>(o);
-}
-
-// One message naming the lines and columns of the cells that could not be read.
-std::string problemsText(const std::string& locale, const PastedRows& pasted) {
-    std::map<int, std::vector<std::string>> byLine;
-    for (const PasteProblem& p : pasted.problems)
-        byLine[p.line].push_back(clipboardColumnName(p.column, locale));
-    std::string cells;
-    const std::string separator = translate(locale, "paste.problemSeparator");
-    for (const auto& [line, columns] : byLine) {
-        std::string names;
-        for (const std::string& c : columns) names += (names.empty() ? "" : ", ") + c;
-        if (!cells.empty()) cells += separator;
-        cells += translate(locale, "paste.line", {{"line", static_cast<double>(line)}, {"columns", names}});
-    }
-    std::string text;
-    if (!byLine.empty())
-        text = translate(locale, "paste.problems",
-                         {{"count", static_cast<double>(pasted.rows.size())}, {"cells", cells}});
-    if (!pasted.unknownColumnsOnLine.empty()) {
-        if (!text.empty()) text += "\n\n";
-        text += translate(locale, "paste.unknownColumns");
-    }
-    return text;
 }
 
 // Bytes of the clipboard that are not UTF-8 (Latin-1 from an older program, say) reach us as
@@ -268,23 +244,9 @@ void EditActions::pasteRowsFromText(const std::string& text) {
 void EditActions::insertPasted(PastedRows pasted, std::size_t unreadable) {
     const std::string locale = store_.state().locale;
     const QString title = catalogueText(locale, "paste.title");
-    if (pasted.tooLarge) {
-        host_.messageBox(
-            title,
-            QString::fromStdString(translate(locale, "paste.tooLarge",
-                                             {{"limit", static_cast<double>(MAX_PASTED_BYTES >> 20)}})),
-            MessageKind::Warning);
-        return;
-    }
-    if (pasted.tooManyRows) {
-        host_.messageBox(title,
-                         QString::fromStdString(translate(locale, "paste.tooMany",
-                                                          {{"limit", static_cast<double>(MAX_PASTED_ROWS)}})),
-                         MessageKind::Warning);
-        return;
-    }
-    if (pasted.rows.empty()) {
-        host_.messageBox(title, catalogueText(locale, "paste.nothing"), MessageKind::Info);
+    if (const PasteRefusal refusal = pasteRefusalOf(pasted); refusal != PasteRefusal::None) {
+        host_.messageBox(title, QString::fromStdString(pasteRefusalMessage(locale, refusal)),
+                         refusal == PasteRefusal::NoRows ? MessageKind::Info : MessageKind::Warning);
         return;
     }
     // After the last selected row, else at the end.
@@ -302,11 +264,7 @@ void EditActions::insertPasted(PastedRows pasted, std::size_t unreadable) {
     store_.insertChainRows(at, std::move(pasted.rows));
     if (t) t->selectRange(static_cast<int>(at), static_cast<int>(at + count) - 1);
     pasted.rows.resize(count);  // only their number is told
-    std::string problems = problemsText(locale, pasted);
-    if (unreadable > 0) {
-        if (!problems.empty()) problems += "\n\n";
-        problems += translate(locale, "paste.notUtf8", {{"count", static_cast<double>(unreadable)}});
-    }
+    const std::string problems = pasteProblemsMessage(locale, pasted, unreadable);
     if (!problems.empty()) host_.messageBox(title, QString::fromStdString(problems), MessageKind::Warning);
 }
 

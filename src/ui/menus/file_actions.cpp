@@ -5,7 +5,6 @@
 
 #include "core/i18n/translate.hpp"
 #include "core/persistence/recent_files.hpp"
-#include "ui/kit/status_toast.hpp"
 #include "ui/open_save/project_file_workflow.hpp"
 
 namespace zelkora {
@@ -97,8 +96,7 @@ void FileActions::reportSave(const SaveOutcome& outcome, const char* titleKey) {
     const std::string& locale = store_.state().locale;
     if (outcome.kind == SaveOutcome::Kind::Saved) {
         const QString path = QString::fromStdString(outcome.path);
-        StatusMessages::instance().post(QString::fromStdString(
-            translate(locale, "status.saved", {{"file", QFileInfo(path).fileName().toStdString()}})));
+        store_.postStatus("status.saved", {{"file", QFileInfo(path).fileName().toStdString()}});
         emit saved(path);
         return;
     }

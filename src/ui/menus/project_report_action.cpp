@@ -6,7 +6,6 @@
 #include "core/i18n/translate.hpp"
 #include "core/store/app_store.hpp"
 #include "ui/host_services.hpp"
-#include "ui/open_save/project_file_workflow.hpp"
 #include "ui/reports/report_export.hpp"
 
 namespace zelkora {
@@ -34,14 +33,7 @@ void ProjectReportAction::run() {
     QPointer<ProjectReportAction> self(this);
     exportProjectReport(host_, store_, this, [self](ReportExportOutcome outcome) {
         if (!self) return;
-        if (outcome.kind == ReportExportOutcome::Kind::Failed) {
-            const std::string& locale = self->store_.state().locale;
-            logDiagnostic(translate(locale, "topMenu.exportFailed") + " " + outcome.error.toStdString());
-            QString message = QString::fromStdString(report::reportLabelsFor(locale).exportProjectPdfFailed);
-            if (!outcome.error.isEmpty()) message += QStringLiteral("\n\n") + outcome.error;
-            self->host_.messageBox(QString::fromStdString(translate(locale, "menu.printProject")), message,
-                                   MessageKind::Error);
-        }
+        tellExportOutcome(self->store_, self->host_, outcome, ReportScope::Project);
         self->setBusy(false);
     });
 }

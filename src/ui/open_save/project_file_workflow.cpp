@@ -52,7 +52,12 @@ void saveThroughDialog(HostServices& host, const FileDialogOptions& options, con
         });
 }
 
-const char* systemErrorKey(int err) {
+enum class Access { Read, Write };
+
+// The catalogue's wording of a system error number as a read or a write meets it; none for a
+// number it does not word.
+const char* systemErrorKey(int err, Access access) {
+    const bool writing = access == Access::Write;
     switch (err) {
         case ENOSPC:
             return "saveError.noSpace";
@@ -62,17 +67,32 @@ const char* systemErrorKey(int err) {
             return "saveError.quota";
         case EACCES:
         case EPERM:
-            return "saveError.permission";
+            return writing ? "saveError.permission" : "openError.permission";
         case EROFS:
             return "saveError.readOnly";
         case ENOENT:
         case ENOTDIR:
-            return "saveError.noFolder";
+            return writing ? "saveError.noFolder" : "openError.noFile";
         case ENAMETOOLONG:
             return "saveError.nameTooLong";
+        case EISDIR:
+            return "openError.notRegularFile";
+        case ENOMEM:
+            return writing ? nullptr : "openError.outOfMemory";
+        case EIO:
+            return "systemError.io";
         default:
             return nullptr;
     }
+}
+
+// Why the system refused, in the locale's language: the catalogue's words for the error number,
+// else the number itself. The system's own text is not shown: it is in the system's language,
+// which need not be the interface's (it is in the log).
+std::string systemFailureReason(const std::string& locale, int err, Access access) {
+    if (const char* key = systemErrorKey(err, access)) return translate(locale, key);
+    if (err == 0) return translate(locale, "systemError.unknown");
+    return translate(locale, "systemError.code", {{"code", static_cast<double>(err)}});
 }
 
 }  // namespace
@@ -88,8 +108,7 @@ std::string saveFailureReason(const std::string& locale, const HostResult<bool>&
         default:
             break;
     }
-    if (const char* key = systemErrorKey(r.systemError)) return translate(locale, key);
-    return translate(locale, "openError.unreadable", {{"reason", r.error.toStdString()}});
+    return systemFailureReason(locale, r.systemError, Access::Write);
 }
 
 std::string saveFailureMessage(const std::string& locale, const SaveOutcome& outcome) {
@@ -185,59 +204,45 @@ void parseInto(OpenOutcome& out, const QByteArray& bytes) {
     }
 }
 
-}  // namespace
-
-std::string openFailureMessage(const std::string& locale, const OpenOutcome& o) {
-    const char* key = "openError.unreadable";
-    TranslateParams params;
+std::string openFailureReason(const std::string& locale, const OpenOutcome& o) {
+    const auto number = [](auto n) { return static_cast<double>(n); };
     switch (o.failure) {
         case OpenFailure::None:
         case OpenFailure::Unreadable:
-            params["reason"] = o.error;
             break;
         case OpenFailure::NotAllowed:
-            key = "openError.notAllowed";
-            break;
+            return translate(locale, "openError.notAllowed");
         case OpenFailure::NotRegularFile:
-            key = "openError.notRegularFile";
-            break;
+            return translate(locale, "openError.notRegularFile");
         case OpenFailure::TooLarge:
-            key = "openError.tooLarge";
-            params["limit"] = static_cast<double>(files::MAX_INPUT_BYTES >> 20);
-            break;
+            return translate(locale, "openError.tooLarge", {{"limit", number(files::MAX_INPUT_BYTES >> 20)}});
         case OpenFailure::NotUtf8:
-            key = "openError.notUtf8";
-            break;
+            return translate(locale, "openError.notUtf8");
         case OpenFailure::NotJson:
-            key = "openError.notJson";
-            params["line"] = static_cast<double>(o.line);
-            params["column"] = static_cast<double>(o.column);
-            break;
+            return translate(locale, "openError.notJson",
+                             {{"line", number(o.line)}, {"column", number(o.column)}});
         case OpenFailure::TooDeep:
-            key = "openError.tooDeep";
-            params["depth"] = static_cast<double>(json::MAX_DEPTH);
-            break;
+            return translate(locale, "openError.tooDeep", {{"depth", number(json::MAX_DEPTH)}});
         case OpenFailure::NotProject:
-            key = "openError.notProject";
-            break;
+            return translate(locale, "openError.notProject");
         case OpenFailure::TooManyChains:
-            key = "openError.tooManyChains";
-            params["limit"] = static_cast<double>(MAX_FILE_CHAINS);
-            break;
+            return translate(locale, "openError.tooManyChains", {{"limit", number(MAX_FILE_CHAINS)}});
         case OpenFailure::TooManyRows:
-            key = "openError.tooManyRows";
-            params["limit"] = static_cast<double>(MAX_FILE_ROWS);
-            break;
+            return translate(locale, "openError.tooManyRows", {{"limit", number(MAX_FILE_ROWS)}});
         case OpenFailure::NoChains:
-            key = "openError.noChains";
-            break;
+            return translate(locale, "openError.noChains");
         case OpenFailure::OutOfMemory:
-            key = "openError.outOfMemory";
-            break;
+            return translate(locale, "openError.outOfMemory");
     }
+    return systemFailureReason(locale, o.systemError, Access::Read);
+}
+
+}  // namespace
+
+std::string openFailureMessage(const std::string& locale, const OpenOutcome& o) {
     const std::string name = QFileInfo(QString::fromStdString(o.path)).fileName().toStdString();
     return translate(locale, "openError.message",
-                     {{"file", name.empty() ? o.path : name}, {"reason", translate(locale, key, params)}});
+                     {{"file", name.empty() ? o.path : name}, {"reason", openFailureReason(locale, o)}});
 }
 
 QString projectFolderOf(const std::optional<std::string>& path) {
@@ -269,6 +274,7 @@ void openProjectPath(HostServices& host, const QString& path, std::function<void
         if (!r.ok()) {
             out->error = r.error.toStdString();
             out->failure = failureOf(r.failure);
+            out->systemError = r.systemError;
             return finish();
         }
         if (r.value->size() <= PARSE_OFF_THREAD_BYTES) {

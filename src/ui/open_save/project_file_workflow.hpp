@@ -34,7 +34,7 @@ struct OpenedProject {
 // Why an open failed.
 enum class OpenFailure {
     None,
-    Unreadable,  // the system's reason is in `error`
+    Unreadable,  // the system's error number is in `systemError`, its text in `error`
     NotAllowed,
     NotRegularFile,
     TooLarge,
@@ -57,10 +57,11 @@ struct OpenOutcome {
     std::string path;  // the chosen file
     std::size_t line = 0;
     std::size_t column = 0;
+    int systemError = 0;
 };
 
 // Why a write failed, in the locale's language: a cause the catalogue words (a full disk, no
-// permission, a link refused), else the system's own text.
+// permission, a link refused), else the system's error number.
 std::string saveFailureReason(const std::string& locale, const HostResult<bool>& r);
 // The message for a failed save: what failed and what to do, then the reason.
 std::string saveFailureMessage(const std::string& locale, const SaveOutcome& outcome);

@@ -20,7 +20,6 @@
 #include "report/pdf_export_error.hpp"
 #include "report/project_report.hpp"
 #include "ui/host_services.hpp"
-#include "ui/kit/status_toast.hpp"
 #include "ui/open_save/project_file_workflow.hpp"
 
 namespace zelkora {
@@ -31,7 +30,9 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 struct Built {
     std::string bytes;
-    std::optional<std::string> error;
+    bool failed = false;
+    std::optional<report::PdfExportFailure> failure;  // with failed, when the cause has a code
+    std::string cause;                                // with failed, for the log
     bool cancelled = false;
 };
 
@@ -56,81 +57,108 @@ QPointer<QProgressDialog> busyWindow(const std::string& locale, const std::strin
     return dialog;
 }
 
-// Runs make on a pool thread with a busy window that can stop it; a report failure becomes its
-// message in the interface's language, any other failure the fallback.
-void buildOffThread(std::function<std::string(const std::atomic<bool>*)> make, std::string fallback,
-                    const std::string& locale, const std::string& busyKey, QObject* context,
-                    std::function<void(Built)> done) {
+// Runs make on a pool thread with a busy window that can stop it; a report failure keeps its code,
+// any other failure has none (the user is told what failed, without a why).
+void buildOffThread(std::function<std::string(const std::atomic<bool>*)> make, const std::string& locale,
+                    const std::string& busyKey, QObject* context, std::function<void(Built)> done) {
     QPointer<QObject> guard(context);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     QPointer<QProgressDialog> busy = busyWindow(locale, busyKey, cancel);
-    QThreadPool::globalInstance()->start([make = std::move(make), fallback = std::move(fallback), locale,
-                                          guard, busy, cancel, done = std::move(done)]() mutable {
-        auto built = std::make_shared<Built>();
-        try {
-            built->bytes = make(cancel.get());
-        } catch (const report::ReportCancelled&) {
-            built->cancelled = true;
-        } catch (const report::PdfExportError& e) {
-            built->error = report::pdfExportMessage(e, locale);
-        } catch (...) {
-            // Anything else has no text for the user in their language: the general message.
-            built->error = fallback;
-        }
-        QMetaObject::invokeMethod(
-            qApp,
-            [busy, guard, built, done = std::move(done)]() mutable {
-                if (busy) busy->close();
-                if (guard && done) done(std::move(*built));
-            },
-            Qt::QueuedConnection);
-    });
+    QThreadPool::globalInstance()->start(
+        [make = std::move(make), guard, busy, cancel, done = std::move(done)]() mutable {
+            auto built = std::make_shared<Built>();
+            try {
+                built->bytes = make(cancel.get());
+            } catch (const report::ReportCancelled&) {
+                built->cancelled = true;
+            } catch (const report::PdfExportError& e) {
+                built->failed = true;
+                built->failure = e.failure();
+                built->cause = e.cause().empty() ? e.what() : std::string(e.what()) + ": " + e.cause();
+            } catch (const std::exception& e) {
+                built->failed = true;
+                built->cause = e.what();
+            } catch (...) {
+                built->failed = true;
+            }
+            QMetaObject::invokeMethod(
+                qApp,
+                [busy, guard, built, done = std::move(done)]() mutable {
+                    if (busy) busy->close();
+                    if (guard && done) done(std::move(*built));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-// Where the report is offered and in which language it says it was saved.
-struct ExportPlace {
-    QString folder;
-    std::string locale;
-};
-
 void finishExport(HostServices& host, Built built, const QString& defaultName, const QString& title,
-                  ReportExportDone done, const ExportPlace& place) {
+                  ReportExportDone done, const QString& folder) {
     if (built.cancelled) {
-        done({ReportExportOutcome::Kind::Cancelled, {}, {}});
+        done({});
         return;
     }
-    if (built.error) {
-        done({ReportExportOutcome::Kind::Failed, {}, qs(*built.error)});
+    if (built.failed) {
+        ReportExportOutcome failed;
+        failed.kind = ReportExportOutcome::Kind::Failed;
+        failed.reportFailure = built.failure;
+        failed.cause = built.cause;
+        done(std::move(failed));
         return;
     }
-    saveReportFile(host, QByteArray::fromStdString(built.bytes), defaultName, title, std::move(done),
-                   place.folder, place.locale);
+    saveReportFile(host, QByteArray::fromStdString(built.bytes), defaultName, title, std::move(done), folder);
 }
 
 }  // namespace
 
+std::string reportExportFailureMessage(const std::string& locale, const ReportExportOutcome& outcome,
+                                       ReportScope scope) {
+    std::string message =
+        translate(locale, scope == ReportScope::Chain ? "chain.exportPdfFailed" : "topMenu.exportFailed");
+    if (outcome.reportFailure)
+        message += "\n\n" + translate(locale, report::pdfExportFailureKey(*outcome.reportFailure));
+    else if (outcome.writeFailure)
+        // Why, in the interface's language (a full disk, no permission, a refused link).
+        message += "\n\n" + translate(locale, "saveError.reason",
+                                      {{"reason", saveFailureReason(locale, *outcome.writeFailure)}});
+    return message;
+}
+
+void tellExportOutcome(AppStore& store, HostServices& host, const ReportExportOutcome& outcome,
+                       ReportScope scope) {
+    if (outcome.kind == ReportExportOutcome::Kind::Saved) {
+        store.postStatus("status.pdfSaved", {{"file", QFileInfo(outcome.path).fileName().toStdString()}});
+        return;
+    }
+    if (outcome.kind != ReportExportOutcome::Kind::Failed) return;
+    logDiagnostic(std::string(LOG_REPORT_FAILED) + " " + outcome.cause);
+    const std::string& locale = store.state().locale;
+    host.messageBox(
+        qs(translate(locale, scope == ReportScope::Chain ? "chain.exportPdfAria" : "menu.printProject")),
+        qs(reportExportFailureMessage(locale, outcome, scope)), MessageKind::Error);
+}
+
 void saveReportFile(HostServices& host, const QByteArray& bytes, const QString& defaultName,
-                    const QString& title, ReportExportDone done, const QString& folder,
-                    const std::string& locale) {
+                    const QString& title, ReportExportDone done, const QString& folder) {
     FileDialogOptions options;
     options.title = title;
     options.defaultPath = folder.isEmpty() ? defaultName : folder + u'/' + defaultName;
     options.filters.append(FileFilter{QStringLiteral("PDF"), {QStringLiteral("pdf")}});
     options.defaultSuffix = QStringLiteral("pdf");
-    host.saveDialog(options, [&host, bytes, locale,
-                              done = std::move(done)](std::optional<QString> path) mutable {
+    host.saveDialog(options, [&host, bytes, done = std::move(done)](std::optional<QString> path) mutable {
         if (!path) {
-            done({ReportExportOutcome::Kind::Cancelled, {}, {}});
+            done({});
             return;
         }
         const QString chosen = *path;
         host.writeBytes(
-            chosen, bytes, [&host, chosen, locale, done = std::move(done)](HostResult<bool> written) mutable {
+            chosen, bytes, [&host, chosen, done = std::move(done)](HostResult<bool> written) mutable {
                 if (!written.ok()) {
-                    // Why, in the interface's language (a full disk, no permission, a refused link).
-                    done({ReportExportOutcome::Kind::Failed, chosen,
-                          qs(translate(locale, "saveError.reason",
-                                       {{"reason", saveFailureReason(locale, written)}}))});
+                    ReportExportOutcome failed;
+                    failed.kind = ReportExportOutcome::Kind::Failed;
+                    failed.path = chosen;
+                    failed.cause = written.error.toStdString();
+                    failed.writeFailure = std::move(written);
+                    done(std::move(failed));
                     return;
                 }
                 host.openPath(chosen, [](HostResult<bool> opened) {
@@ -138,9 +166,10 @@ void saveReportFile(HostServices& host, const QByteArray& bytes, const QString& 
                         logDiagnostic(std::string(LOG_PDF_NOT_OPENED) + " " + opened.error.toStdString(),
                                       true);
                 });
-                StatusMessages::instance().post(qs(translate(
-                    locale, "status.pdfSaved", {{"file", QFileInfo(chosen).fileName().toStdString()}})));
-                done({ReportExportOutcome::Kind::Saved, chosen, {}});
+                ReportExportOutcome saved;
+                saved.kind = ReportExportOutcome::Kind::Saved;
+                saved.path = chosen;
+                done(std::move(saved));
             });
     });
 }
@@ -173,7 +202,7 @@ void exportChainReport(HostServices& host, report::ChainReportData data, QObject
     const report::ReportLabels& labels = report::reportLabelsFor(data.locale);
     const QString name = qs(report::chainReportFileName(data));
     const QString title = qs(labels.exportPdfDialogTitle);
-    const ExportPlace place{folder, data.locale};
+    const std::string locale = data.locale;
     auto shared = std::make_shared<report::ChainReportData>(std::move(data));
     buildOffThread(
         [shared](const std::atomic<bool>* cancel) {
@@ -181,9 +210,9 @@ void exportChainReport(HostServices& host, report::ChainReportData data, QObject
             options.cancel = cancel;
             return report::buildChainReport(*shared, options);
         },
-        labels.exportPdfFailed, place.locale, "chain.exportPdfBusyTitle", context,
-        [&host, name, title, place, done = std::move(done)](Built built) mutable {
-            finishExport(host, std::move(built), name, title, std::move(done), place);
+        locale, "chain.exportPdfBusyTitle", context,
+        [&host, name, title, folder, done = std::move(done)](Built built) mutable {
+            finishExport(host, std::move(built), name, title, std::move(done), folder);
         });
 }
 
@@ -194,7 +223,7 @@ void exportProjectReport(HostServices& host, const AppStore& store, QObject* con
     const report::ReportLabels& labels = report::reportLabelsFor(locale);
     const QString title = qs(labels.exportProjectPdfDialogTitle);
     const QString name = qs(report::projectReportFileName(project->projectName, locale));
-    const ExportPlace place{projectFolderOf(st.projectFilePath), locale};
+    const QString folder = projectFolderOf(st.projectFilePath);
     buildOffThread(
         [project, locale](const std::atomic<bool>* cancel) {
             // Each chain's data is collected as its pages are written: one chain's pictures at a time.
@@ -202,9 +231,9 @@ void exportProjectReport(HostServices& host, const AppStore& store, QObject* con
             options.cancel = cancel;
             return report::buildProjectReport(*project, locale, report::formatExportedAtNow(locale), options);
         },
-        labels.exportProjectPdfFailed, locale, "menu.printProjectBusy", context,
-        [&host, name, title, place, done = std::move(done)](Built built) mutable {
-            finishExport(host, std::move(built), name, title, std::move(done), place);
+        locale, "menu.printProjectBusy", context,
+        [&host, name, title, folder, done = std::move(done)](Built built) mutable {
+            finishExport(host, std::move(built), name, title, std::move(done), folder);
         });
 }
 

@@ -194,8 +194,4 @@ std::vector<const FigureRow*> SimulationSection::figureRows() const {
     return out;
 }
 
-QString SimulationSection::statusText() const {
-    return status_->isVisibleTo(this) ? status_->text() : QString();
-}
-
 }  // namespace zelkora

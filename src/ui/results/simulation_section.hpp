@@ -26,8 +26,6 @@ public:
 
     // For tests and screenshots.
     std::vector<const FigureRow*> figureRows() const;
-    QString statusText() const;
-    IconButton* newSeedButton() const { return newSeed_; }
 
 private:
     void refresh();

@@ -76,7 +76,6 @@ public:
 
     // The focusable controls in reading order, for the table's Tab order.
     QList<QWidget*> tabOrder() const;
-    DragHandle* dragHandle() const { return handle_; }
     RowTypeSwitch* typeSwitch() const { return typeSwitch_; }
 
     // The member labels are drawn red while the member's nominal is empty.

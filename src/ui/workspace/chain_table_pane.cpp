@@ -21,6 +21,7 @@ ChainTablePane::ChainTablePane(AppStore& store, QWidget* parent) : QWidget(paren
     column->setSpacing(0);
 
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("chainTableScroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     // Narrower than the table's minimum, the area scrolls sideways rather than squeeze columns.

@@ -19,7 +19,6 @@ public:
     ~ChainTablePane() override;
 
     ChainTable* table() const { return table_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // Brings the last row into view once the table has taken its new height.
     void revealLastRow();
     // Tall enough to show five one-line rows under the header, with a sideways scroll bar.

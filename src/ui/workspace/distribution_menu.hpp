@@ -33,7 +33,6 @@ public:
 
     // The menu while it is open (for tests and keyboard users).
     QWidget* openMenu() const { return menu_; }
-    NumericField* shiftField() const { return shift_; }
     void showMenu();
     void chooseKind(DistributionKind kind);
     void openMeasurements();

@@ -108,16 +108,7 @@ void ExportPdfButton::exportChain() {
         host_, chainReportDataFromStore(store_), this,
         [self](ReportExportOutcome outcome) {
             if (!self) return;
-            if (outcome.kind == ReportExportOutcome::Kind::Failed) {
-                const std::string& locale = self->store_.state().locale;
-                const std::string failed = translate(locale, "chain.exportPdfFailed");
-                logDiagnostic(failed + " " + outcome.error.toStdString());
-                self->host_.messageBox(
-                    QString::fromStdString(translate(locale, "chain.exportPdfAria")),
-                    QString::fromStdString(failed) +
-                        (outcome.error.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.error),
-                    MessageKind::Error);
-            }
+            tellExportOutcome(self->store_, self->host_, outcome, ReportScope::Chain);
             self->setBusy(false);
         },
         projectFolderOf(store_.state().projectFilePath));

@@ -26,9 +26,6 @@ public:
 
     QCheckBox* gasketModeBox() const { return gasketMode_; }  // the header tabs from it to the target
 
-    // Columns of the gasket grid: two, four from a window width of 640 px.
-    int gasketColumns() const { return gasketColumns_; }
-
     // A cell that joins the end of the form's first line, limits or gasket (nullptr: none; the
     // caller takes the cell back into a layout of its own).
     void setTrailingCell(QWidget* cell);
@@ -51,7 +48,7 @@ private:
     QWidget* gasketGrid_ = nullptr;
     QGridLayout* gasketLayout_ = nullptr;
     QList<QWidget*> gasketCells_;
-    int gasketColumns_ = 0;
+    int gasketColumns_ = 0;  // of the gasket grid: two, four from a window width of 640 px
     QWidget* trailing_ = nullptr;
     QLabel* lowerLabel_ = nullptr;
     QLabel* upperLabel_ = nullptr;

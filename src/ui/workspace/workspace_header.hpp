@@ -26,11 +26,6 @@ class WorkspaceHeader : public QWidget {
 public:
     WorkspaceHeader(AppStore& store, HostServices& host, QWidget* parent = nullptr);
 
-    ExportPdfButton* exportPdfButton() const { return exportPdf_; }
-    // Below a window width of 1024 px the target field is one more field of the form's line (one
-    // column: 1); from there on form and target share the width (2).
-    int gridColumns() const { return gridColumns_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -53,6 +48,8 @@ private:
     QGridLayout* subGrid_ = nullptr;
     QLabel* targetLabel_ = nullptr;
     NumericField* targetCpk_ = nullptr;
+    // Below a window width of 1024 px the target field is one more field of the form's line (one
+    // column: 1); from there on form and target share the width (2).
     int gridColumns_ = 0;
     int subColumns_ = 0;
     WindowWidthWatcher* widthWatcher_ = nullptr;

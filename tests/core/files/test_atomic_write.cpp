@@ -317,6 +317,7 @@ TEST(BoundedRead, ReadsRegularFilesOnlyAndWithinTheLimit) {
     r = readRegularFile(dir / "missing.json");
     EXPECT_EQ(r.failure, ReadFailure::System);
     EXPECT_EQ(r.error, std::strerror(ENOENT));
+    EXPECT_EQ(r.systemError, ENOENT);  // the code the interface words in its own language
 }
 
 }  // namespace

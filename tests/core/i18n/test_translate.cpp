@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/i18n/translate.hpp"
+#include "text_script.hpp"
 
 namespace zelkora {
 namespace {
@@ -28,8 +29,8 @@ std::multiset<std::string> placeholdersOf(const std::string& text) {
 TEST(Catalogues, HoldTheSameKeysWithTheSamePlaceholders) {
     const StringCatalogue& en = englishCatalogue();
     const StringCatalogue& zh = chineseCatalogue();
-    EXPECT_EQ(en.size(), 457u);
-    EXPECT_EQ(zh.size(), 457u);
+    EXPECT_EQ(en.size(), 461u);
+    EXPECT_EQ(zh.size(), 461u);
     EXPECT_EQ(keysOf(en), keysOf(zh));
     for (const auto& [key, text] : en) {
         ASSERT_TRUE(zh.count(key)) << key;
@@ -48,38 +49,16 @@ TEST(Catalogues, UseTheTypographicCharactersNotAsciiLookalikes) {
     }
 }
 
-// The code points of a UTF-8 text (the catalogues hold valid UTF-8).
-std::vector<char32_t> codePoints(const std::string& text) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3F);
-        out.push_back(c);
-        i += length;
-    }
-    return out;
-}
-
-bool isHan(char32_t c) { return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF); }
-bool isChineseOnly(char32_t c) {
-    return isHan(c) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
 // Every message a user meets, failures included, is a catalogue text in the interface's language,
 // so no English text may hold Chinese and no Chinese text may be English. A Chinese text without a
 // Chinese character is an abbreviation or a symbol (Cp, LL, RSS (3σ), n), or a name.
 TEST(Catalogues, EachLanguageHoldsNoTextOfTheOther) {
-    for (const auto& [key, text] : englishCatalogue()) {
-        const auto points = codePoints(text);
-        EXPECT_TRUE(std::none_of(points.begin(), points.end(), isChineseOnly)) << key << ": " << text;
-    }
+    for (const auto& [key, text] : englishCatalogue())
+        EXPECT_FALSE(test::holdsChinese(text)) << key << ": " << text;
     const std::set<std::string> names{"locale.enUS", "preview.method.bender"};
     static const std::regex word("[A-Za-z]{4,}");
     for (const auto& [key, text] : chineseCatalogue()) {
-        const auto points = codePoints(text);
-        if (std::any_of(points.begin(), points.end(), isHan) || names.count(key)) continue;
+        if (test::holdsHan(text) || names.count(key)) continue;
         static const std::regex placeholder(R"(\{[A-Za-z0-9_]+\})");
         EXPECT_FALSE(std::regex_search(std::regex_replace(text, placeholder, ""), word))
             << key << ": " << text;

@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <vector>
 
 #include "../persistence/json_view.hpp"
 #include "../persistence/temp_folder.hpp"
+#include "core/i18n/translate.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
 #include "core/persistence/project_file.hpp"
@@ -185,6 +187,23 @@ TEST(AppStoreRemembered, UnchangedEntriesAreNotWrittenAgainAndTheLastIsLeftCompa
         compact = serializeRememberedState(rememberedOf(store.state()));
     }
     EXPECT_EQ(storedEntry(kv), compact);
+}
+
+// A status message is state like any other: each one posted is told once (the same text twice is
+// told twice), worded in the language asked for when shown, and never written to the store.
+TEST(AppStoreRemembered, StatusMessagesAreToldOnceEachAndNotRemembered) {
+    auto kv = std::make_shared<MemoryKeyValueStore>();
+    AppStore store(kv);
+    store.setHeader({.notes = "x"});
+    const int writes = kv->writeCount();
+    std::vector<std::uint64_t> told;
+    Subscription sub =
+        store.subscribe(field::Status, [&](FieldMask) { told.push_back(store.state().status.serial); });
+    for (int i = 0; i < 2; ++i) store.postStatus("status.saved", {{"file", std::string("a.zelkora.json")}});
+    EXPECT_EQ(told, (std::vector<std::uint64_t>{1, 2}));
+    const StatusMessage& status = store.state().status;
+    EXPECT_EQ(translate(LOCALE_ZH_CN, status.key, status.params), "已保存 a.zelkora.json");
+    EXPECT_EQ(kv->writeCount(), writes);
 }
 
 // ---- on the real SQLite file -------------------------------------------------------------------

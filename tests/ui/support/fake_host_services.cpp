@@ -1,6 +1,8 @@
 #include "support/fake_host_services.hpp"
 
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 namespace zelkora::test {
 
@@ -45,10 +47,14 @@ void FakeHostServices::readText(const QString& path, std::function<void(HostResu
     if (readFailures.contains(path)) {
         r.failure = readFailures.value(path);
         r.error = QStringLiteral("refused");
+    } else if (readErrnos.contains(path)) {
+        r.systemError = readErrnos.value(path);
+        r.error = QString::fromLocal8Bit(std::strerror(r.systemError));
     } else if (files.contains(path)) {
         r.value = files.value(path);
     } else {
         r.error = QStringLiteral("No such file: ") + path;
+        r.systemError = ENOENT;
     }
     finish([done = std::move(done), r] { done(r); });
 }

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <cerrno>
 #include <deque>
 
 #include "ui/host_services.hpp"
@@ -29,11 +30,13 @@ public:
     QMap<QString, QString> files;
     // Reads of these paths fail for that reason (as the real host reports it).
     QMap<QString, HostFailure> readFailures;
+    // Reads of these paths fail with this error number of the system (the failure Other).
+    QMap<QString, int> readErrnos;
     // Writes to these paths fail with writeError.
     QSet<QString> unwritable;
     QString writeError = QStringLiteral("Permission denied");
     HostFailure writeFailure = HostFailure::Other;
-    int writeErrno = 0;
+    int writeErrno = EACCES;  // the number of writeError
     bool titleFails = false;
     bool openUrlFails = false;  // as when no browser can be started
     bool deferred = false;
