@@ -39,9 +39,7 @@ public:
     void setValue(const QString& value) {
         if (value == text()) return;
         setText(value);
-        // The size a selectable label asks for is costly to learn; a text of the same advance in
-        // the same font needs the same.
-        if (fontMetrics().horizontalAdvance(value) != advance_) fit();
+        fit();
     }
 
 protected:
@@ -55,12 +53,9 @@ protected:
 
 private:
     void fit() {
-        advance_ = fontMetrics().horizontalAdvance(text());
         const QSize size = sizeHint();
         if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
     }
-
-    int advance_ = -1;  // of the text the size was fitted to
 };
 
 FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
