@@ -30,34 +30,6 @@ protected:
 
 }  // namespace
 
-// The value is held at the size of its text, so that a figure that changes and keeps its width (as
-// most do while a number is typed) leaves the results' layout as it is: a label of a fixed size
-// asks its layout for nothing when its text changes.
-class ValueLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    void setValue(const QString& value) {
-        if (value == text()) return;
-        setText(value);
-        fit();
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        const bool done = QLabel::event(event);
-        // What else changes the size the text needs: the font, the style and its sheet.
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Polish || type == QEvent::FontChange || type == QEvent::StyleChange) fit();
-        return done;
-    }
-
-private:
-    void fit() {
-        const QSize size = sizeHint();
-        if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
-    }
-};
-
 FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +38,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     label_ = new WrapLabel(this);
     label_->setObjectName(QStringLiteral("figureLabel"));
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    value_ = new ValueLabel(this);
+    value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("figureValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -75,6 +47,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     mono.setWeight(QFont::Medium);
     value_->setFont(mono);
     // A figure is never cut: the value keeps the width of its whole text.
+    value_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
     // The hint goes here when a row first has one (most never do).
@@ -84,7 +57,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
 
 void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
     label_->setText(label);
-    value_->setValue(value);
+    value_->setText(value);
     if (!hint_ && !hint.isEmpty()) {
         hint_ = new HintLabel(this);
         hint_->setObjectName(QStringLiteral("figureHint"));

@@ -8,8 +8,6 @@ class QLabel;
 
 namespace zelkora {
 
-class ValueLabel;
-
 class FigureRow : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +21,7 @@ public:
 private:
     QLabel* label_;
     QLabel* hint_ = nullptr;  // made with the first hint
-    ValueLabel* value_;
+    QLabel* value_;
 };
 
 }  // namespace zelkora
