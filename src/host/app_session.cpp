@@ -79,8 +79,7 @@ AppSession::AppSession(QApplication& app, AppSessionOptions options) {
     // The store restores the remembered state and the chosen theme synchronously, before anything
     // is drawn; the theme is in force before the first view is made.
     store_ = std::make_unique<AppStore>(kv_, std::move(aside));
-    appearance_ = std::make_unique<SystemAppearance>();
-    if (options.readSystemAppearance) appearance_->connectToPortal();
+    appearance_ = std::make_unique<SystemAppearance>(options.readSystemAppearance);
     theme_ = std::make_unique<ThemeController>(*store_, *appearance_);
     theme_->installKeyToggle(app);
     if (kv_) {

@@ -38,6 +38,12 @@ void SystemAppearance::setPrefersDark(bool dark) {
     emit changed();
 }
 
+void SystemAppearance::follow() {
+    if (!readsPortal_ || following_) return;
+    following_ = true;
+    connectToPortal();
+}
+
 void SystemAppearance::connectToPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;

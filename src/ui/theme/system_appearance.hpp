@@ -1,6 +1,7 @@
 // The operating system's light/dark preference. On a Linux desktop it is read from the desktop
 // portal's org.freedesktop.appearance color-scheme setting over the session bus, and followed as it
-// changes; without a session bus or a portal the preference is light.
+// changes; without a session bus or a portal the preference is light. The bus is opened only when
+// the preference is first needed, so that a chosen light or dark theme costs no bus connection.
 #pragma once
 
 #include <QDBusVariant>
@@ -11,14 +12,17 @@ namespace zelkora {
 class SystemAppearance : public QObject {
     Q_OBJECT
 public:
-    explicit SystemAppearance(QObject* parent = nullptr) : QObject(parent) {}
+    // Without readsPortal (tests, the screenshot tool) the preference is only what is set.
+    explicit SystemAppearance(bool readsPortal = false, QObject* parent = nullptr)
+        : QObject(parent), readsPortal_(readsPortal) {}
 
     bool prefersDark() const { return dark_; }
     // Records a new preference and tells the listeners when it differs.
     void setPrefersDark(bool dark);
 
-    // Reads the portal once (waiting at most a short moment) and follows its change signal.
-    void connectToPortal();
+    // From the first call on, the preference follows the portal: it is read once (waiting at most a
+    // short moment) and its change signal is followed. Later calls do nothing.
+    void follow();
 
 signals:
     void changed();
@@ -27,6 +31,10 @@ private slots:
     void onPortalSettingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
 
 private:
+    void connectToPortal();
+
+    bool readsPortal_ = false;
+    bool following_ = false;
     bool dark_ = false;
 };
 

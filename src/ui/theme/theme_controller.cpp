@@ -46,6 +46,7 @@ ThemeController::ThemeController(AppStore& store, SystemAppearance& appearance, 
     : QObject(parent), store_(store), appearance_(appearance) {
     connect(&appearance_, &SystemAppearance::changed, this,
             [this] { store_.setSystemPrefersDark(appearance_.prefersDark()); });
+    followSystemWhenChosen();
     store_.setSystemPrefersDark(appearance_.prefersDark());
     subscription_ = store_.subscribe(field::Theme, [this](FieldMask) { apply(); });
     apply();
@@ -60,7 +61,14 @@ void ThemeController::toggle() {
     setChosen(toggledTheme(QString::fromStdString(state.theme), state.systemPrefersDark));
 }
 
+void ThemeController::followSystemWhenChosen() {
+    // Only the "system" theme depends on the system's appearance: a chosen light or dark theme
+    // does not ask for it.
+    if (store_.state().theme == "system") appearance_.follow();
+}
+
 void ThemeController::apply() {
+    followSystemWhenChosen();
     const bool dark = isDark();
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
