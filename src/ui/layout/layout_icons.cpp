@@ -1,8 +1,12 @@
 #include "ui/layout/layout_icons.hpp"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace zelkora {
 
@@ -45,17 +49,52 @@ QPixmap draw(LayoutIcon kind, const QColor& color, bool filled, int px) {
     return pm;
 }
 
+// Draws the icon at the size asked for, when it is asked for: the buttons keep no pixmaps.
+class LayoutIconEngine : public QIconEngine {
+public:
+    LayoutIconEngine(LayoutIcon kind, const QColor& normal, const QColor& active)
+        : kind_(kind), normal_(normal), active_(active) {}
+
+    QIconEngine* clone() const override { return new LayoutIconEngine(*this); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int px = qMin(size.width(), size.height());
+        return {px, px};
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        const int px = qMax(1, qRound(qMin(size.width(), size.height()) * scale));
+        // The pane is filled while it is shown; hover and the shown state draw in the active colour.
+        const bool on = state == QIcon::On;
+        QPixmap pm = draw(kind_, on || mode == QIcon::Active ? active_ : normal_, on, px);
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pm, &option);
+        }
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+
+private:
+    LayoutIcon kind_;
+    QColor normal_;
+    QColor active_;
+};
+
 }  // namespace
 
 QIcon layoutIcon(LayoutIcon kind, const QColor& normal, const QColor& active) {
-    QIcon icon;
-    for (int px : {16, 32}) {
-        icon.addPixmap(draw(kind, normal, false, px), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(draw(kind, active, false, px), QIcon::Active, QIcon::Off);
-        icon.addPixmap(draw(kind, active, true, px), QIcon::Normal, QIcon::On);
-        icon.addPixmap(draw(kind, active, true, px), QIcon::Active, QIcon::On);
-    }
-    return icon;
+    return QIcon(new LayoutIconEngine(kind, normal, active));
 }
 
 }  // namespace zelkora

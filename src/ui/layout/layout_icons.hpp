@@ -9,8 +9,9 @@ namespace zelkora {
 
 enum class LayoutIcon { Reset, Sidebar, BottomPanel, Preview };
 
-// An icon of 16 px (also drawn at 32 px for dense screens) with 1 px strokes: Normal in `normal`,
-// Active (hover) in `active`; the On state (pane shown) in `active` with the pane filled.
+// An icon drawn on a 16 px grid with 1 px strokes, at whatever size and pixel density it is shown:
+// Normal in `normal`, Active (hover) in `active`; the On state (pane shown) in `active` with the
+// pane filled.
 QIcon layoutIcon(LayoutIcon kind, const QColor& normal, const QColor& active);
 
 }  // namespace zelkora
