@@ -18,6 +18,7 @@
 #include "ui/layout/chain_workspace.hpp"
 #include "ui/layout/explorer_sidebar.hpp"
 #include "ui/layout/layout_buttons.hpp"
+#include "ui/layout/layout_icons.hpp"
 #include "ui/layout/main_layout.hpp"
 #include "ui/menus/main_menu.hpp"
 #include "ui/theme/style_sheet.hpp"
@@ -30,6 +31,23 @@ using namespace zelkora;
 using namespace zelkora::test;
 
 namespace {
+
+// The opaque pixels of an icon and the colour of the last of them.
+struct Ink {
+    int pixels = 0;
+    QRgb colour = 0;
+};
+Ink inkOf(const QPixmap& pm) {
+    const QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                ++ink.pixels;
+                ink.colour = image.pixel(x, y) & RGB_MASK;
+            }
+    return ink;
+}
 
 QStringList logLines;
 void collect(QtMsgType, const QMessageLogContext&, const QString& text) { logLines << text; }
@@ -87,6 +105,25 @@ QAction* menuAction(QMenu* menu, const QString& text) {
 class TestLayout : public QObject {
     Q_OBJECT
 private slots:
+    // Each state in its colour, the shown pane filled, and sharp at the screen's density.
+    void layoutIconDrawsEachStateAtTheDensityShown() {
+        const QColor normal(Qt::red), active(Qt::blue);
+        const QIcon icon = layoutIcon(LayoutIcon::Sidebar, normal, active);
+        for (const qreal dpr : {1.0, 2.0}) {
+            const QPixmap off = icon.pixmap(QSize(16, 16), dpr, QIcon::Normal, QIcon::Off);
+            QCOMPARE(off.size(), QSize(16, 16) * dpr);
+            QCOMPARE(off.devicePixelRatio(), dpr);
+            const Ink offInk = inkOf(off);
+            const Ink hoverInk = inkOf(icon.pixmap(QSize(16, 16), dpr, QIcon::Active, QIcon::Off));
+            const Ink onInk = inkOf(icon.pixmap(QSize(16, 16), dpr, QIcon::Normal, QIcon::On));
+            QVERIFY(offInk.pixels > 0);
+            QCOMPARE(offInk.colour, normal.rgb() & RGB_MASK);
+            QCOMPARE(hoverInk.colour, active.rgb() & RGB_MASK);
+            QCOMPARE(onInk.colour, active.rgb() & RGB_MASK);
+            QVERIFY(onInk.pixels > offInk.pixels + 10 * dpr * dpr);
+        }
+    }
+
     void defaultSizes() {
         WindowFixture f;
         auto* g = f.window->findChild<MainLayout*>()->group();

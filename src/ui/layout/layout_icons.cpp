@@ -67,7 +67,8 @@ public:
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        const int px = qMax(1, qRound(qMin(size.width(), size.height()) * scale));
+        // The size is in device pixels already; the scale is the density the pixmap is shown at.
+        const int px = qMax(1, qMin(size.width(), size.height()));
         // The pane is filled while it is shown; hover and the shown state draw in the active colour.
         const bool on = state == QIcon::On;
         QPixmap pm = draw(kind_, on || mode == QIcon::Active ? active_ : normal_, on, px);
@@ -82,7 +83,7 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
     }
 
 private:
