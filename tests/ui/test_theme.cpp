@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/persistence/memory_key_value_store.hpp"
@@ -147,6 +149,54 @@ private slots:
         QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("dark"));
         theme.toggle();
         QCOMPARE(kv->get(THEME_KEY), std::optional<std::string>("light"));
+    }
+
+    void sessionBusIsLookedForOnlyWhereOneCanBe_data() {
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<bool>("runtimeDir");
+        QTest::addColumn<bool>("socket");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << false << false << false;
+        QTest::newRow("runtime folder without a bus")
+            << QByteArray() << QByteArray() << true << false << false;
+        QTest::newRow("runtime folder's bus") << QByteArray() << QByteArray() << true << true << true;
+        QTest::newRow("address") << QByteArray("unix:path=/nowhere") << QByteArray() << false << false
+                                 << true;
+        QTest::newRow("display") << QByteArray() << QByteArray(":0") << false << false << true;
+    }
+    void sessionBusIsLookedForOnlyWhereOneCanBe() {
+        QFETCH(QByteArray, address);
+        QFETCH(QByteArray, display);
+        QFETCH(bool, runtimeDir);
+        QFETCH(bool, socket);
+        QFETCH(bool, expected);
+        const QByteArray names[] = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"};
+        QList<std::optional<QByteArray>> kept;
+        for (const QByteArray& name : names)
+            kept << (qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData()))
+                                                                 : std::nullopt);
+        QTemporaryDir runtime;
+        if (socket) {
+            QFile bus(runtime.filePath(QStringLiteral("bus")));
+            QVERIFY(bus.open(QIODevice::WriteOnly));
+        }
+        const QByteArray values[] = {address, display,
+                                     runtimeDir ? runtime.path().toLocal8Bit() : QByteArray()};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i].isEmpty())
+                qunsetenv(names[i].constData());
+            else
+                qputenv(names[i].constData(), values[i]);
+        }
+        const bool found = sessionBusMayExist();
+        for (int i = 0; i < 3; ++i) {
+            if (kept[i])
+                qputenv(names[i].constData(), *kept[i]);
+            else
+                qunsetenv(names[i].constData());
+        }
+        QCOMPARE(found, expected);
     }
 
     void systemChoiceFollowsTheSystem() {

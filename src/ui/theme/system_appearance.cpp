@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFileInfo>
 
 namespace zelkora {
 
@@ -32,6 +33,13 @@ std::optional<unsigned> unwrapScheme(QVariant v) {
 
 bool colorSchemePrefersDark(unsigned value) { return value == 1; }
 
+bool sessionBusMayExist() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 void SystemAppearance::setPrefersDark(bool dark) {
     if (dark == dark_) return;
     dark_ = dark;
@@ -45,6 +53,7 @@ void SystemAppearance::follow() {
 }
 
 void SystemAppearance::connectToPortal() {
+    if (!sessionBusMayExist()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage call =

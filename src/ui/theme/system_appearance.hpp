@@ -1,7 +1,8 @@
 // The operating system's light/dark preference. On a Linux desktop it is read from the desktop
 // portal's org.freedesktop.appearance color-scheme setting over the session bus, and followed as it
-// changes; without a session bus or a portal the preference is light. The bus is opened only when
-// the preference is first needed, so that a chosen light or dark theme costs no bus connection.
+// changes; without a session bus (none is looked for where none can be) or a portal the
+// preference is light. The bus is opened only when the preference is first needed, so that a
+// chosen light or dark theme costs no bus connection.
 #pragma once
 
 #include <QDBusVariant>
@@ -40,5 +41,10 @@ private:
 
 // The portal's color-scheme value: 1 means "prefer dark"; 0 (no preference) and 2 (prefer light) are light.
 bool colorSchemePrefersDark(unsigned value);
+
+// Whether a session bus can be there to ask: its address is given, the usual socket of the user's
+// runtime folder is there, or a display could hand one out. Without any of these there is no
+// portal, and opening a connection would only start the bus machinery's thread for nothing.
+bool sessionBusMayExist();
 
 }  // namespace zelkora
