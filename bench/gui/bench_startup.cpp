@@ -3,7 +3,9 @@
 // (offscreen, nothing remembered, ZELKORA_FIRST_FRAME set) and takes the moment each reports its
 // first painted frame, against the moment it was started, and the CPU time both used to it. Goals:
 // time and resident memory at the first frame at most twice the bare window's, and at most 50 MB
-// resident after 3 s idle.
+// resident after 3 s idle. A third child, the floor window (bench/floor_window), links the
+// libraries the program's first frame needs and draws a line of text with Qt and one with Pango:
+// the floor_window_* figures say how much of the start those libraries take before any of ours.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -96,18 +98,20 @@ double median(std::vector<double> v) {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     QTemporaryDir ours, bare;  // nothing remembered: the seed project
-    std::vector<double> oursMs, bareMs, oursRss, bareRss, oursCpu, bareCpu;
-    Start oursIdle, bareIdle;
+    std::vector<double> oursMs, bareMs, oursRss, bareRss, oursCpu, bareCpu, floorMs, floorRss, floorCpu;
+    Start oursIdle, bareIdle, floorFirst;
     bool first = true;
     for (auto _ : state) {
         // The first iteration also waits for the idle figure; the others end at the first frame.
         const int idleMs = first ? 3000 : 0;
         const Start b = startOnce(ZELKORA_BARE_WINDOW, bare.path(), idleMs);
         const Start o = startOnce(ZELKORA_PROGRAM, ours.path(), idleMs);
-        if (!o.ok || !b.ok) return state.SkipWithError("a child reported no frame");
+        const Start f = startOnce(ZELKORA_FLOOR_WINDOW, bare.path(), 0);
+        if (!o.ok || !b.ok || !f.ok) return state.SkipWithError("a child reported no frame");
         if (first) {
             oursIdle = o;
             bareIdle = b;
+            floorFirst = f;
             first = false;
         }
         state.SetIterationTime(o.ms / 1e3);
@@ -117,6 +121,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         bareRss.push_back(b.rssMB);
         oursCpu.push_back(o.cpuMs);
         bareCpu.push_back(b.cpuMs);
+        floorMs.push_back(f.ms);
+        floorRss.push_back(f.rssMB);
+        floorCpu.push_back(f.cpuMs);
     }
     state.counters["bare_window_ms"] = median(bareMs);
     state.counters["ratio_to_bare_window"] = median(oursMs) / median(bareMs);
@@ -131,6 +138,12 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     // CPU time does not grow with the machine's load as the wall time does.
     state.counters["bare_window_cpu_ms"] = median(bareCpu);
     state.counters["cpu_ratio_to_bare_window"] = median(oursCpu) / median(bareCpu);
+    state.counters["floor_window_ms"] = median(floorMs);
+    state.counters["floor_window_cpu_ms"] = median(floorCpu);
+    state.counters["floor_window_rss_MB"] = median(floorRss);
+    state.counters["floor_window_shared_libraries"] = floorFirst.libraries;
+    state.counters["ratio_to_floor_window"] = median(oursMs) / median(floorMs);
+    state.counters["floor_ratio_to_bare_window"] = median(floorMs) / median(bareMs);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
