@@ -176,8 +176,7 @@ QString layoutRules(const ThemePalette& p, const SheetColours& c) {
 
 QString buildStyleSheet(const ThemePalette& p) {
     const SheetColours c(p);
-    return windowRules(c) + menuRules(c) + buttonRules(c) + inputRules(c) + listRules(c) + layoutRules(p, c) +
-           QStringLiteral("*[destructive=\"true\"] { color: %1; }\n").arg(cssColour(p.destructive));
+    return windowRules(c) + menuRules(c) + buttonRules(c) + inputRules(c) + listRules(c) + layoutRules(p, c);
 }
 
 QPalette buildQPalette(const ThemePalette& p) {
