@@ -12,6 +12,7 @@
 #include "ui/dialogs/project_settings_dialog.hpp"
 #include "ui/dialogs/project_summary_dialog.hpp"
 #include "ui/help/help_view.hpp"
+#include "ui/kit/after_first_frame.hpp"
 #include "ui/results/results_summary_panel.hpp"
 #include "ui/results/simulation_runner.hpp"
 #include "ui/workspace/chain_table.hpp"
@@ -42,8 +43,13 @@ ViewFactory makeAppViews(AppStore& store, HostServices& host, UpdateCheckSetting
     // A click on a bar of the contributions chart selects that row in the table.
     f.resultsSummary = [&store, pane](QWidget* parent) {
         auto* panel = new ResultsSummaryPanel(store, parent);
-        // The simulation the panel shows runs as long as the panel is there.
-        new SimulationRunner(store, panel);
+        // The simulation the panel shows runs as long as the panel is there. Its first run waits
+        // for the window's first frame: on a busy machine the run would take a core from the start.
+        auto* runner = new SimulationRunner(store, panel);
+        runner->hold();
+        afterFirstFrame(*panel->window(), [runner = QPointer<SimulationRunner>(runner)] {
+            if (runner) runner->release();
+        });
         QObject::connect(panel, &ResultsSummaryPanel::rowClicked, panel,
                          [&store, pane](const QString& rowId) {
                              if (!*pane) return;

@@ -12,11 +12,14 @@
 #include "core/format/number_format.hpp"
 #include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
+#include "support/fake_host_services.hpp"
 #include "support/themed_store.hpp"
+#include "ui/app_views.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/dialogs/measurements_dialog.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/kit/numeric_field.hpp"
+#include "ui/main_window.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/results/results_summary_panel.hpp"
 #include "ui/results/simulation_runner.hpp"
@@ -228,6 +231,22 @@ private slots:
         QCOMPARE(store.currentSimulation()->result.seed, activeSpecification(store.state()).simulationSeed);
         store.undo();
         QCOMPARE(activeSpecification(store.state()).simulationSeed, seed);
+    }
+
+    // The window's simulation takes no core from the start: its first run waits for the window's
+    // first frame, however long the pause before it, and starts once the frame is painted.
+    void theWindowsFirstRunWaitsForItsFirstFrame() {
+        AppStore store;
+        loadChain(store, {linearRow("a", 1), linearRow("b", 2)}, 2000);
+        test::FakeHostServices host;
+        MainWindow window(store, host, makeAppViews(store, host));
+        QTest::qWait(600);  // twice the runner's pause
+        QVERIFY(!store.state().simulation.running);
+        QVERIFY(store.currentSimulation() == nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
+        QCOMPARE(store.currentSimulation()->result.samples, std::uint64_t{2000});
     }
 
     // A long run is cancelled by the next change: the next run's figures come in good time.

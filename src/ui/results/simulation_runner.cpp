@@ -70,7 +70,21 @@ void SimulationRunner::projectChanged() {
     pause_.start();
 }
 
+void SimulationRunner::hold() { held_ = true; }
+
+void SimulationRunner::release() {
+    held_ = false;
+    if (due_) {
+        due_ = false;
+        start();
+    }
+}
+
 void SimulationRunner::start() {
+    if (held_) {
+        due_ = true;
+        return;
+    }
     const AppState& s = store_.state();
     const ChainPtr chain = activeChainPtr(s);
     if (!chain || job_ || store_.currentSimulation()) return;

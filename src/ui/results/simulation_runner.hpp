@@ -25,6 +25,10 @@ public:
     // Blocks until the run under way (if any) has ended (tests only).
     void waitForRun();
 
+    // Holds back the runs until release(); a run that fell due meanwhile starts then.
+    void hold();
+    void release();
+
 private:
     struct Job;
     void projectChanged();
@@ -38,6 +42,8 @@ private:
     QTimer poll_;
     QThreadPool pool_;
     std::shared_ptr<Job> job_;
+    bool held_ = false;
+    bool due_ = false;
 };
 
 }  // namespace zelkora
