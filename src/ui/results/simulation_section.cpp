@@ -13,6 +13,7 @@
 #include "ui/kit/catalogue_text.hpp"
 #include "ui/kit/icon_button.hpp"
 #include "ui/results/figure_row.hpp"
+#include "ui/results/wrap_label.hpp"
 
 namespace zelkora {
 namespace {
@@ -43,9 +44,9 @@ SimulationSection::SimulationSection(AppStore& store, QWidget* parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    status_ = new QLabel(this);
+    // Keeps its heights: the results' layout asks for them at every pass, and the text seldom changes.
+    status_ = new WrapLabel(this);
     status_->setObjectName(QStringLiteral("simulationStatus"));
-    status_->setWordWrap(true);
     layout->addWidget(status_);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("simulationProgress"));
