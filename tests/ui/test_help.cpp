@@ -16,6 +16,7 @@
 #include "core/help/markdown.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/themed_store.hpp"
+#include "ui/help/article_objects.hpp"
 #include "ui/help/help_pictures.hpp"
 #include "ui/help/help_view.hpp"
 #include "ui/help/markdown_article.hpp"
@@ -46,6 +47,15 @@ QString shownTitle(const QWidget& view) {
 }
 bool isCurrent(const QWidget* entry) { return entry->property("current").toBool(); }
 
+// The formulas the document shows as typeset pictures; one without a picture is shown as its source.
+int typesetFormulas(const QTextDocument& doc) {
+    int n = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == MATH_OBJECT) n += int(it.fragment().length());
+    return n;
+}
+
 }  // namespace
 
 class TestHelp : public QObject {
@@ -63,7 +73,8 @@ private slots:
             for (std::string_view text : {topic.content.en, topic.content.zh}) {
                 const MdParseResult doc = parseMarkdown(text);
                 QVERIFY2(doc.ok(), doc.error.c_str());
-                for (const MdFormula& f : collectFormulas(doc.root)) {
+                const std::vector<MdFormula> found = collectFormulas(doc.root);
+                for (const MdFormula& f : found) {
                     ++formulas;
                     const QString key = QString::fromStdString(mathFormulaKey(f.tex, f.display));
                     const QString where = qs(topic.id) + QStringLiteral(": ") + QString::fromStdString(f.tex);
@@ -77,7 +88,7 @@ private slots:
                 // The article finds a picture for each of them too.
                 MarkdownArticle article(nullptr);
                 article.setMarkdown(text);
-                QVERIFY2(article.missingFormulas().empty(), qPrintable(qs(topic.id)));
+                QVERIFY2(typesetFormulas(*article.document()) == int(found.size()), qPrintable(qs(topic.id)));
             }
         }
         QVERIFY(formulas > 60);
@@ -87,7 +98,7 @@ private slots:
     void missingFormulaIsReported() {
         MarkdownArticle article(nullptr);
         article.setMarkdown("Text $\\notInTheBook{1}$.");
-        QCOMPARE(article.missingFormulas().size(), std::size_t(1));
+        QCOMPARE(typesetFormulas(*article.document()), 0);
         QVERIFY(article.document()->toPlainText().contains(QStringLiteral("\\notInTheBook{1}")));
     }
 
@@ -154,7 +165,7 @@ private slots:
         MarkdownArticle article(nullptr);
         // Formulas of the book (only those are typeset): a letter with a descender, and a fraction.
         article.setMarkdown("Text $g$ text $\\tfrac{1}{2}(\\text{孔} - \\text{轴})$ end.");
-        QVERIFY(article.missingFormulas().empty());
+        QCOMPARE(typesetFormulas(*article.document()), 2);
         article.resize(600, article.heightForWidth(600));
         const QTextBlock block = article.document()->begin();
         const QTextLine line = block.layout()->lineAt(0);
@@ -250,7 +261,9 @@ private slots:
         const bool zh = heading == QStringLiteral("帮助文档");
         QCOMPARE(view.findChild<QLabel*>(QStringLiteral("HelpTopicTitle"))->text(),
                  zh ? QStringLiteral("孔轴公差") : QStringLiteral("Shaft/Hole Tolerance"));
-        QCOMPARE(view.article()->figures().front().url.endsWith(QStringLiteral(".en.svg")), !zh);
+        QCOMPARE(
+            view.findChild<MarkdownArticle*>()->figures().front().url.endsWith(QStringLiteral(".en.svg")),
+            !zh);
     }
 
     // A link "#topic" in a document opens that topic in the help view.
@@ -260,7 +273,7 @@ private slots:
         view.resize(1000, 2400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        MarkdownArticle* article = view.article();
+        MarkdownArticle* article = view.findChild<MarkdownArticle*>();
         QPoint at(-1, -1);
         for (int y = 0; y < article->height() && at.x() < 0; y += 4)
             for (int x = 0; x < article->width() && at.x() < 0; x += 6)
@@ -313,7 +326,7 @@ private slots:
         QCOMPARE(shownTitle(view), QStringLiteral("Statistics and Process Capability"));
         QVERIFY(isCurrent(buttons[3]) && !isCurrent(buttons[0]));
         QCOMPARE(buttons[0]->width(), HelpView::LIST_WIDTH - 1 - 16);  // 1 px border
-        QVERIFY(view.article()->width() <= MarkdownArticle::MAX_WIDTH);
+        QVERIFY(view.findChild<MarkdownArticle*>()->width() <= MarkdownArticle::MAX_WIDTH);
 
         // An id that names no topic shows the user guide, and no entry is highlighted.
         store.setActiveHelpTopic("no-such-topic");

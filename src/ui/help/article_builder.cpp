@@ -465,7 +465,6 @@ struct ArticleBuilder {
         const std::string key = mathFormulaKey(n.text, display);
         if (!formulaMetrics(QString::fromStdString(key))) {
             // No typeset picture: show the source rather than nothing (the tests keep this from shipping).
-            page.missing.push_back(n.text);
             QTextCharFormat f = cf;
             f.setFont(monoFont(12));
             f.setForeground(p.destructive);

@@ -29,8 +29,7 @@ struct ArticleDecoration {
 };
 
 struct ArticlePage {
-    QTextDocument* doc = nullptr;      // owned by the owner given to buildArticlePage
-    std::vector<std::string> missing;  // formulas without a bundled picture
+    QTextDocument* doc = nullptr;  // owned by the owner given to buildArticlePage
     std::vector<ArticleFigure> figures;
     std::vector<ArticleDecoration> decorations;
 };

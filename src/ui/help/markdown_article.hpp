@@ -36,10 +36,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    // For tests and the benchmark: the laid-out document, the formulas of the document without a
-    // bundled picture, and the figures with their captions.
+    // For tests: the laid-out document, and the figures with their captions.
     QTextDocument* document() const { return page_->doc; }
-    const std::vector<std::string>& missingFormulas() const { return page_->missing; }
     const std::vector<ArticleFigure>& figures() const { return page_->figures; }
     QString linkAt(const QPoint& pos) const;
     // Builds the shown page again when the palette in force is not the one the kept pages were
