@@ -397,7 +397,7 @@ private slots:
         QVERIFY(texts.contains("0.1.0"));
         QVERIFY(texts.contains("2026-06-26"));
         QVERIFY(texts.contains(QString::fromStdString(joinAndList(authorNames(), "en-US"))));
-        QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Download page"), Qt::LeftButton);
         QCOMPARE(host.openedUrls, QStringList{QString::fromUtf8(DOWNLOAD_PAGE_URL)});
         QVERIFY(QString::fromUtf8(DOWNLOAD_PAGE_URL).endsWith("/zelkora#downloads"));
     }

@@ -47,6 +47,22 @@ QString shownTitle(const QWidget& view) {
 }
 bool isCurrent(const QWidget* entry) { return entry->property("current").toBool(); }
 
+// The figures the document shows, in order: their address and caption (the tooltip).
+struct Figure {
+    QString url;
+    QString caption;
+};
+std::vector<Figure> figuresIn(const QTextDocument& doc) {
+    std::vector<Figure> figures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == FIGURE_OBJECT)
+                figures.push_back({f.property(P_NAME).toString(), f.toolTip()});
+        }
+    return figures;
+}
+
 // The formulas the document shows as typeset pictures; one without a picture is shown as its source.
 int typesetFormulas(const QTextDocument& doc) {
     int n = 0;
@@ -137,8 +153,9 @@ private slots:
             for (const bool en : {true, false}) {
                 MarkdownArticle article(nullptr);
                 article.setMarkdown(en ? topic.content.en : topic.content.zh);
-                QCOMPARE(article.figures().size(), std::size_t(1));
-                const auto& figure = article.figures().front();
+                const std::vector<Figure> figures = figuresIn(*article.document());
+                QCOMPARE(figures.size(), std::size_t(1));
+                const Figure& figure = figures.front();
                 QCOMPARE(figure.url.endsWith(QStringLiteral(".en.svg")), en);
                 QVERIFY(!figureSize(figure.url).isEmpty());
                 QVERIFY(!figure.caption.isEmpty());
@@ -148,15 +165,16 @@ private slots:
         const auto statistics = localizeHelpTopics("en")[3];
         MarkdownArticle article(nullptr);
         article.setMarkdown(statistics.content);
-        QCOMPARE(article.figures().front().url, QStringLiteral("/help/images/cp-formula.en.svg"));
-        QCOMPARE(article.figures().front().caption, QStringLiteral("Cp formula"));
+        QCOMPARE(figuresIn(*article.document()).front().url,
+                 QStringLiteral("/help/images/cp-formula.en.svg"));
+        QCOMPARE(figuresIn(*article.document()).front().caption, QStringLiteral("Cp formula"));
     }
 
     void figureWithoutAltTextHasNoCaption() {
         MarkdownArticle article(nullptr);
         article.setMarkdown("![](/help/images/cp-formula.svg)\n");
-        QCOMPARE(article.figures().size(), std::size_t(1));
-        QVERIFY(article.figures().front().caption.isEmpty());
+        QCOMPARE(figuresIn(*article.document()).size(), std::size_t(1));
+        QVERIFY(figuresIn(*article.document()).front().caption.isEmpty());
         QCOMPARE(article.document()->blockCount(), 1);
     }
 
@@ -261,9 +279,10 @@ private slots:
         const bool zh = heading == QStringLiteral("帮助文档");
         QCOMPARE(view.findChild<QLabel*>(QStringLiteral("HelpTopicTitle"))->text(),
                  zh ? QStringLiteral("孔轴公差") : QStringLiteral("Shaft/Hole Tolerance"));
-        QCOMPARE(
-            view.findChild<MarkdownArticle*>()->figures().front().url.endsWith(QStringLiteral(".en.svg")),
-            !zh);
+        QCOMPARE(figuresIn(*view.findChild<MarkdownArticle*>()->document())
+                     .front()
+                     .url.endsWith(QStringLiteral(".en.svg")),
+                 !zh);
     }
 
     // A link "#topic" in a document opens that topic in the help view.

@@ -177,7 +177,6 @@ struct ArticleBuilder {
     void figure(const MdNode& n) {
         const QString url = QString::fromStdString(n.url);
         const QString caption = QString::fromStdString(plainText(n)).trimmed();
-        page.figures.push_back({url, caption});
         QTextBlockFormat bf;
         bf.setAlignment(Qt::AlignHCenter);
         newBlock(bf, baseChar(), 16, 16);
