@@ -4,13 +4,16 @@
 //
 //   zelkora-shots [--project FILE] [--locale en-US,zh-CN] [--theme light,dark] [--view explorer|help]
 //                 [--topic HELP_TOPIC] [--size 1280x800] [--out DIR] [--dialog update]
-//                 [--results contributions|suggestions|simulation]
+//                 [--results contributions|suggestions|simulation] [--dialogs]
 //
 // --topic opens the help view at that topic. --dialog update shows the update dialog (a sample
 // release) over the window in every shot. --locale and --theme take a comma-separated list; one shot
 // is made for every combination. --results shows the contributions chart in the results, and with
 // suggestions also scrolls the results down to the Suggestions section; simulation scrolls to the
 // Simulation section. Every shot waits (up to 60 s) for the chain's simulation to finish.
+// --dialogs writes the dialogs' pictures instead (dialog-THEME-LOCALE-NAME.png: the workspace, the
+// alignment menu, the chain header dialog and its calendar, the project summary, About and the
+// project settings), over the --project file or else a sample project with hole/shaft rows.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,10 +22,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 #include "core/persistence/json_writer.hpp"
 #include "core/persistence/local_store_path.hpp"
@@ -33,6 +36,8 @@
 #include "core/store/app_store.hpp"
 #include "host/app_session.hpp"
 #include "host/qt_host_services.hpp"
+#include "shots/dialog_shots.hpp"
+#include "shots/settle.hpp"
 #include "ui/dialogs/update_dialog.hpp"
 #include "ui/main_window.hpp"
 #include "ui/theme/theme_controller.hpp"
@@ -51,13 +56,15 @@ struct Options {
     QString out = QStringLiteral("shots");
     QString dialog;
     QString results;
+    bool dialogs = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
     std::fprintf(
         stderr,
         "zelkora-shots: %s\nusage: zelkora-shots [--project FILE] [--locale L[,L]] [--theme light|dark[,...]]"
-        " [--view explorer|help] [--topic ID] [--size WxH] [--out DIR]\n",
+        " [--view explorer|help] [--topic ID] [--size WxH] [--out DIR] [--dialog update] [--results KIND]"
+        " [--dialogs]\n",
         problem);
     std::exit(2);
 }
@@ -86,6 +93,8 @@ Options parse(const QStringList& args) {
             o.results = value();
         else if (a == u"--dialog")
             o.dialog = value();
+        else if (a == u"--dialogs")
+            o.dialogs = true;
         else if (a == u"--size") {
             const QStringList wh = value().split(u'x');
             bool okW = false, okH = false;
@@ -113,15 +122,6 @@ std::shared_ptr<KeyValueStore> rememberedCopy() {
             if (auto value = local.get(key)) copy->set(key, *value);
     }
     return copy;
-}
-
-void settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
 }
 
 // As File > Open: the file picked in the dialog becomes readable, is read and parsed, and a project
@@ -172,17 +172,11 @@ void scrollResultsTo(MainWindow& window, const QString& section) {
     settle(120);
 }
 
-// Saves the window as the index-th shot and prints its line; false when the file cannot be written.
-bool writeShot(MainWindow& window, const AppState& s, const Options& options, int index, const QString& theme,
-               const QString& locale) {
-    const QImage image = window.grab().toImage();
-    const QString view = s.activeView == VIEW_HELP
-                             ? QString::fromStdString(VIEW_HELP + ("-" + s.activeHelpTopic))
-                             : QString::fromStdString(s.activeView);
-    const QString file = QDir(options.out)
-                             .absoluteFilePath(QStringLiteral("shot-%1-%2-%3-%4.png")
-                                                   .arg(index, 2, 10, QLatin1Char('0'))
-                                                   .arg(view, theme, locale));
+// Saves the picture as that file of the output folder and prints its line (the file, then what
+// facts writes); false when the file cannot be written.
+bool savePicture(const QImage& image, const Options& options, const QString& name,
+                 const std::function<void(json::ObjectWriter&)>& facts) {
+    const QString file = QDir(options.out).absoluteFilePath(name);
     if (!image.save(file)) {
         std::fprintf(stderr, "zelkora-shots: cannot write %s\n", file.toLocal8Bit().constData());
         return false;
@@ -190,16 +184,42 @@ bool writeShot(MainWindow& window, const AppState& s, const Options& options, in
     std::string line;
     json::ObjectWriter o(line);
     o.text("file", file.toStdString());
-    o.text("title", window.windowTitle().toStdString());
-    o.text("locale", s.locale);
-    o.text("theme", theme.toStdString());
-    o.text("activeView", s.activeView);
-    o.text("activeChainId", s.activeChainId);
-    o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
+    facts(o);
     o.close();
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return true;
+}
+
+// Saves the window as the index-th shot and prints its line; false when the file cannot be written.
+bool writeShot(MainWindow& window, const AppState& s, const Options& options, int index, const QString& theme,
+               const QString& locale) {
+    const QString view = s.activeView == VIEW_HELP
+                             ? QString::fromStdString(VIEW_HELP + ("-" + s.activeHelpTopic))
+                             : QString::fromStdString(s.activeView);
+    const QString name =
+        QStringLiteral("shot-%1-%2-%3-%4.png").arg(index, 2, 10, QLatin1Char('0')).arg(view, theme, locale);
+    return savePicture(window.grab().toImage(), options, name, [&](json::ObjectWriter& o) {
+        o.text("title", window.windowTitle().toStdString());
+        o.text("locale", s.locale);
+        o.text("theme", theme.toStdString());
+        o.text("activeView", s.activeView);
+        o.text("activeChainId", s.activeChainId);
+        o.text("analysisOutcome", toText(s.analysis.analysisOutcome));
+    });
+}
+
+// The dialogs' pictures in this theme and language.
+bool writeDialogPictures(AppSession& session, const Options& options, const QString& theme,
+                         const QString& locale) {
+    return writeDialogShots(session, [&](const QImage& image, const QString& dialog) {
+        const QString name = QStringLiteral("dialog-%1-%2-%3.png").arg(theme, locale, dialog);
+        return savePicture(image, options, name, [&](json::ObjectWriter& o) {
+            o.text("locale", locale.toStdString());
+            o.text("theme", theme.toStdString());
+            o.text("dialog", dialog.toStdString());
+        });
+    });
 }
 
 int run(int argc, char** argv) {
@@ -218,6 +238,7 @@ int run(int argc, char** argv) {
     AppStore& store = session.store();
 
     if (!options.project.isEmpty()) openProject(session, options.project);
+    if (options.dialogs && options.project.isEmpty()) loadDialogSample(session);
     if (!options.view.isEmpty()) store.setActiveView(options.view.toStdString());
     if (!options.topic.isEmpty()) store.setActiveHelpTopic(options.topic.toStdString());
     if (options.results == u"contributions" || options.results == u"suggestions")
@@ -243,6 +264,10 @@ int run(int argc, char** argv) {
         session.theme().setChosen(theme);
         for (const QString& locale : locales) {
             store.setLocale(locale.toStdString());
+            if (options.dialogs) {
+                if (!writeDialogPictures(session, options, theme, locale)) return 1;
+                continue;
+            }
             std::unique_ptr<UpdateDialog> dialog;
             if (options.dialog == u"update") dialog = sampleUpdateDialog(session, window);
             settle(dialog ? 400 : 120);

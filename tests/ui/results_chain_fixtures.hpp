@@ -9,7 +9,9 @@
 
 #include "core/model/gasket.hpp"
 #include "core/store/app_store.hpp"
+#include "support/results_texts.hpp"
 #include "support/themed_store.hpp"
+#include "ui/results/figure_row.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -27,6 +29,30 @@ W* visibleNamed(QWidget* root, const QString& name) {
     for (W* w : root->findChildren<W*>())
         if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
     return nullptr;
+}
+
+// The panel's only widget of that kind (its verdict, chart, items list...).
+template <typename W>
+W* partOf(const QWidget* panel) {
+    return panel->findChild<W*>();
+}
+
+// The shown figure rows of these sections of the results panel (by object name), in order.
+inline std::vector<const FigureRow*> shownRows(const QWidget* panel,
+                                               std::initializer_list<const char*> sections) {
+    std::vector<const FigureRow*> rows;
+    for (const char* name : sections)
+        for (const FigureRow* row :
+             panel->findChild<QWidget*>(QString::fromLatin1(name))->findChildren<FigureRow*>())
+            if (!row->isHidden()) rows.push_back(row);
+    return rows;
+}
+// The summary's figures, then the capability's.
+inline std::vector<const FigureRow*> summaryRows(const QWidget* panel) {
+    return shownRows(panel, {"summary", "capability"});
+}
+inline std::vector<const FigureRow*> methodRows(const QWidget* panel) {
+    return shownRows(panel, {"methods"});
 }
 
 // Replaces the active chain's rows by these patches, in order.

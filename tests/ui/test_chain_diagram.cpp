@@ -32,6 +32,31 @@ QString percentText(QWidget* root) {
         if (l->text().endsWith('%')) return l->text();
     return {};
 }
+int percent(QWidget* root) { return percentText(root).chopped(1).toInt(); }
+
+// The diagram as shown, and whether the box that stands for it is shown instead.
+ChainDiagramView* diagram(QWidget* panel) { return panel->findChild<ChainDiagramView*>(); }
+bool showsEmptyBox(QWidget* panel) {
+    return panel->findChild<QLabel*>(QStringLiteral("diagramEmptyBox"))->isVisibleTo(panel);
+}
+
+// The room the diagram is fitted into: inside the scroll area's frame, less the padding around the
+// diagram.
+QSize diagramBox(QWidget* panel) {
+    auto* scroll = panel->findChild<QScrollArea*>();
+    const QMargins padding = scroll->widget()->layout()->contentsMargins();
+    return QSize(scroll->width() - 2 * scroll->frameWidth() - padding.left() - padding.right(),
+                 scroll->height() - 2 * scroll->frameWidth() - padding.top() - padding.bottom());
+}
+
+// Whether the widget paints any dark ink (the diagram's lines and texts on its white card).
+bool hasInk(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 96) return true;
+    return false;
+}
 
 void sendWheel(QWidget* target, int deltaY, Qt::KeyboardModifiers mods) {
     const QPointF pos(target->width() / 2.0, target->height() / 2.0);
@@ -54,7 +79,8 @@ private slots:
         AppStore store;
         setRows(store, {linear(std::nullopt, 0.1, 1)});
         ChainDiagramPanel panel(store);
-        QVERIFY(panel.isEmptyState());
+        panel.resize(600, 300);
+        QVERIFY(showsEmptyBox(&panel));
         bool found = false;
         for (auto* l : panel.findChildren<QLabel*>())
             found =
@@ -66,9 +92,8 @@ private slots:
             p.nominalDim = OptNum(5.0);
             return p;
         }());
-        QVERIFY(!panel.isEmptyState());
-        QVERIFY(panel.diagramView()->svgText().find("aria-label=\"Dimension chain diagram\"") !=
-                std::string::npos);
+        QVERIFY(!showsEmptyBox(&panel));
+        QVERIFY(diagram(&panel)->isVisibleTo(&panel) && hasInk(diagram(&panel)));
     }
 
     void zoomSteps() {
@@ -92,7 +117,6 @@ private slots:
         for (int p = 115; p <= 295; p += 15) expected << QString("%1%").arg(p);
         expected << "300%";
         QCOMPARE(seen, expected);
-        QCOMPARE(panel.zoom(), 3.0);
         QVERIFY(reset->isEnabled());
         QTest::mouseClick(reset, Qt::LeftButton);
         QCOMPARE(percentText(&panel), QString("100%"));
@@ -120,13 +144,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QWidget* viewport = panel.findChild<QScrollArea*>()->viewport();
         sendWheel(viewport, -120, Qt::ControlModifier);  // towards the user: out
-        QCOMPARE(panel.zoom(), 0.85);
+        QCOMPARE(percentText(&panel), QString("85%"));
         sendWheel(viewport, 120, Qt::ControlModifier);
-        QCOMPARE(panel.zoom(), 1.0);
+        QCOMPARE(percentText(&panel), QString("100%"));
         sendWheel(viewport, 0, Qt::ControlModifier);  // no delta: in
-        QCOMPARE(panel.zoom(), 1.15);
+        QCOMPARE(percentText(&panel), QString("115%"));
         sendWheel(viewport, -120, Qt::NoModifier);  // plain wheel scrolls, no zoom
-        QCOMPARE(panel.zoom(), 1.15);
+        QCOMPARE(percentText(&panel), QString("115%"));
     }
 
     void fitsTheMeasuredBox() {
@@ -135,39 +159,44 @@ private slots:
         panel.resize(700, 340);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        const QSize box = panel.measuredBox();
+        const QSize box = diagramBox(&panel);
         QVERIFY(!box.isEmpty());
-        const QSizeF natural = panel.diagramView()->naturalSize();
+        const QSizeF natural = diagram(&panel)->naturalSize();
         QCOMPARE(natural.width(), 520.0);
-        const double fit = std::min(box.width() / natural.width(), box.height() / natural.height());
+        const auto fitOf = [&](QSize room) {
+            return std::min(room.width() / natural.width(), room.height() / natural.height());
+        };
+        const double fit = fitOf(box);
         QVERIFY(fit > DIAGRAM_MIN_FIT);
-        QCOMPARE(panel.fitFactor(), fit);
-        QCOMPARE(panel.diagramView()->size(),
-                 QSize(int(std::lround(natural.width() * fit)), int(std::lround(natural.height() * fit))));
+        const QSize fitted(int(std::lround(natural.width() * fit)), int(std::lround(natural.height() * fit)));
+        QCOMPARE(diagram(&panel)->size(), fitted);
         // At 100 % the whole diagram is in view: no scroll bar.
         auto* scroll = panel.findChild<QScrollArea*>();
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         QVERIFY(!scroll->verticalScrollBar()->isVisible());
 
-        // A change under 2 px keeps the measurement; 2 px or more replaces it.
-        panel.resize(panel.width() + 1, panel.height());
+        // A change under 2 px keeps the measurement (and the diagram's size); 2 px or more replaces it.
+        panel.resize(panel.width() + 1, panel.height() + 1);
         QCoreApplication::processEvents();
-        QCOMPARE(panel.measuredBox(), box);
+        QCOMPARE(diagram(&panel)->size(), fitted);
         panel.resize(panel.width() + 2, panel.height() + 40);
         QCoreApplication::processEvents();
-        QVERIFY(panel.measuredBox() != box);
+        const double refit = fitOf(diagramBox(&panel));
+        QVERIFY(refit != fit);
+        QCOMPARE(diagram(&panel)->width(), int(std::lround(natural.width() * refit)));
 
         // Zoomed in, the diagram grows beyond the box and scrolls.
         for (int i = 0; i < 4; ++i) panel.zoomIn();
-        QCOMPARE(panel.diagramView()->width(), int(std::lround(natural.width() * panel.fitFactor() * 1.6)));
+        QCOMPARE(diagram(&panel)->width(), int(std::lround(natural.width() * refit * 1.6)));
 
         // In a box too small for readable text at 100 %, the diagram keeps its texts at 9 px or
         // more and scrolls.
         panel.resetZoom();
         panel.resize(400, 220);
         QCoreApplication::processEvents();
-        QCOMPARE(panel.fitFactor(), DIAGRAM_MIN_FIT);
-        QVERIFY(8 * panel.fitFactor() >= 9);
+        QVERIFY(fitOf(diagramBox(&panel)) < DIAGRAM_MIN_FIT);
+        QCOMPARE(diagram(&panel)->width(), int(std::lround(natural.width() * DIAGRAM_MIN_FIT)));
+        QVERIFY(8 * DIAGRAM_MIN_FIT >= 9);
         QVERIFY(scroll->horizontalScrollBar()->isVisible());
     }
 
@@ -183,23 +212,20 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QAbstractButton* fitButton = button(&panel, "Fit to view");
-        QVERIFY(fitButton && !fitButton->isEnabled());
-        QVERIFY(panel.isFitted());
-        QVERIFY(panel.zoom() < 1.0);
-        const QSize box = panel.measuredBox();
-        QVERIFY(panel.diagramView()->width() <= box.width() + 1 &&
-                panel.diagramView()->height() <= box.height() + 1);
-        QVERIFY(percentText(&panel) != QString("100%"));
+        QVERIFY(fitButton && !fitButton->isEnabled());  // fitted
+        QVERIFY(percent(&panel) < 100);
+        const QSize box = diagramBox(&panel);
+        QVERIFY(diagram(&panel)->width() <= box.width() + 1 && diagram(&panel)->height() <= box.height() + 1);
         panel.zoomIn();
-        QVERIFY(!panel.isFitted() && fitButton->isEnabled());
-        QVERIFY(panel.diagramView()->height() > box.height());
+        QVERIFY(fitButton->isEnabled());
+        QVERIFY(diagram(&panel)->height() > box.height());
         QTest::mouseClick(fitButton, Qt::LeftButton);
-        QVERIFY(panel.isFitted());
-        QVERIFY(panel.diagramView()->height() <= box.height() + 1);
+        QVERIFY(!fitButton->isEnabled());
+        QVERIFY(diagram(&panel)->height() <= box.height() + 1);
 
         rows.resize(DIAGRAM_MAX_ROWS + 1, linear(1.0, 0.1, 1));
         setRows(store, rows);
-        QVERIFY(panel.isEmptyState());
+        QVERIFY(showsEmptyBox(&panel));
         bool said = false;
         for (auto* l : panel.findChildren<QLabel*>())
             said = said || (l->isVisible() && l->text().contains(QString::number(DIAGRAM_MAX_ROWS + 1)) &&
@@ -210,13 +236,16 @@ private slots:
     void textsFollowTheLocale() {
         AppStore store;
         ChainDiagramPanel panel(store);
+        panel.resize(600, 300);
+        const QImage english = diagram(&panel)->grab().toImage();
         store.setLocale(LOCALE_ZH_CN);
         QVERIFY(button(&panel, "放大") && button(&panel, "缩小") && button(&panel, "重置缩放"));
         QCOMPARE(button(&panel, "放大")->toolTip(), QString("放大"));
         bool title = false;
         for (auto* l : panel.findChildren<QLabel*>()) title = title || l->text() == "尺寸链图示";
         QVERIFY(title);
-        QVERIFY(panel.diagramView()->svgText().find("叠算和") != std::string::npos);
+        // The diagram is drawn again in Chinese.
+        QVERIFY(diagram(&panel)->grab().toImage() != english);
     }
 
     // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both

@@ -54,6 +54,18 @@ std::vector<double> rowNumbers(const AppStore& s) {
     return n;
 }
 
+// Whether the hole/shaft row draws the member label of that line (0: first) in red, as it does while
+// the member's nominal is empty; the label is the only red a row draws with valid input.
+bool labelIsRed(QWidget* row, int line) {
+    const QImage image = row->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = line * CHAIN_LINE_HEIGHT; y < (line + 1) * CHAIN_LINE_HEIGHT && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - std::max(c.green(), c.blue()) > 80) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 class TestChainTable : public QObject {
@@ -279,7 +291,7 @@ private slots:
         QCOMPARE(row(0)->itemType(), ItemType::ShaftHole);
         QCOMPARE(named<QLineEdit>(row(0), "Hole Cp")->text(), QString("1"));
         QCOMPARE(named<QLineEdit>(row(0), "Hole nominal")->text(), QString(""));
-        QVERIFY(row(0)->holeLabelUnpaired() && row(0)->shaftLabelUnpaired());
+        QVERIFY(labelIsRed(row(0), 0) && labelIsRed(row(0), 1));
 
         QTest::mouseClick(row(0)->typeSwitch()->button(ItemType::Linear), Qt::LeftButton);
         const ChainRow& l = activeRows(store->state())[0];
@@ -320,10 +332,10 @@ private slots:
         ChainRow r = fitRow("a", 1);
         r.shaftNominal = std::nullopt;
         load(*store, {r});
-        QVERIFY(row(0)->shaftLabelUnpaired());
-        QVERIFY(!row(0)->holeLabelUnpaired());
+        QVERIFY(!labelIsRed(row(0), 0));  // the hole, on the first line
+        QVERIFY(labelIsRed(row(0), 1));
         typeInto(named<QLineEdit>(row(0), "Shaft nominal"), "9");
-        QVERIFY(!row(0)->shaftLabelUnpaired());
+        QVERIFY(!labelIsRed(row(0), 1));
     }
 
     void directionZeroShowsRightAndTogglesToMinusOne() {
@@ -350,14 +362,15 @@ private slots:
         QCOMPARE(menuButton->accessibleName(), QString("Hole/shaft alignment: Right align"));
         QCOMPARE(menuButton->toolTip(), QString("Right align"));
         QTest::mouseClick(menuButton, Qt::LeftButton);
-        QVERIFY(menuButton->openMenu());
-        const auto entries = menuButton->entries();
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        const auto entries = menu->findChildren<AlignmentEntry*>();
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0]->accessibleName(), QString("Float align"));
         QCOMPARE(entries[1]->accessibleName(), QString("Left align"));
         QVERIFY(entries[2]->isChecked() && !entries[0]->isChecked());
         QTest::mouseClick(entries[1], Qt::LeftButton);
-        QTRY_VERIFY(!menuButton->openMenu());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(activeRows(store->state())[0].shaftHoleAlign,
                  std::optional<ShaftHoleAlign>(ShaftHoleAlign::Left));
         QCOMPARE(row(0)->findChild<AlignmentMenu*>()->toolTip(), QString("Left align"));
@@ -398,6 +411,7 @@ private slots:
         QWidget* handle = handleOf(row(2));
         const QPoint start = handle->rect().center();
         const int distance = table()->rowTop(2) - table()->rowTop(0);
+        const int firstPlace = row(0)->y();
         sendMouse(handle, QEvent::MouseButtonPress, start, Qt::LeftButton);
         sendMouse(handle, QEvent::MouseMove, start + QPoint(0, -3), Qt::LeftButton);
         QVERIFY(!table()->isDragging());  // under 6 px nothing starts
@@ -405,7 +419,7 @@ private slots:
             sendMouse(handle, QEvent::MouseMove, start - QPoint(0, dy), Qt::LeftButton);
         sendMouse(handle, QEvent::MouseMove, start - QPoint(0, distance), Qt::LeftButton);
         QVERIFY(table()->isDragging());
-        QCOMPARE(table()->dragTargetIndex(), 0);
+        QCOMPARE(row(2)->y(), firstPlace);  // the lifted row's place is the first
         sendMouse(handleOf(table()->editorAt(2)), QEvent::MouseButtonRelease, start - QPoint(0, distance),
                   Qt::NoButton);
         QVERIFY(!table()->isDragging());
@@ -437,6 +451,7 @@ private slots:
 
     void keyboardReordering() {
         load(*store, {linearRow("a", 1), fitRow("b", 2), linearRow("c", 3)});
+        const int lastPlace = row(2)->y();  // rows a and c are as high
         QWidget* handle = handleOf(row(0));
         // A click on the handle gives it the keys.
         QTest::mouseClick(handle, Qt::LeftButton);
@@ -446,7 +461,7 @@ private slots:
         QTest::keyClick(handle, Qt::Key_Down);
         QTest::keyClick(handle, Qt::Key_Down);
         QTest::keyClick(handle, Qt::Key_Down);  // stays at the last place
-        QCOMPARE(table()->dragTargetIndex(), 2);
+        QCOMPARE(row(0)->y(), lastPlace);
         QTest::keyClick(handle, Qt::Key_Return);
         QCOMPARE(rowIds(*store), (std::vector<std::string>{"b", "c", "a"}));
         // The handle keeps the focus, so the row can be moved on.

@@ -6,10 +6,10 @@
 #include "core/charts/distribution_chart_svg.hpp"
 #include "core/model/analyze_chain.hpp"
 #include "core/model/chain_factory.hpp"
-#include "core/store/app_store.hpp"
 #include "support/svg_text_ink.hpp"
 #include "ui/charts/distribution_chart.hpp"
 #include "ui/theme/style_sheet.hpp"
+#include "ui/theme/theme_palette.hpp"
 
 using namespace zelkora;
 
@@ -92,14 +92,12 @@ private slots:
             QString faults = test::textInkFaults(*report);
             QVERIFY2(faults.isEmpty(), qPrintable(QString("report (%1):\n%2").arg(locale, faults)));
             // The screen's, from the narrow results panel of a small window to a wide one.
-            AppStore store;
-            DistributionChart chart(store, nullptr);
-            chart.setData(analysis, -1.0, 1.0, locale);
-            chart.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&chart));
+            const std::optional<DistributionChartGeometry> geometry =
+                computeDistributionChart(analysis, -1.0, 1.0);
+            QVERIFY(geometry);
             for (int width : {150, 180, 230, 260, 320, 480}) {
-                chart.resize(width, chart.heightForWidth(width));
-                faults = test::textInkFaults(chart.svgText());
+                faults = test::textInkFaults(buildDistributionChartSvg(
+                    *geometry, screenChartStyle(lightPalette(), locale, distributionChartTextScale(width))));
                 QVERIFY2(faults.isEmpty(),
                          qPrintable(QString("%1 px (%2):\n%3").arg(width).arg(locale, faults)));
             }

@@ -1,23 +1,20 @@
 // The workspace dialogs: header dialog (Cancel, Save, axis, date field and calendar), project
 // settings, new project, project summary and About, through the DialogHost.
+#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/model/chain_factory.hpp"
+#include "core/i18n/translate.hpp"
 #include "core/model/chain_label.hpp"
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
 #include "support/main_window_fixture.hpp"
-#include "support/themed_store.hpp"
 #include "ui/dialogs/about_dialog.hpp"
 #include "ui/dialogs/about_facts.hpp"
 #include "ui/dialogs/chain_header_dialog.hpp"
@@ -26,15 +23,7 @@
 #include "ui/dialogs/new_project_dialog.hpp"
 #include "ui/dialogs/project_settings_dialog.hpp"
 #include "ui/dialogs/project_summary_dialog.hpp"
-#include "ui/kit/icon_button.hpp"
-#include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
-#include "ui/workspace/alignment_menu.hpp"
-#include "ui/workspace/chain_row_editor.hpp"
-#include "ui/workspace/chain_table.hpp"
-#include "ui/workspace/chain_table_pane.hpp"
-#include "ui/workspace/chain_toolbar.hpp"
-#include "ui/workspace/workspace_header.hpp"
 
 using namespace zelkora;
 
@@ -58,6 +47,36 @@ QPushButton* button(QWidget* dialog, const QString& text) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text() == text && b->isVisibleTo(dialog)) return b;
     return nullptr;
+}
+
+// The date field's parts as a user finds them: the picker by its name, Today by its text, the open
+// pop-up's calendar, its title and the day buttons (each holding its date), first week first.
+QPushButton* picker(QWidget* field, const char* locale) {
+    return test::findByName<QPushButton>(field,
+                                         QString::fromStdString(translate(locale, "chainHeader.date")));
+}
+MonthCalendar* openCalendar() {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup ? popup->findChild<MonthCalendar*>() : nullptr;
+}
+QString calendarTitle(MonthCalendar* calendar) {
+    return calendar->findChild<QLabel*>(QStringLiteral("calendarTitle"))->text();
+}
+QList<QPushButton*> days(MonthCalendar* calendar) {
+    QList<QPushButton*> out;
+    for (QPushButton* b : calendar->findChildren<QPushButton*>())
+        if (b->property("date").isValid()) out << b;
+    return out;
+}
+QPushButton* day(MonthCalendar* calendar, QDate date) {
+    for (QPushButton* b : days(calendar))
+        if (b->property("date").toDate() == date) return b;
+    return nullptr;
+}
+// The colour the picker's text is drawn in.
+QRgb pickerTextColour(QPushButton* picker) {
+    picker->ensurePolished();
+    return picker->palette().color(QPalette::ButtonText).rgba();
 }
 
 void typeInto(QWidget* w, const QString& text) {
@@ -165,28 +184,30 @@ private slots:
         QString reported = QStringLiteral("unset");
         field.setOnChange([&](const QString& v) { reported = v; });
         field.setValue("2024-01-05");
-        QCOMPARE(field.pickerButton()->text(), QString("2024-01-05"));
+        QPushButton* pick = picker(&field, "en-US");
+        QCOMPARE(pick->text(), QString("2024-01-05"));
         field.show();
-        field.openPopup();
-        MonthCalendar* cal = field.openCalendar();
+        QTest::mouseClick(pick, Qt::LeftButton);
+        MonthCalendar* cal = openCalendar();
         QVERIFY(cal);
-        QCOMPARE(cal->title(), QString("January 2024"));
+        QCOMPARE(calendarTitle(cal), QString("January 2024"));
         MonthCalendar zh(store, "zh-CN");
         zh.showMonth(2024, 12);
-        QCOMPARE(zh.title(), QString::fromUtf8("2024年12月"));
-        QCOMPARE(cal->firstDayOfWeek(), Qt::Sunday);
-        // The first shown day is the Sunday before 1 January 2024 (a Monday).
-        QCOMPARE(cal->dayButtons().first()->property("date").toDate(), QDate(2023, 12, 31));
-        QPushButton* fifth = cal->dayButton(QDate(2024, 1, 5));
+        QCOMPARE(calendarTitle(&zh), QString::fromUtf8("2024年12月"));
+        // English weeks start on Sunday: the first shown day is the Sunday before 1 January 2024
+        // (a Monday).
+        QCOMPARE(days(cal).first()->property("date").toDate(), QDate(2023, 12, 31));
+        QPushButton* fifth = day(cal, QDate(2024, 1, 5));
         QVERIFY(fifth->property("selected").toBool());
         QTest::mouseClick(fifth, Qt::LeftButton);
         QCOMPARE(reported, QString(""));
-        QVERIFY(field.placeholderMuted());
-        QCOMPARE(field.pickerButton()->text(), QString("Select date"));
-        QVERIFY(field.openCalendar());  // stays open after a click
-        QTest::mouseClick(cal->dayButton(QDate(2024, 1, 9)), Qt::LeftButton);
+        QCOMPARE(pick->text(), QString("Select date"));
+        QCOMPARE(pickerTextColour(pick), currentPalette().mutedForeground.rgba());  // the placeholder, muted
+        QCOMPARE(openCalendar(), cal);  // stays open after a click
+        QTest::mouseClick(day(cal, QDate(2024, 1, 9)), Qt::LeftButton);
         QCOMPARE(reported, QString("2024-01-09"));
-        QTest::mouseClick(field.todayButton(), Qt::LeftButton);
+        QCOMPARE(pickerTextColour(pick), currentPalette().foreground.rgba());
+        QTest::mouseClick(button(&field, "Today"), Qt::LeftButton);
         QCOMPARE(reported, QDate::currentDate().toString("yyyy-MM-dd"));
     }
 
@@ -194,14 +215,17 @@ private slots:
         AppStore store;
         DateField field(store, "zh-CN");
         field.setValue("2024/01/05");
-        QVERIFY(field.showsPlaceholder());
-        QVERIFY(!field.placeholderMuted());
-        QCOMPARE(field.pickerButton()->text(), QString::fromUtf8("选择日期"));
+        QPushButton* pick = picker(&field, "zh-CN");
+        QCOMPARE(pick->text(), QString::fromUtf8("选择日期"));
+        QCOMPARE(pickerTextColour(pick), currentPalette().foreground.rgba());
         field.show();
-        field.openPopup();
-        MonthCalendar* cal = field.openCalendar();
-        QCOMPARE(cal->firstDayOfWeek(), Qt::Monday);
-        for (QPushButton* b : cal->dayButtons()) QVERIFY(!b->property("selected").toBool());
+        QTest::mouseClick(pick, Qt::LeftButton);
+        MonthCalendar* cal = openCalendar();
+        QVERIFY(cal);
+        for (QPushButton* b : days(cal)) QVERIFY(!b->property("selected").toBool());
+        // Chinese weeks start on Monday: 1 January 2024 (a Monday) is the first shown day.
+        cal->showMonth(2024, 1);
+        QCOMPARE(days(cal).first()->property("date").toDate(), QDate(2024, 1, 1));
         QVERIFY(!readDateText("2024-02-30"));
         QVERIFY(!readDateText("24-01-05"));
         QCOMPARE(*readDateText("2024-02-29"), QDate(2024, 2, 29));
@@ -250,20 +274,22 @@ private slots:
         ProjectSummaryDialog* d = shown<ProjectSummaryDialog>();
         QVERIFY(d);
         QCOMPARE(dialogPanel(d)->width(), 1024);
-        QCOMPARE(d->rows().size(), size_t(2));
         QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
                  QString::fromUtf8("Total 2 chains · OK 1 · NOK 0 · NA 1"));
         QVERIFY(d->findChild<ProjectSummaryTable*>()->width() >= ProjectSummaryTable::MIN_WIDTH);
-        QVERIFY(d->findChild<ProjectSummaryTable*>()->lineTexts().first().startsWith(
-            "Tolerance Chain|Axis|Description"));
+        // The painted table tells a screen reader its cells, line by line, the header first.
+        const QStringList lines = d->findChild<ProjectSummaryTable*>()->accessibleDescription().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith("Tolerance Chain\tAxis\tDescription"));
 
         // An edit of the active chain shows at once.
         SpecificationPatch nok;
         nok.upperLimit = LimitValue(-0.29);
         store->setSpecification(nok);
-        QCOMPARE(d->rows()[0].outcome, std::string("NOK"));
         QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
                  QString::fromUtf8("Total 2 chains · OK 0 · NOK 1 · NA 1"));
+        QVERIFY(
+            d->findChild<ProjectSummaryTable*>()->accessibleDescription().split('\n')[1].contains("\tNOK"));
         store->setLocale("zh-CN");
         QCOMPARE(d->findChild<QLabel*>("summaryCounts")->text(),
                  QString::fromUtf8("共 2 条公差链 · OK 0 · NOK 1 · NA 1"));
@@ -340,7 +366,7 @@ private slots:
                 if (columns[c].key == "description" || columns[c].key == "chainLabel") continue;
                 const int room = widths[c] - 2 * ProjectSummaryTable::CELL_PADDING;
                 QStringList texts{QString::fromStdString(columns[c].label)};
-                for (const ProjectSummaryRow& r : d->rows())
+                for (const ProjectSummaryRow& r : projectSummaryRows(store->state().project, locale))
                     texts << QString::fromStdString(projectSummaryCell(r, columns[c].key));
                 QFont cell = table->font();
                 if (columns[c].monospace) {
@@ -371,7 +397,7 @@ private slots:
         QVERIFY(texts.contains("0.1.0"));
         QVERIFY(texts.contains("2026-06-26"));
         QVERIFY(texts.contains(QString::fromStdString(joinAndList(authorNames(), "en-US"))));
-        QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
+        QTest::mouseClick(button(d, "Download page"), Qt::LeftButton);
         QCOMPARE(host.openedUrls, QStringList{QString::fromUtf8(DOWNLOAD_PAGE_URL)});
         QVERIFY(QString::fromUtf8(DOWNLOAD_PAGE_URL).endsWith("/zelkora#downloads"));
     }
@@ -394,103 +420,6 @@ private slots:
         QVERIFY(dialogPanel(d)->height() <= 500 * 9 / 10);
         // The confirming button stands on top.
         QVERIFY(button(d, "Save")->mapTo(d, QPoint()).y() < button(d, "Cancel")->mapTo(d, QPoint()).y());
-    }
-
-    // Pictures of the workspace and the dialogs for a person to look at; made only when
-    // ZELKORA_WIDGET_SHOTS names a folder.
-    void widgetScreenshots() {
-        const QString dir = qEnvironmentVariable("ZELKORA_WIDGET_SHOTS");
-        if (dir.isEmpty()) QSKIP("set ZELKORA_WIDGET_SHOTS to a folder to write the pictures");
-        QDir().mkpath(dir);
-        installInterfaceFont();
-        for (const char* theme : {"light", "dark"}) {
-            for (const char* locale : {"en-US", "zh-CN"}) {
-                test::ThemedStore themed;
-                AppStore& s = themed.store;
-                s.setTheme(theme);
-                s.setLocale(locale);
-                Project p = createProject("Shots", true, locale);
-                ToleranceChain c = *p.chains[0];
-                c.header.calculatedInterface = "Cover gasket";
-                c.header.date = "2026-06-20";
-                c.specification.objectiveType = ObjectiveType::GasketCompression;
-                c.specification.gasketNominalGap = 3.0;
-                c.specification.gasketTolerance = 0.1;
-                c.specification.gasketMinCompressionPct = 15;
-                c.specification.gasketMaxCompressionPct = 25;
-                for (int i = 3; i < 12; ++i) {
-                    ChainRow r = createBlankRow(i + 1);
-                    r.partCode = "P-" + std::to_string(100 + i);
-                    r.description = "Row " + std::to_string(i + 1);
-                    if (i % 3 == 0) {
-                        r.itemType = ItemType::ShaftHole;
-                        r.holeNominal = 10.0 + i;
-                        r.holeTolerance = 0.02;
-                        if (i != 9) r.shaftNominal = 9.95 + i;
-                        r.shaftTolerance = 0.01;
-                        r.shaftPartCode = "S-" + std::to_string(i);
-                        r.shaftHoleAlign = i == 6 ? ShaftHoleAlign::Left : ShaftHoleAlign::Center;
-                        if (i == 6) r.shaftHoleOrder = ShaftHoleOrder::ShaftFirst;
-                    } else if (i != 10) {
-                        r.nominalDim = 2.5 * i;
-                        r.dimTolerance = 0.05;
-                        r.direction = i % 2 ? -1 : 1;
-                    }
-                    c.chainRows.push_back(r);
-                }
-                p.chains[0] = std::make_shared<const ToleranceChain>(c);
-                ToleranceChain second = createChain("2", true, locale);
-                second.specification.lowerLimit = LimitValue::na();
-                second.specification.upperLimit = LimitValue::na();
-                p.chains.push_back(std::make_shared<const ToleranceChain>(second));
-                s.loadProject(std::nullopt, p);
-
-                QWidget w;
-                w.resize(1000, 900);
-                auto* v = new QVBoxLayout(&w);
-                v->setContentsMargins(0, 0, 0, 0);
-                v->setSpacing(0);
-                v->addWidget(new WorkspaceHeader(s, host, &w));
-                v->addWidget(new ChainToolbar(s, &w));
-                auto* pane = new ChainTablePane(s, &w);
-                v->addWidget(pane, 1);
-                DialogHost d(s, host, &w);
-                w.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&w));
-                const QString base = dir + "/" + theme + "-" + locale + "-";
-                QTest::qWait(50);
-                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "workspace.png");
-
-                auto* menu = pane->table()->editorAt(6)->findChild<AlignmentMenu*>();
-                menu->showMenu();
-                QTest::qWait(50);
-                menu->openMenu()->grab().toImage().save(base + "align-menu.png");
-                menu->openMenu()->close();
-
-                s.openDialog(Dialog::ChainHeader);
-                QTest::qWait(250);
-                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "header-dialog.png");
-                ChainHeaderDialog* hd = ::shown<ChainHeaderDialog>(&w);
-                hd->findChild<DateField*>()->openPopup();
-                QTest::qWait(50);
-                hd->findChild<DateField*>()->openCalendar()->window()->grab().save(base + "calendar.png");
-                hd->findChild<DateField*>()->openCalendar()->window()->close();
-                hd->cancel();
-
-                s.openDialog(Dialog::ProjectSummary);
-                QTest::qWait(250);
-                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "summary.png");
-                closeButton(::shown<ProjectSummaryDialog>(&w))->click();
-                s.openDialog(Dialog::About);
-                QTest::qWait(250);
-                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "about.png");
-                closeButton(::shown<AboutDialog>(&w))->click();
-                s.openDialog(Dialog::ProjectSettings);
-                QTest::qWait(250);
-                w.grab().toImage().convertToFormat(QImage::Format_RGB32).save(base + "settings.png");
-                s.closeDialog(Dialog::ProjectSettings);
-            }
-        }
     }
 
     void headerDialogOnlyInTheExplorerView() {

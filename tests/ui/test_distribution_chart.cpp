@@ -18,6 +18,12 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 ChainAnalysis seedAnalysis() { return analyzeChain(defaultSpecification(), createSeedRows(LOCALE_EN_US)); }
 
+// The seed chain's chart as the screen draws it at that width, limits -1 and 1.
+std::string screenSvg(const ThemePalette& palette, const std::string& locale, int width = 320) {
+    return buildDistributionChartSvg(*computeDistributionChart(seedAnalysis(), -1.0, 1.0),
+                                     screenChartStyle(palette, locale, distributionChartTextScale(width)));
+}
+
 }  // namespace
 
 class TestDistributionChart : public QObject {
@@ -29,9 +35,9 @@ private slots:
         test::ThemedStore themed;
         DistributionChart chart(themed.store, nullptr);
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_EN_US);
-        QVERIFY(chart.isDrawable());
         QCOMPARE(chart.accessibleName(), QString("Tolerance distribution comparison chart"));
-        const std::string light = chart.svgText();
+        QCOMPARE(chart.accessibleDescription(), QString());
+        const std::string light = screenSvg(lightPalette(), LOCALE_EN_US);
         QVERIFY(!has(light, "width=\"320\""));  // no fixed size on screen
         QVERIFY(has(light, "font-family=\"Geist, sans-serif\""));
         QVERIFY(has(light, "stroke=\"#e5e5e5\" stroke-width=\"1\""));  // border
@@ -42,15 +48,20 @@ private slots:
         QVERIFY(has(light, ">Cpk 1.74<"));
         QVERIFY(!has(light, "#0d9488"));  // the report's mean colour is not used on screen
 
-        themed.store.setTheme("dark");
-        const std::string dark = chart.svgText();
+        const std::string dark = screenSvg(darkPalette(), LOCALE_EN_US);
         QVERIFY(has(dark, "stroke=\"#ffffff\" stroke-opacity=\"0.1\" stroke-width=\"1\""));
         QVERIFY(has(dark, "stroke=\"#fafafa\" stroke-opacity=\"0.7\""));
+        // The chart on screen follows the theme.
+        chart.resize(320, chart.heightForWidth(320));
+        const QImage lightPicture = chart.grab().toImage();
+        themed.store.setTheme("dark");
+        QVERIFY(chart.grab().toImage() != lightPicture);
         themed.store.setTheme("light");
+        QCOMPARE(chart.grab().toImage(), lightPicture);
 
         chart.setData(seedAnalysis(), -1.0, 1.0, LOCALE_ZH_CN);
         QCOMPARE(chart.accessibleName(), QString("公差分布对比图"));
-        QVERIFY(has(chart.svgText(), ">目标 Cpk 1.50<"));
+        QVERIFY(has(screenSvg(lightPalette(), LOCALE_ZH_CN), ">目标 Cpk 1.50<"));
     }
 
     void fullWidthWithTheAspectKept() {
@@ -83,7 +94,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         for (int width : {180, 230, 320, 480}) {
             chart.resize(width, chart.heightForWidth(width));
-            const QString svg = QString::fromStdString(chart.svgText());
+            const QString svg = QString::fromStdString(screenSvg(lightPalette(), LOCALE_EN_US, width));
             const QRegularExpression size("font-size=\"([0-9.]+)\"");
             double smallest = 1e9;
             for (auto it = size.globalMatch(svg); it.hasNext();)
@@ -103,12 +114,12 @@ private slots:
         AppStore store;
         DistributionChart chart(store, nullptr);
         chart.setData(analyzeChain(defaultSpecification(), {}), -1.0, 1.0, LOCALE_EN_US);
-        QVERIFY(!chart.isDrawable());
-        QVERIFY(chart.svgText().empty());
-        QCOMPARE(chart.emptyText(), QString("Valid mu and sigma are required to draw the distribution"));
+        QVERIFY(!computeDistributionChart(analyzeChain(defaultSpecification(), {}), -1.0, 1.0));
+        QCOMPARE(chart.accessibleDescription(),
+                 QString("Valid mu and sigma are required to draw the distribution"));
         QVERIFY(chart.heightForWidth(300) >= 120);
         chart.setData(analyzeChain(defaultSpecification(), {}), -1.0, 1.0, LOCALE_ZH_CN);
-        QCOMPARE(chart.emptyText(), QString("需要有效 μ 与 σ 才能绘制分布图"));
+        QCOMPARE(chart.accessibleDescription(), QString("需要有效 μ 与 σ 才能绘制分布图"));
         chart.resize(300, 120);
         QVERIFY(!chart.grab().isNull());
     }

@@ -16,6 +16,7 @@
 #include "core/help/markdown.hpp"
 #include "support/main_window_fixture.hpp"
 #include "support/themed_store.hpp"
+#include "ui/help/article_objects.hpp"
 #include "ui/help/help_pictures.hpp"
 #include "ui/help/help_view.hpp"
 #include "ui/help/markdown_article.hpp"
@@ -46,6 +47,31 @@ QString shownTitle(const QWidget& view) {
 }
 bool isCurrent(const QWidget* entry) { return entry->property("current").toBool(); }
 
+// The figures the document shows, in order: their address and caption (the tooltip).
+struct Figure {
+    QString url;
+    QString caption;
+};
+std::vector<Figure> figuresIn(const QTextDocument& doc) {
+    std::vector<Figure> figures;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.objectType() == FIGURE_OBJECT)
+                figures.push_back({f.property(P_NAME).toString(), f.toolTip()});
+        }
+    return figures;
+}
+
+// The formulas the document shows as typeset pictures; one without a picture is shown as its source.
+int typesetFormulas(const QTextDocument& doc) {
+    int n = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == MATH_OBJECT) n += int(it.fragment().length());
+    return n;
+}
+
 }  // namespace
 
 class TestHelp : public QObject {
@@ -63,7 +89,8 @@ private slots:
             for (std::string_view text : {topic.content.en, topic.content.zh}) {
                 const MdParseResult doc = parseMarkdown(text);
                 QVERIFY2(doc.ok(), doc.error.c_str());
-                for (const MdFormula& f : collectFormulas(doc.root)) {
+                const std::vector<MdFormula> found = collectFormulas(doc.root);
+                for (const MdFormula& f : found) {
                     ++formulas;
                     const QString key = QString::fromStdString(mathFormulaKey(f.tex, f.display));
                     const QString where = qs(topic.id) + QStringLiteral(": ") + QString::fromStdString(f.tex);
@@ -77,7 +104,7 @@ private slots:
                 // The article finds a picture for each of them too.
                 MarkdownArticle article(nullptr);
                 article.setMarkdown(text);
-                QVERIFY2(article.missingFormulas().empty(), qPrintable(qs(topic.id)));
+                QVERIFY2(typesetFormulas(*article.document()) == int(found.size()), qPrintable(qs(topic.id)));
             }
         }
         QVERIFY(formulas > 60);
@@ -87,7 +114,7 @@ private slots:
     void missingFormulaIsReported() {
         MarkdownArticle article(nullptr);
         article.setMarkdown("Text $\\notInTheBook{1}$.");
-        QCOMPARE(article.missingFormulas().size(), std::size_t(1));
+        QCOMPARE(typesetFormulas(*article.document()), 0);
         QVERIFY(article.document()->toPlainText().contains(QStringLiteral("\\notInTheBook{1}")));
     }
 
@@ -126,8 +153,9 @@ private slots:
             for (const bool en : {true, false}) {
                 MarkdownArticle article(nullptr);
                 article.setMarkdown(en ? topic.content.en : topic.content.zh);
-                QCOMPARE(article.figures().size(), std::size_t(1));
-                const auto& figure = article.figures().front();
+                const std::vector<Figure> figures = figuresIn(*article.document());
+                QCOMPARE(figures.size(), std::size_t(1));
+                const Figure& figure = figures.front();
                 QCOMPARE(figure.url.endsWith(QStringLiteral(".en.svg")), en);
                 QVERIFY(!figureSize(figure.url).isEmpty());
                 QVERIFY(!figure.caption.isEmpty());
@@ -137,15 +165,16 @@ private slots:
         const auto statistics = localizeHelpTopics("en")[3];
         MarkdownArticle article(nullptr);
         article.setMarkdown(statistics.content);
-        QCOMPARE(article.figures().front().url, QStringLiteral("/help/images/cp-formula.en.svg"));
-        QCOMPARE(article.figures().front().caption, QStringLiteral("Cp formula"));
+        QCOMPARE(figuresIn(*article.document()).front().url,
+                 QStringLiteral("/help/images/cp-formula.en.svg"));
+        QCOMPARE(figuresIn(*article.document()).front().caption, QStringLiteral("Cp formula"));
     }
 
     void figureWithoutAltTextHasNoCaption() {
         MarkdownArticle article(nullptr);
         article.setMarkdown("![](/help/images/cp-formula.svg)\n");
-        QCOMPARE(article.figures().size(), std::size_t(1));
-        QVERIFY(article.figures().front().caption.isEmpty());
+        QCOMPARE(figuresIn(*article.document()).size(), std::size_t(1));
+        QVERIFY(figuresIn(*article.document()).front().caption.isEmpty());
         QCOMPARE(article.document()->blockCount(), 1);
     }
 
@@ -154,7 +183,7 @@ private slots:
         MarkdownArticle article(nullptr);
         // Formulas of the book (only those are typeset): a letter with a descender, and a fraction.
         article.setMarkdown("Text $g$ text $\\tfrac{1}{2}(\\text{孔} - \\text{轴})$ end.");
-        QVERIFY(article.missingFormulas().empty());
+        QCOMPARE(typesetFormulas(*article.document()), 2);
         article.resize(600, article.heightForWidth(600));
         const QTextBlock block = article.document()->begin();
         const QTextLine line = block.layout()->lineAt(0);
@@ -250,7 +279,10 @@ private slots:
         const bool zh = heading == QStringLiteral("帮助文档");
         QCOMPARE(view.findChild<QLabel*>(QStringLiteral("HelpTopicTitle"))->text(),
                  zh ? QStringLiteral("孔轴公差") : QStringLiteral("Shaft/Hole Tolerance"));
-        QCOMPARE(view.article()->figures().front().url.endsWith(QStringLiteral(".en.svg")), !zh);
+        QCOMPARE(figuresIn(*view.findChild<MarkdownArticle*>()->document())
+                     .front()
+                     .url.endsWith(QStringLiteral(".en.svg")),
+                 !zh);
     }
 
     // A link "#topic" in a document opens that topic in the help view.
@@ -260,7 +292,7 @@ private slots:
         view.resize(1000, 2400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        MarkdownArticle* article = view.article();
+        MarkdownArticle* article = view.findChild<MarkdownArticle*>();
         QPoint at(-1, -1);
         for (int y = 0; y < article->height() && at.x() < 0; y += 4)
             for (int x = 0; x < article->width() && at.x() < 0; x += 6)
@@ -313,7 +345,7 @@ private slots:
         QCOMPARE(shownTitle(view), QStringLiteral("Statistics and Process Capability"));
         QVERIFY(isCurrent(buttons[3]) && !isCurrent(buttons[0]));
         QCOMPARE(buttons[0]->width(), HelpView::LIST_WIDTH - 1 - 16);  // 1 px border
-        QVERIFY(view.article()->width() <= MarkdownArticle::MAX_WIDTH);
+        QVERIFY(view.findChild<MarkdownArticle*>()->width() <= MarkdownArticle::MAX_WIDTH);
 
         // An id that names no topic shows the user guide, and no entry is highlighted.
         store.setActiveHelpTopic("no-such-topic");

@@ -126,11 +126,11 @@ private slots:
 
     void defaultSizes() {
         WindowFixture f;
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         // 1280 − 48 (activity bar) − 2 handles = 1230 px shared 22 / 58 / 20.
         QVERIFY(qAbs(px(g, MainLayout::EXPLORER) - 0.22 * 1230) <= 1.5);
         QVERIFY(qAbs(px(g, MainLayout::PREVIEW) - 0.20 * 1230) <= 1.5);
-        auto* v = f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
+        auto* v = f.window->findChild<SplitPanelGroup*>("ChainWorkspaceSplit");
         QVERIFY(qAbs(shares(v)[0] - 45) < 0.2);
         QCOMPARE(f.window->objectName(), QString("main"));
     }
@@ -142,7 +142,7 @@ private slots:
         auto kv = std::make_shared<MemoryKeyValueStore>();
         {
             WindowFixture f(kv, QSize(800, 600));
-            auto* g = f.window->findChild<MainLayout*>()->group();
+            auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
             QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
             QVERIFY(!f.store->state().sidebarVisible && f.store->state().previewOpen);
             QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
@@ -170,7 +170,7 @@ private slots:
             QVERIFY(explorerAt < workspaceAt);
         }
         WindowFixture f(kv, QSize(800, 600));
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         QVERIFY(px(g, MainLayout::EXPLORER) >= 199);
         QVERIFY(px(g, MainLayout::PREVIEW) >= 219);
         QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen);
@@ -240,7 +240,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, visible);
         WindowFixture f;
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         drag(g, 0, delta);
         QVERIFY2(qAbs(px(g, MainLayout::EXPLORER) - width) <= 1.5, qPrintable(QString::number(px(g, 0))));
         QCOMPARE(f.store->state().sidebarVisible, visible);
@@ -249,7 +249,7 @@ private slots:
 
     void dragExplorerOpenAgain() {
         WindowFixture f;
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         drag(g, 0, -250);
         QVERIFY(!f.store->state().sidebarVisible);
         drag(g, 0, 60);  // under halfway (100 px): stays shut
@@ -262,7 +262,7 @@ private slots:
 
     void dragResultsShutLeavesStrip() {
         WindowFixture f;
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         drag(g, 1, 200);  // 246 → 46 px, under halfway to the 32 px strip
         QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
         QVERIFY(!f.store->state().previewOpen);
@@ -274,7 +274,7 @@ private slots:
 
     void toggleSidebarTwiceRestoresWidth() {
         WindowFixture f;
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         drag(g, 0, 80);
         const double before = px(g, MainLayout::EXPLORER);
         QAction* toggle = menuAction(f.window->findChild<QMenu*>("viewMenu"), "Toggle Sidebar");
@@ -292,7 +292,7 @@ private slots:
     void helpViewAndBackThroughExplorerButton() {
         WindowFixture f;
         auto* layout = f.window->findChild<MainLayout*>();
-        auto* g = layout->group();
+        auto* g = layout->findChild<SplitPanelGroup*>("MainSplit");
         f.store->setSidebarVisible(false);
         settle();
         f.store->setActiveHelpTopic("user-guide");
@@ -325,7 +325,7 @@ private slots:
         settle();
         QVERIFY(!f.store->state().sidebarVisible);
         QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
-        QCOMPARE(px(f.window->findChild<MainLayout*>()->group(), MainLayout::EXPLORER), 0.0);
+        QCOMPARE(px(f.window->findChild<SplitPanelGroup*>("MainSplit"), MainLayout::EXPLORER), 0.0);
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         QVERIFY(f.store->state().sidebarVisible);
@@ -334,17 +334,17 @@ private slots:
     void resetLayoutFromHelp() {
         WindowFixture f;
         auto* layout = f.window->findChild<MainLayout*>();
-        drag(layout->group(), 0, 150);
-        drag(layout->findChild<ChainWorkspace*>()->group(), 0, 100);
+        drag(layout->findChild<SplitPanelGroup*>("MainSplit"), 0, 150);
+        drag(layout->findChild<SplitPanelGroup*>("ChainWorkspaceSplit"), 0, 100);
         f.store->setActiveHelpTopic("user-guide");
         settle();
         QTest::mouseClick(findByName<QToolButton>(f.window.get(), "Reset Layout"), Qt::LeftButton);
         settle();
         QCOMPARE(f.store->state().activeView, std::string(VIEW_EXPLORER));
         // Within a pixel of the default shares.
-        const auto h = shares(layout->group());
+        const auto h = shares(layout->findChild<SplitPanelGroup*>("MainSplit"));
         QVERIFY(qAbs(h[0] - 22) < 0.2 && qAbs(h[1] - 58) < 0.2 && qAbs(h[2] - 20) < 0.2);
-        const auto v = shares(layout->findChild<ChainWorkspace*>()->group());
+        const auto v = shares(layout->findChild<SplitPanelGroup*>("ChainWorkspaceSplit"));
         QVERIFY(qAbs(v[0] - 45) < 0.2 && qAbs(v[1] - 55) < 0.2);
         QVERIFY(f.store->state().sidebarVisible && f.store->state().previewOpen &&
                 f.store->state().bottomPanelOpen);
@@ -352,7 +352,7 @@ private slots:
 
     void diagramPanelAndFlag() {
         WindowFixture f;
-        auto* v = f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
+        auto* v = f.window->findChild<SplitPanelGroup*>("ChainWorkspaceSplit");
         drag(v, 0, 2000);
         QCOMPARE(px(v, ChainWorkspace::DIAGRAM), 0.0);
         QVERIFY(!f.store->state().bottomPanelOpen);
@@ -373,7 +373,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         settle();
-        SplitPanelGroup* split = window.findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group();
+        SplitPanelGroup* split = window.findChild<SplitPanelGroup*>("ChainWorkspaceSplit");
         QPushButton* add = nullptr;
         for (QPushButton* b : window.findChildren<QPushButton*>())
             if (b->text() == "Add Dimension Row") add = b;
@@ -427,11 +427,10 @@ private slots:
             earlier.setBottomPanelOpen(false);
         }
         WindowFixture f(kv);
-        auto* g = f.window->findChild<MainLayout*>()->group();
+        auto* g = f.window->findChild<SplitPanelGroup*>("MainSplit");
         QCOMPARE(px(g, MainLayout::EXPLORER), 0.0);
         QCOMPARE(px(g, MainLayout::PREVIEW), 32.0);
-        QCOMPARE(px(f.window->findChild<MainLayout*>()->findChild<ChainWorkspace*>()->group(),
-                    ChainWorkspace::DIAGRAM),
+        QCOMPARE(px(f.window->findChild<SplitPanelGroup*>("ChainWorkspaceSplit"), ChainWorkspace::DIAGRAM),
                  0.0);
         QVERIFY(!f.store->state().sidebarVisible && !f.store->state().previewOpen);
     }
@@ -447,12 +446,14 @@ private slots:
         QVERIFY(findByName<QToolButton>(w, "Delete Chain", 0) &&
                 findByName<QToolButton>(w, "Delete Chain", 1));
         // Selecting the first chain through its line.
-        auto& lines = f.window->findChild<MainLayout*>()->findChild<ExplorerSidebar*>()->lines();
-        QCOMPARE(lines.size(), size_t(2));
-        QTest::mouseClick(lines[0]->button, Qt::LeftButton);
+        auto* sidebar = f.window->findChild<ExplorerSidebar*>();
+        // The chains' lines, made again on a change.
+        const auto lines = [sidebar] { return sidebar->findChildren<ChainLine*>("ChainLine"); };
+        QCOMPARE(lines().size(), 2);
+        QTest::mouseClick(lines()[0]->button, Qt::LeftButton);
         settle();
         QCOMPARE(f.store->state().activeChainId, f.store->state().project.chains[0]->id);
-        QCOMPARE(lines[0]->button->property("active").toBool(), true);
+        QCOMPARE(lines()[0]->button->property("active").toBool(), true);
         // Deleting the second chain from its own button leaves one chain and no delete button.
         QTest::mouseClick(findByName<QToolButton>(w, "Delete Chain", 1), Qt::LeftButton);
         settle();

@@ -10,6 +10,7 @@
 #include "core/model/chain_factory.hpp"
 #include "core/persistence/memory_key_value_store.hpp"
 #include "core/persistence/project_file.hpp"
+#include "core/persistence/remembered_state.hpp"
 #include "support/main_window_fixture.hpp"
 #include "ui/kit/status_toast.hpp"
 #include "ui/menus/file_actions.hpp"
@@ -45,6 +46,35 @@ QString projectText(const std::string& name) {
     return QString::fromStdString(serializeProject(createProject(name, true, LOCALE_EN_US)));
 }
 
+// A local store that another program holds locked until the test frees it: nothing can be read or
+// written meanwhile.
+class LockedAtStart : public MemoryKeyValueStore {
+public:
+    bool locked = false;
+    std::optional<std::string> get(const std::string& key) override {
+        return locked ? std::nullopt : MemoryKeyValueStore::get(key);
+    }
+    bool set(const std::string& key, const std::string& value) override {
+        return !locked && MemoryKeyValueStore::set(key, value);
+    }
+    bool setChanged(const std::string& key, const std::string& value,
+                    const std::vector<ByteRange>& changed) override {
+        return !locked && MemoryKeyValueStore::setChanged(key, value, changed);
+    }
+    bool isLocked() const override { return locked; }
+    bool retryOpen() override { return !locked; }
+};
+
+// The accessible text of the toast each time it comes into view.
+struct ToastWatch : QObject {
+    QStringList shown;
+    explicit ToastWatch(QWidget* toast) { toast->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) shown << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
 }  // namespace
 
 class TestOpenSave : public QObject {
@@ -72,6 +102,43 @@ private slots:
         QCOMPARE(f.host.saveDialogs.size(), 1);
         QCOMPARE(f.host.writes.size(), 2);
         QCOMPARE(f.host.writes[1].path, QString("/home/u/a.zelkora.json"));
+    }
+
+    // The store is locked at start and freed later, the window open all along: each message comes
+    // into view once, and the remembered work coming back shows no empty or earlier message.
+    void toastShowsEachMessageOnceAcrossALockedStart() {
+        auto kv = std::make_shared<LockedAtStart>();
+        RememberedState remembered;
+        remembered.project = createProject("Remembered", true, LOCALE_EN_US);
+        remembered.activeChainId = remembered.project.chains[0]->id;
+        remembered.locale = LOCALE_ZH_CN;
+        kv->set(REMEMBERED_STATE_KEY, serializeRememberedState(remembered));
+        kv->locked = true;
+        WindowFixture f(kv);
+        QVERIFY(f.store->state().storeNotice);
+        QCOMPARE(f.store->state().storeNotice->kind, StoreNotice::Kind::StoreLocked);
+        auto* toast = f.window->findChild<StatusToast*>("statusToast");
+        ToastWatch watch(toast);
+        QVERIFY(!toast->isVisible());
+
+        f.store->postStatus("status.saved", {{"file", "a.zelkora.json"}});
+        settle();
+        QCOMPARE(watch.shown, QStringList{"Saved a.zelkora.json"});
+        toast->hide();                // its time is up
+        f.store->retryRemembering();  // still locked
+        kv->locked = false;
+        f.store->retryRemembering();
+        settle();
+        QCOMPARE(f.store->state().project.projectName, std::string("Remembered"));
+        QCOMPARE(f.store->state().storeNotice->kind, StoreNotice::Kind::RememberedRestored);
+        QCOMPARE(watch.shown.size(), 1);
+        QVERIFY(!toast->isVisible());
+
+        f.store->postStatus("status.saved", {{"file", "b.zelkora.json"}});
+        settle();
+        QCOMPARE(watch.shown, (QStringList{"Saved a.zelkora.json",
+                                           QString::fromStdString(translate(LOCALE_ZH_CN, "status.saved",
+                                                                            {{"file", "b.zelkora.json"}}))}));
     }
 
     // The title names the file and marks work not saved to it; a save says so for a moment.

@@ -149,11 +149,10 @@ private slots:
         store->setSpecification(SpecificationPatch{.upperLimit = LimitValue(7.25)});
         host->saveAnswers.push_back(QStringLiteral("/home/u/project.pdf"));
         action.trigger();
-        QVERIFY(report.isBusy());
-        QVERIFY(!action.isEnabled());
+        QVERIFY(!action.isEnabled());  // busy
         QCOMPARE(action.text(), QStringLiteral("Generating project report…"));
         report.run();  // refused while busy
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isBusy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(action.isEnabled(), 60000);
         QCOMPARE(host->saveDialogs.size(), 1);
         QCOMPARE(host->saveDialogs.front().title, QStringLiteral("Export Project PDF"));
         QCOMPARE(host->saveDialogs.front().defaultPath,
@@ -197,7 +196,7 @@ private slots:
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
         cancel->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!report.isBusy(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(action.isEnabled(), 30000);
         QVERIFY(host->saveDialogs.isEmpty());
         QVERIFY(host->writes.isEmpty());
         QVERIFY(host->messages.isEmpty());

@@ -22,6 +22,30 @@
 
 using namespace zelkora;
 using namespace zelkora::results_test;
+using namespace zelkora::test;
+
+namespace {
+
+// Whether the widget, as painted, shows this colour anywhere (a text's solid strokes).
+bool paints(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour.rgb()) return true;
+    return false;
+}
+
+// The verdict's box as painted above its text: a translucent green (OK) or red (NOK) tint, or
+// nothing (NA).
+enum class Tint { None, Green, Red };
+Tint boxTint(QWidget* verdict) {
+    const QColor c = verdict->grab().toImage().pixelColor(verdict->width() / 2, 2);
+    if (c.alpha() > 0 && c.green() - std::max(c.red(), c.blue()) > 8) return Tint::Green;
+    if (c.alpha() > 0 && c.red() - std::max(c.green(), c.blue()) > 8) return Tint::Red;
+    return Tint::None;
+}
+
+}  // namespace
 
 class TestResultsPanel : public QObject {
     Q_OBJECT
@@ -31,32 +55,36 @@ private slots:
     void seedChainFigures() {
         AppStore store;
         ResultsSummaryPanel panel(store);
-        QCOMPARE(panel.verdict()->text(), QString("OK"));
-        QCOMPARE(panel.verdict()->textColour(), okColours(false).text);
-        QVERIFY(panel.verdict()->backgroundColour().alpha() > 0);
-        const auto rows = panel.figureRows();
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* verdict = partOf<VerdictBox>(&panel);
+        QCOMPARE(verdict->accessibleName(), QString("OK"));
+        QVERIFY(paints(verdict, okColours(false).text));
+        QCOMPARE(boxTint(verdict), Tint::Green);
+        const auto rows = summaryRows(&panel);
         QStringList values;
-        for (const FigureRow* r : rows) values << r->valueText();
+        for (const FigureRow* r : rows) values << valueOf(r);
         QCOMPARE(values, (QStringList{"-0.3000", "±0.3000", "±0.1344", "2.48", "1.74", "1.50", "0.0960",
                                       "2.02e-16", "0.0960", "99.99999040"}));
-        QCOMPARE(rows[3]->labelText(), QString("Cp"));
-        QCOMPARE(rows[3]->hintText(), QString("(USL−LSL)/6σ"));
-        QCOMPARE(rows[4]->hintText(), QString("min((USL−μ)/3σ, (μ−LSL)/3σ)"));
-        QCOMPARE(rows[5]->labelText(), QString("Target Cpk"));
+        QCOMPARE(labelOf(rows[3]), QString("Cp"));
+        QCOMPARE(hintOf(rows[3]), QString("(USL−LSL)/6σ"));
+        QCOMPARE(hintOf(rows[4]), QString("min((USL−μ)/3σ, (μ−LSL)/3σ)"));
+        QCOMPARE(labelOf(rows[5]), QString("Target Cpk"));
         // The predicted defect rate follows the capability figures.
-        QCOMPARE(rows[6]->labelText(), QString("ppm below LSL"));
-        QCOMPARE(rows[8]->labelText(), QString("ppm out of spec"));
-        QCOMPARE(rows[9]->labelText(), QString("Predicted yield (%)"));
-        QVERIFY(panel.chart()->isDrawable());
-        QCOMPARE(panel.chart()->accessibleName(), QString("Tolerance distribution comparison chart"));
+        QCOMPARE(labelOf(rows[6]), QString("ppm below LSL"));
+        QCOMPARE(labelOf(rows[8]), QString("ppm out of spec"));
+        QCOMPARE(labelOf(rows[9]), QString("Predicted yield (%)"));
+        QCOMPARE(partOf<DistributionChart>(&panel)->accessibleDescription(), QString());  // drawn
+        QCOMPARE(partOf<DistributionChart>(&panel)->accessibleName(),
+                 QString("Tolerance distribution comparison chart"));
 
         // Seed items: two linear rows and the fit, with their contribution lines.
-        const ChainItemsList* items = panel.chainItems();
-        QCOMPARE(items->count(), 3);
-        QCOMPARE(items->item(0)->detailsText(),
+        const ChainItemsList* items = partOf<ChainItemsList>(&panel);
+        QCOMPARE(int(listed(items).size()), 3);
+        QCOMPARE(listed(items)[0].details,
                  QString("Linear Dimension · Nominal=8.0000 · Tolerance ±0.2000 · Cp=1.0000"));
-        QCOMPARE(items->item(0)->contributionText(), QString("σ=0.0667 · Variance=0.004444"));
-        QVERIFY(items->item(2)->titleText().startsWith("Hole：D "));
+        QCOMPARE(listed(items)[0].contribution, QString("σ=0.0667 · Variance=0.004444"));
+        QVERIFY(listed(items)[2].title.startsWith("Hole：D "));
     }
 
     // A long chain lists its first fifty items and says how many more rows there are.
@@ -65,13 +93,13 @@ private slots:
         ResultsSummaryPanel panel(store);
         std::vector<ChainRowPatch> rows(150, linear(2.0, 0.1, 1, "P"));
         setRows(store, rows);
-        const ChainItemsList* items = panel.chainItems();
-        QCOMPARE(items->count(), 50);
+        const ChainItemsList* items = partOf<ChainItemsList>(&panel);
+        QCOMPARE(int(listed(items).size()), 50);
         auto* unlisted = items->findChild<QLabel*>("chainItemsUnlisted");
         QVERIFY(unlisted && unlisted->isVisibleTo(items));
         QVERIFY(unlisted->text().startsWith("100 more rows"));
         setRows(store, {linear(2.0, 0.1, 1, "P")});
-        QCOMPARE(items->count(), 1);
+        QCOMPARE(int(listed(items).size()), 1);
         QVERIFY(!unlisted->isVisibleTo(items));
     }
 
@@ -79,26 +107,33 @@ private slots:
         test::ThemedStore themed;
         AppStore& store = themed.store;
         ResultsSummaryPanel panel(store);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* verdict = partOf<VerdictBox>(&panel);
         SpecificationPatch none;
         none.lowerLimit = LimitValue::na();
         none.upperLimit = LimitValue::na();
         store.setSpecification(none);
-        QCOMPARE(panel.verdict()->text(), QString("NA"));
-        QCOMPARE(panel.verdict()->backgroundColour().alpha(), 0);
-        const auto rows = panel.figureRows();
-        QCOMPARE(rows[3]->valueText(), QString("NA"));
-        QCOMPARE(rows[4]->valueText(), QString("NA"));
-        QCOMPARE(rows[5]->valueText(), QString("1.50"));
-        for (std::size_t i = 6; i < 10; ++i) QCOMPARE(rows[i]->valueText(), QString("NA"));
+        QCOMPARE(verdict->accessibleName(), QString("NA"));
+        // The text alone, in the muted colour: no box.
+        QVERIFY(paints(verdict, lightPalette().mutedForeground));
+        QCOMPARE(boxTint(verdict), Tint::None);
+        const auto rows = summaryRows(&panel);
+        QCOMPARE(valueOf(rows[3]), QString("NA"));
+        QCOMPARE(valueOf(rows[4]), QString("NA"));
+        QCOMPARE(valueOf(rows[5]), QString("1.50"));
+        for (std::size_t i = 6; i < 10; ++i) QCOMPARE(valueOf(rows[i]), QString("NA"));
 
         SpecificationPatch tight;
         tight.lowerLimit = LimitValue(-0.5);
         tight.upperLimit = LimitValue(0.0);
         store.setSpecification(tight);
-        QCOMPARE(panel.verdict()->text(), QString("NOK"));
-        QCOMPARE(panel.verdict()->textColour(), notOkColours(false).text);
+        QCOMPARE(verdict->accessibleName(), QString("NOK"));
+        QVERIFY(paints(verdict, notOkColours(false).text));
+        QCOMPARE(boxTint(verdict), Tint::Red);
         store.setTheme("dark");
-        QCOMPARE(panel.verdict()->textColour(), notOkColours(true).text);
+        QVERIFY(paints(verdict, notOkColours(true).text));
+        QCOMPARE(boxTint(verdict), Tint::Red);
         QVERIFY(okColours(true).text != okColours(false).text);
         store.setTheme("light");
 
@@ -106,26 +141,26 @@ private slots:
         SpecificationPatch emptyTarget;
         emptyTarget.targetCpk = OptNum();
         store.setSpecification(emptyTarget);
-        QCOMPARE(panel.figureRows()[5]->valueText(), QString("1.50"));
+        QCOMPARE(valueOf(summaryRows(&panel)[5]), QString("1.50"));
     }
 
     void gasketLinesAppear() {
         AppStore store;
         ResultsSummaryPanel panel(store);
-        QCOMPARE(panel.figureRows().size(), size_t(10));
+        QCOMPARE(summaryRows(&panel).size(), size_t(10));
         SpecificationPatch gasket;
         gasket.objectiveType = ObjectiveType::GasketCompression;
         store.setSpecification(gasket);
-        const auto rows = panel.figureRows();
+        const auto rows = summaryRows(&panel);
         QCOMPARE(rows.size(), size_t(13));
-        QCOMPARE(rows[3]->labelText(), QString("Compression % (Min)"));
-        QCOMPARE(rows[4]->labelText(), QString("Compression % (Median)"));
-        QCOMPARE(rows[5]->labelText(), QString("Compression % (Max)"));
-        for (int i = 3; i <= 5; ++i) QCOMPARE(rows[size_t(i)]->valueText(), QString("NA"));
+        QCOMPARE(labelOf(rows[3]), QString("Compression % (Min)"));
+        QCOMPARE(labelOf(rows[4]), QString("Compression % (Median)"));
+        QCOMPARE(labelOf(rows[5]), QString("Compression % (Max)"));
+        for (int i = 3; i <= 5; ++i) QCOMPARE(valueOf(rows[size_t(i)]), QString("NA"));
 
         makeGasketChain(store);
-        QVERIFY(panel.figureRows()[3]->valueText() != "NA");
-        QVERIFY(!panel.figureRows()[3]->valueText().contains('%'));
+        QVERIFY(valueOf(summaryRows(&panel)[3]) != "NA");
+        QVERIFY(!valueOf(summaryRows(&panel)[3]).contains('%'));
     }
 
     void drawnFormsInTheItemDetails() {
@@ -135,10 +170,10 @@ private slots:
         p.drawn = DrawnTolerance{8.0, 0.1, -0.05, {}};
         setRows(store, {p, linear(5.0, 0.1, 1)});
         QCOMPARE(
-            panel.chainItems()->item(0)->detailsText(),
+            listed(partOf<ChainItemsList>(&panel))[0].details,
             QString("Linear Dimension · Nominal=8.0250 · Tolerance ±0.0750 (8 +0.10/\u22120.05 \u2259 8.025 "
                     "\u00b1 0.075) · Cp=1.0000"));
-        QVERIFY(!panel.chainItems()->item(1)->detailsText().contains("\u2259"));
+        QVERIFY(!listed(partOf<ChainItemsList>(&panel))[1].details.contains("\u2259"));
     }
 
     void chainItemRules() {
@@ -149,31 +184,31 @@ private slots:
                  linear(std::nullopt, std::nullopt, 1, "K", "spacer"), linear(4.0, 0.1, -1),
                  fit(10.0, std::nullopt, ShaftHoleAlign::Right, ShaftHoleOrder::ShaftFirst, "H7", "g6"),
                  fit(6.0, 5.9, ShaftHoleAlign::Center)});
-        const ChainItemsList* items = panel.chainItems();
-        QCOMPARE(items->count(), 4);
-        QCOMPARE(items->item(0)->titleText(), QString("K · spacer"));
-        QCOMPARE(items->item(0)->detailsText(),
+        const ChainItemsList* items = partOf<ChainItemsList>(&panel);
+        QCOMPARE(int(listed(items).size()), 4);
+        QCOMPARE(listed(items)[0].title, QString("K · spacer"));
+        QCOMPARE(listed(items)[0].details,
                  QString("Linear Dimension · Nominal=NA · Tolerance ±NA · Cp=1.0000"));
-        QCOMPARE(items->item(1)->titleText(), QString("— · Unnamed"));
+        QCOMPARE(listed(items)[1].title, QString("— · Unnamed"));
         // The hole comes first even for a shaft-first row; an empty shaft nominal marks it unpaired.
-        QCOMPARE(items->item(2)->titleText(), QString("Hole：H7 · Shaft：g6"));
+        QCOMPARE(listed(items)[2].title, QString("Hole：H7 · Shaft：g6"));
         QCOMPARE(
-            items->item(2)->detailsText(),
+            listed(items)[2].details,
             QString("Hole=10.0000 ±0.0200 Cp=1.0000 · Shaft=NA ±0.0200 Cp=1.0000 · Unpaired, excluded from "
                     "calculation"));
-        QCOMPARE(items->item(3)->titleText(), QString("Hole：Hole · Shaft：Shaft"));
-        QVERIFY(!items->item(3)->detailsText().contains("Unpaired"));
+        QCOMPARE(listed(items)[3].title, QString("Hole：Hole · Shaft：Shaft"));
+        QVERIFY(!listed(items)[3].details.contains("Unpaired"));
 
         store.setLocale(LOCALE_ZH_CN);
-        QCOMPARE(items->item(2)->titleText(), QString("孔：H7 · 轴：g6"));
-        QVERIFY(items->item(2)->detailsText().endsWith(" · 未成对，不参与计算"));
+        QCOMPARE(listed(items)[2].title, QString("孔：H7 · 轴：g6"));
+        QVERIFY(listed(items)[2].details.endsWith(" · 未成对，不参与计算"));
     }
 
     void negativeZeroNominal() {
         AppStore store;
         ResultsSummaryPanel panel(store);
         setRows(store, {linear(1e-6, 0.1, -1)});
-        QCOMPARE(panel.figureRows()[0]->valueText(), QString("-0.0000"));
+        QCOMPARE(valueOf(summaryRows(&panel)[0]), QString("-0.0000"));
     }
 
     void collapsedStripAndItsButton() {
@@ -186,10 +221,10 @@ private slots:
         QVERIFY(collapse);
         QTest::mouseClick(collapse, Qt::LeftButton);
         QVERIFY(!store.state().previewOpen);
-        QVERIFY(panel.collapsedStrip()->isVisible());
-        QVERIFY(!panel.expandedPanel()->isVisible());
-        QCOMPARE(panel.collapsedStrip()->width(), 32);
-        auto* title = panel.collapsedStrip()->findChild<VerticalTitle*>();
+        QVERIFY(panel.findChild<QWidget*>("resultsStrip")->isVisible());
+        QVERIFY(!panel.findChild<QWidget*>("resultsExpanded")->isVisible());
+        QCOMPARE(panel.findChild<QWidget*>("resultsStrip")->width(), 32);
+        auto* title = panel.findChild<QWidget*>("resultsStrip")->findChild<VerticalTitle*>();
         QCOMPARE(title->text(), QString("Results Summary"));
         QVERIFY(title->height() > title->width());  // written top to bottom
         auto* expand = qobject_cast<QAbstractButton*>(visibleNamed(&panel, "Expand results summary"));
@@ -197,18 +232,18 @@ private slots:
         QCOMPARE(expand->geometry().top(), 8);
         QTest::mouseClick(expand, Qt::LeftButton);
         QVERIFY(store.state().previewOpen);
-        QVERIFY(panel.expandedPanel()->isVisible());
-        QVERIFY(!panel.collapsedStrip()->isVisible());
+        QVERIFY(panel.findChild<QWidget*>("resultsExpanded")->isVisible());
+        QVERIFY(!panel.findChild<QWidget*>("resultsStrip")->isVisible());
     }
 
     void chartNeedsSpread() {
         AppStore store;
         ResultsSummaryPanel panel(store);
         setRows(store, {linear(4.0, std::nullopt, 1, "A")});
-        QVERIFY(!panel.chart()->isDrawable());
-        QCOMPARE(panel.chart()->emptyText(),
+        // The box instead of the chart says why, to a screen reader too.
+        QCOMPARE(partOf<DistributionChart>(&panel)->accessibleDescription(),
                  QString("Valid mu and sigma are required to draw the distribution"));
-        QVERIFY(panel.chart()->heightForWidth(300) >= 120);
+        QVERIFY(partOf<DistributionChart>(&panel)->heightForWidth(300) >= 120);
     }
 
     // A figure is never cut: at the panel's minimum and default widths every value label stands
@@ -244,23 +279,21 @@ private slots:
         QVERIFY(scroll);
         QWidget* viewport = scroll->viewport();
         QVERIFY(scroll->widget()->width() <= viewport->width());
-        const auto rows = panel.figureRows();
-        QCOMPARE(rows[0]->valueText(), QString("-1234.5678"));
+        const auto rows = summaryRows(&panel);
+        QCOMPARE(valueOf(rows[0]), QString("-1234.5678"));
         if (limits)
-            QVERIFY(rows[4]->valueText().startsWith('-'));
+            QVERIFY(valueOf(rows[4]).startsWith('-'));
         else
-            QCOMPARE(rows[4]->valueText(), QString("NA"));
+            QCOMPARE(valueOf(rows[4]), QString("NA"));
         const auto wholeValues = [&] {
-            for (const FigureRow* row : panel.figureRows()) {
-                const QLabel* value = nullptr;
-                for (const QLabel* l : row->findChildren<QLabel*>())
-                    if (l->text() == row->valueText()) value = l;
+            for (const FigureRow* row : summaryRows(&panel)) {
+                const QLabel* value = row->findChild<QLabel*>("figureValue");
                 QVERIFY(value);
                 const QRect r(value->mapTo(viewport, QPoint(0, 0)), value->size());
                 const int textWidth = value->fontMetrics().horizontalAdvance(value->text());
                 QVERIFY2(value->width() >= textWidth && r.left() >= 0 && r.right() < viewport->width(),
                          qPrintable(QString("%1: %2 px of %3 at x %4 in %5 px")
-                                        .arg(row->valueText())
+                                        .arg(valueOf(row))
                                         .arg(value->width())
                                         .arg(textWidth)
                                         .arg(r.left())
@@ -275,7 +308,7 @@ private slots:
         other.upperLimit = limits ? LimitValue::na() : LimitValue(1);
         store.setSpecification(other);
         QApplication::processEvents();
-        QCOMPARE(panel.figureRows()[4]->valueText() == "NA", limits);
+        QCOMPARE(valueOf(summaryRows(&panel)[4]) == "NA", limits);
         wholeValues();
     }
 
@@ -347,7 +380,7 @@ private slots:
                 store.setPreviewOpen(false);
                 window.resize(32, 400);
                 QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
-                auto* title = panel->collapsedStrip()->findChild<VerticalTitle*>();
+                auto* title = panel->findChild<QWidget*>("resultsStrip")->findChild<VerticalTitle*>();
                 QVERIFY(title->grab()
                             .toImage()
                             .scaled(title->size() * 6)

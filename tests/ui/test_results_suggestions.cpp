@@ -18,6 +18,7 @@
 
 using namespace zelkora;
 using namespace zelkora::results_test;
+using namespace zelkora::test;
 
 class TestResultsSuggestions : public QObject {
     Q_OBJECT
@@ -27,12 +28,12 @@ private slots:
     void methodsOfTheSeedChain() {
         AppStore store;
         ResultsSummaryPanel panel(store);
-        const auto rows = panel.methodRows();
+        const auto rows = methodRows(&panel);
         QCOMPARE(rows.size(), std::size_t(5));
         // Row worst cases 0.2, 0.05 and 0.05: √0.045 = 0.2121; Bender 1.5 × that.
-        QCOMPARE(rows[0]->valueText(), QString("±0.2121"));
-        QCOMPARE(rows[2]->valueText(), QString("±0.3182"));
-        QCOMPARE(rows[3]->valueText(), QString("5.21"));  // Z = 3 × 1.7357
+        QCOMPARE(valueOf(rows[0]), QString("±0.2121"));
+        QCOMPARE(valueOf(rows[2]), QString("±0.3182"));
+        QCOMPARE(valueOf(rows[3]), QString("5.21"));  // Z = 3 × 1.7357
     }
 
     void applyingTheScaleIsOneUndoableStepThatReachesTheTarget() {
@@ -105,7 +106,7 @@ private slots:
         QVERIFY2(cpk >= 1.8 - 1e-12 && cpk < 1.81, qPrintable(QString::number(cpk)));
 
         store.updateChainRow(activeRows(store.state()).front().id, {.partCode = std::string("Renamed")});
-        QTRY_VERIFY(panel.chainItems()->item(0)->titleText().contains("Renamed"));
+        QTRY_VERIFY(listed(partOf<ChainItemsList>(&panel))[0].title.contains("Renamed"));
     }
 
     void contributionsSwitchIsRememberedAndABarSelectsItsRow() {
@@ -117,11 +118,15 @@ private slots:
         QVERIFY(show);
         show->click();
         QCOMPARE(store.state().resultsChart, std::string(RESULTS_CHART_CONTRIBUTIONS));
-        const ContributionsChartView* chart = panel.contributionsChart();
+        const ContributionsChartView* chart = partOf<ContributionsChartView>(&panel);
         QVERIFY(chart->isVisible());
-        QVERIFY(chart->chart().has_value());
+        // The bars stand where the chart's drawing at the view's width puts them.
+        const AppState& s = store.state();
+        const std::optional<ContributionsChart> drawn = buildContributionsChart(
+            activeRows(s), s.analysis, screenContributionsStyle(currentPalette(), s.locale, chart->width()));
+        QVERIFY(drawn.has_value());
         // Largest first: the seed's floating fit (74 % of the variance).
-        const ContributionEntry& first = chart->chart()->entries.front();
+        const ContributionEntry& first = drawn->entries.front();
         QCOMPARE(activeRows(store.state())[first.rowIndex].itemType, ItemType::ShaftHole);
         QSignalSpy clicked(&panel, &ResultsSummaryPanel::rowClicked);
         const QPoint at(20, static_cast<int>((first.top + first.bottom) / 2));
@@ -135,8 +140,8 @@ private slots:
         AppStore store;
         ResultsSummaryPanel panel(store);
         store.convertLengths(LengthUnit::Inch);
-        QVERIFY(panel.figureRows()[1]->valueText().endsWith(" in"));
-        QVERIFY(panel.methodRows()[0]->valueText().endsWith(" in"));
+        QVERIFY(valueOf(summaryRows(&panel)[1]).endsWith(" in"));
+        QVERIFY(valueOf(methodRows(&panel)[0]).endsWith(" in"));
     }
 };
 

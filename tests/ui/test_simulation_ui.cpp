@@ -13,6 +13,7 @@
 #include "core/model/format_input.hpp"
 #include "core/store/app_store.hpp"
 #include "support/fake_host_services.hpp"
+#include "support/results_texts.hpp"
 #include "support/themed_store.hpp"
 #include "ui/app_views.hpp"
 #include "ui/charts/distribution_chart.hpp"
@@ -68,8 +69,22 @@ QString figuresShown(const MeasurementsDialog* dialog) {
 
 QString valueOf(const SimulationSection& section, const QString& label) {
     for (const FigureRow* row : section.figureRows())
-        if (row->labelText() == label) return row->valueText();
+        if (test::labelOf(row) == label) return test::valueOf(row);
     return {};
+}
+
+// Whether the chart, drawn at 320 px, shows the simulated histogram: its indigo bars are the
+// only blue the chart has.
+bool drawsHistogram(DistributionChart* chart) {
+    chart->resize(320, chart->heightForWidth(320));
+    const QImage image = chart->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            blue += c.blue() - std::max(c.red(), c.green()) > 25;
+        }
+    return blue > 50;
 }
 
 }  // namespace
@@ -102,19 +117,20 @@ private slots:
         QVERIFY(named(table, "Distribution: Shaft: Uniform"));
 
         linear->showMenu();
-        QVERIFY(linear->openMenu());
-        NumericField* shift = linear->openMenu()->findChild<NumericField*>("meanShift");
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu && menu->objectName() == "distributionMenu");
+        NumericField* shift = menu->findChild<NumericField*>("meanShift");
         QVERIFY(shift && shift->isEnabled());
         shift->selectAll();
         typeInto(shift, "-0.25");
-        QVERIFY(linear->openMenu());  // typing keeps the menu open
+        QCOMPARE(QApplication::activePopupWidget(), menu);  // typing keeps the menu open
         QCOMPARE(rowOf(store, 0).distribution.meanShift, -0.25);
         QCOMPARE(linear->toolTip(), QString("Normal · shift -0.25 T"));
         shift->selectAll();
         typeInto(shift, "7");
         QCOMPARE(rowOf(store, 0).distribution.meanShift, 1.0);
         linear->chooseKind(DistributionKind::Triangular);
-        QTRY_VERIFY(!linear->openMenu());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(rowOf(store, 0).distribution, (PartDistribution{DistributionKind::Triangular, 1.0, {}}));
 
         // The typed shift is one step, the kind another; undo takes them back in turn.
@@ -191,7 +207,7 @@ private slots:
         loadChain(store, {a, b}, 20000);
         ResultsSummaryPanel panel(store);
         SimulationRunner runner(store, nullptr, 10);
-        const SimulationSection& section = *panel.simulation();
+        const SimulationSection& section = *panel.findChild<SimulationSection*>();
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
         QCOMPARE(valueOf(section, "Samples"), QString("20,000"));
         QCOMPARE(valueOf(section, "Seed"), QString::number(DEFAULT_SIMULATION_SEED));
@@ -200,7 +216,7 @@ private slots:
             QString::fromStdString(formatPpm(formatInputOf(store.state().analysis.ppmTotal)));
         QCOMPARE(valueOf(section, "Defect rate (ppm, exact)"), analytic);
         QVERIFY(!valueOf(section, "Simulated check (95 %)").isEmpty());
-        QVERIFY(panel.chart()->showsHistogram());
+        QVERIFY(drawsHistogram(panel.findChild<DistributionChart*>()));
 
         ChainRowPatch wider;
         wider.dimTolerance = 0.25;
@@ -208,7 +224,7 @@ private slots:
         QVERIFY(store.currentSimulation() == nullptr);
         QVERIFY(section.figureRows().size() == 2);  // samples and seed only
         QVERIFY(section.findChild<QLabel*>("simulationStatus")->isVisibleTo(&section));
-        QVERIFY(!panel.chart()->showsHistogram());
+        QVERIFY(!drawsHistogram(panel.findChild<DistributionChart*>()));
         // A report of the run before the edit is dropped by the store.
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
         QCOMPARE(store.state().simulation.revision, store.projectRevision());
@@ -291,7 +307,7 @@ private slots:
                 auto* menu = pane->table()->findChildren<DistributionMenu*>().first();
                 menu->showMenu();
                 QApplication::processEvents();
-                QVERIFY(menu->openMenu()->grab().save(dir + "/distribution_menu_" + suffix));
+                QVERIFY(QApplication::activePopupWidget()->grab().save(dir + "/distribution_menu_" + suffix));
                 menu->openMeasurements();
                 MeasurementsDialog* dialog = openDialog(&window);
                 QVERIFY(dialog);

@@ -33,6 +33,23 @@ constexpr std::int64_t NOW = 1'800'000'000'000;
 
 HttpJsonAnswer jsonAnswer(const char* text) { return parseJsonBody(text); }
 
+// The shown dialog of this type and object name over the window, or null. A closed dialog is
+// hidden at once and deleted later.
+template <typename T>
+T* shown(QWidget* window, const char* name) {
+    for (T* d : window->findChildren<T*>(QString::fromLatin1(name)))
+        if (d->isVisible()) return d;
+    return nullptr;
+}
+UpdateDialog* shownUpdate(QWidget* window) { return shown<UpdateDialog>(window, "UpdateDialog"); }
+ModalDialog* shownBusy(QWidget* window) { return shown<ModalDialog>(window, "UpdateCheckBusy"); }
+
+QPushButton* buttonWithText(QWidget* dialog, const QString& text) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
 const char* const NEWER =
     "{\"version\":\"0.2.0\",\"releasedAt\":\"2026-06-26T10:00:00.000Z\",\"platforms\":[{\"name\":\"Linux\","
     "\"files\":[{\"url\":\"https://dl.test/z.AppImage\",\"label\":\"Zelkora-0.2.0.AppImage\"}]}]}";
@@ -100,15 +117,14 @@ private slots:
         waitForCheck(2);
         QCOMPARE(host->messages.size(), 2);
         QCOMPARE(host->messages[1].text, QString::fromUtf8("当前已是最新版本（v0.1.0）。"));
-        QVERIFY(!checks->manualDialog());
+        QVERIFY(!shownUpdate(window.get()));
 
         host->jsonAnswers[MANIFEST_URL] = jsonAnswer(NEWER);
         checks->runManualCheck();
         waitForCheck(3);
         QCOMPARE(host->messages.size(), 2);
-        UpdateDialog* d = checks->manualDialog();
-        QVERIFY(d && d->isVisible());
-        QVERIFY(!checks->startupDialog());
+        QVERIFY(shownUpdate(window.get()));
+        QCOMPARE(window->findChildren<UpdateDialog*>().size(), 1);
     }
 
     // Each cause of a failure has a message of its own, in the interface's language.
@@ -139,9 +155,9 @@ private slots:
             }
             const int before = finished;
             checks->runManualCheck();
-            QVERIFY(checks->busyDialog() && checks->busyDialog()->isVisible());  // at once
+            QVERIFY(shownBusy(window.get()));  // at once
             waitForCheck(before + 1);
-            QVERIFY(!checks->busyDialog());
+            QVERIFY(!shownBusy(window.get()));
             QCOMPARE(host->messages.size(), 1);
             QCOMPARE(host->messages[0].text, QString::fromStdString(translate(c.locale, c.key)));
         }
@@ -150,21 +166,21 @@ private slots:
     void cancelDropsTheAnswer() {
         host->jsonAnswers[MANIFEST_URL] = jsonAnswer(NEWER);
         checks->runManualCheck();
-        ModalDialog* busy = checks->busyDialog();
-        QVERIFY(busy && busy->isVisible());
+        ModalDialog* busy = shownBusy(window.get());
+        QVERIFY(busy);
         auto* cancel = busy->findChild<QPushButton*>("UpdateCheckCancel");
         QVERIFY(cancel);
         QCOMPARE(cancel->text(), QString("Cancel"));
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(!checks->busyDialog());
+        QVERIFY(!shownBusy(window.get()));
         QTest::qWait(50);  // the answer comes and is dropped
         QCOMPARE(finished, 0);
-        QVERIFY(!checks->manualDialog());
+        QVERIFY(!shownUpdate(window.get()));
         QVERIFY(host->messages.isEmpty());
         // A new check runs as usual.
         checks->runManualCheck();
         waitForCheck();
-        QVERIFY(checks->manualDialog());
+        QVERIFY(shownUpdate(window.get()));
     }
 
     // Markup in a manifest is shown as text: no live link, no image, in the dialog and in the
@@ -176,7 +192,7 @@ private slots:
             "[{\"name\":\"Linux\",\"files\":[{\"url\":\"https://dl.test/z\",\"label\":\"<b>z</b>\"}]}]}");
         checks->runManualCheck();
         waitForCheck();
-        UpdateDialog* d = checks->manualDialog();
+        UpdateDialog* d = shownUpdate(window.get());
         QVERIFY(d);
         int quoting = 0;
         for (QLabel* l : d->findChildren<QLabel*>()) {
@@ -204,7 +220,7 @@ private slots:
         host->jsonAnswers[MANIFEST_URL] = jsonAnswer(NEWER);
         checks->runManualCheck();
         waitForCheck();
-        UpdateDialog* d = checks->manualDialog();
+        UpdateDialog* d = shownUpdate(window.get());
         QVERIFY(d);
         host->openUrlFails = true;
         QTest::mouseClick(d->downloadButton(), Qt::LeftButton);
@@ -219,7 +235,7 @@ private slots:
         host->jsonAnswers[MANIFEST_URL] = jsonAnswer(NEWER);
         checks->runManualCheck();
         waitForCheck();
-        UpdateDialog* d = checks->manualDialog();
+        UpdateDialog* d = shownUpdate(window.get());
         QVERIFY(d);
         QCOMPARE(d->findChild<QWidget*>("dialogPanel")->width(), 448);
         QVERIFY(d->findChildren<QLabel*>().size() > 0);
@@ -237,8 +253,8 @@ private slots:
         QTest::mouseClick(d->findChild<QPushButton*>("UpdateDownloadPage"), Qt::LeftButton);
         QCOMPARE(host->openedUrls, (QStringList{"https://dl.test/z.AppImage", PAGE_URL}));
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!checks->manualDialog());
+        QTest::mouseClick(buttonWithText(d, "Cancel"), Qt::LeftButton);
+        QTRY_VERIFY(!shownUpdate(window.get()));
     }
 
     void downloadAddressesOtherThanWebPagesAreNotOpened() {
@@ -247,7 +263,7 @@ private slots:
             "\"platforms\":[{\"files\":[{\"url\":\"file:///etc/passwd\",\"label\":\"<b>bold</b>\"}]}]}");
         checks->runManualCheck();
         waitForCheck();
-        UpdateDialog* d = checks->manualDialog();
+        UpdateDialog* d = shownUpdate(window.get());
         QVERIFY(d);
         QCOMPARE(d->findChild<QLabel*>("UpdateDownloadLabel")->textFormat(), Qt::PlainText);
         QVERIFY(!d->findChild<QLabel*>("UpdateReleasedAt")->isVisibleTo(d));  // not a date: no released line
@@ -278,7 +294,7 @@ private slots:
         checks->runStartupCheck();
         waitForCheck();
         QVERIFY(host->messages.isEmpty());
-        QVERIFY(!checks->startupDialog());
+        QVERIFY(!shownUpdate(window.get()));
         checks->runStartupCheck();  // once only
         QTest::qWait(20);
         QCOMPARE(finished, 1);
@@ -292,11 +308,10 @@ private slots:
             "\"remoteVersion\":\"0.3.0\",\"downloadUrl\":\"https://dl.test/a\",\"downloadLabel\":\"a\"}}");
         host->requestedUrls.clear();
         fresh->runStartupCheck();
-        QTRY_VERIFY(fresh->startupDialog());
+        QTRY_VERIFY(shownUpdate(window.get()));
         QVERIFY(host->requestedUrls.isEmpty());
-        QVERIFY(!fresh->startupDialog()
-                     ->findChild<QLabel*>("UpdateReleasedAt")
-                     ->isVisibleTo(fresh->startupDialog()));
+        UpdateDialog* d = shownUpdate(window.get());
+        QVERIFY(!d->findChild<QLabel*>("UpdateReleasedAt")->isVisibleTo(d));
     }
 
     void startupCheckWaitsForTheFirstFrame() {
@@ -329,9 +344,7 @@ private slots:
         QCOMPARE(items, (QStringList{"User Guide\tF1", "----", "Check for Updates", "----", "About"}));
         host->jsonAnswers[MANIFEST_URL] = jsonAnswer(NEWER);
         help->actions().at(2)->trigger();
-        auto* windowChecks = w.findChild<UpdateChecks*>();
-        QVERIFY(windowChecks);
-        QTRY_VERIFY(windowChecks->manualDialog() && windowChecks->manualDialog()->isVisible());
+        QTRY_VERIFY(shownUpdate(&w));
     }
 
     // The request runs in the fetch helper; its answer comes back on the interface thread.

@@ -42,7 +42,6 @@ public:
     explicit ChainDiagramView(QWidget* parent = nullptr);
     void setSvg(std::string svg, QSizeF naturalSize);
     void setDisplaySize(QSize size);
-    const std::string& svgText() const { return svg_; }
     QSizeF naturalSize() const { return natural_; }
     QSize sizeHint() const override { return display_; }
 
@@ -61,19 +60,11 @@ class ChainDiagramPanel : public QWidget {
 public:
     explicit ChainDiagramPanel(AppStore& store, QWidget* parent = nullptr);
 
-    double zoom() const { return zoom_; }
-    bool isEmptyState() const;
-    ChainDiagramView* diagramView() const { return view_; }
-    // The measured inner size of the box the scroll area covers.
-    QSize measuredBox() const { return box_; }
-    double fitFactor() const;
-
     void zoomIn();
     void zoomOut();
     void resetZoom();
     // The whole diagram in view; it stays so as the box and the chain change, until zoomed.
     void fitToView();
-    bool isFitted() const { return fitted_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,7 +78,10 @@ private:
     void rebuild();
     void retranslate();
     void applyTheme();
+    bool isEmptyState() const;
+    // Measures the inner size of the box the scroll area covers.
     void measureBox();
+    double fitFactor() const;
     void updateDisplaySize();
     void updateZoomControls();
     double wholeFitZoom() const;

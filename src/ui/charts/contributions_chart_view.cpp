@@ -47,10 +47,9 @@ void ContributionsChartView::setData(const std::vector<ChainRow>& rows, const Ch
     update();
 }
 
-void ContributionsChartView::rebuild() {
-    const ThemePalette& p = currentPalette();
+ContributionsStyle screenContributionsStyle(const ThemePalette& p, const std::string& locale, int width) {
     ContributionsStyle style;
-    style.width = std::max(120, width());
+    style.width = std::max(120, width);
     style.fixedSize = false;
     style.fontFamily = "Geist, Noto Sans SC, sans-serif";
     style.fontSize = 11;
@@ -61,10 +60,15 @@ void ContributionsChartView::rebuild() {
     const bool dark = p.background.lightnessF() < 0.5;
     style.varianceBar = {dark ? "#2dd4bf" : "#0d9488"};
     style.worstCaseBar = {dark ? "#f59e0b" : "#d97706"};
-    style.ariaLabel = translate(locale_, "chart.contributions");
-    style.varianceLegend = translate(locale_, "chart.varianceShare");
-    style.worstCaseLegend = translate(locale_, "chart.worstCaseShare");
-    chart_ = buildContributionsChart(rows_, analysis_, style);
+    style.ariaLabel = translate(locale, "chart.contributions");
+    style.varianceLegend = translate(locale, "chart.varianceShare");
+    style.worstCaseLegend = translate(locale, "chart.worstCaseShare");
+    return style;
+}
+
+void ContributionsChartView::rebuild() {
+    chart_ = buildContributionsChart(rows_, analysis_,
+                                     screenContributionsStyle(currentPalette(), locale_, width()));
     image_ = QImage();
 }
 

@@ -12,6 +12,12 @@
 namespace zelkora {
 
 class AppStore;
+struct ThemePalette;
+
+// How the screen draws the chart at that width: the palette's texts and track, teal and amber bars
+// (lighter on a dark background), the catalogue's texts in the locale.
+ContributionsStyle screenContributionsStyle(const ThemePalette& palette, const std::string& locale,
+                                            int width);
 
 class ContributionsChartView : public QWidget {
     Q_OBJECT
@@ -23,8 +29,6 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    // For tests: the drawing as it stands.
-    const std::optional<ContributionsChart>& chart() const { return chart_; }
     // The tooltip text of the entry at a point of the widget (empty when none).
     QString tooltipAt(const QPoint& pos) const;
 

@@ -47,6 +47,7 @@ void DistributionChart::setData(const ChainAnalysis& analysis, const LimitValue&
     locale_ = locale;
     emptyText_ = QString::fromStdString(translate(locale_, "chart.needValidStats"));
     setAccessibleName(QString::fromStdString(translate(locale_, "chart.ariaLabel")));
+    setAccessibleDescription(geometry_ ? QString() : emptyText_);
     rebuildSvg();
     if (wasDrawable != geometry_.has_value()) updateGeometry();
     update();
@@ -58,27 +59,31 @@ void DistributionChart::rebuildSvg() {
         image_ = QImage();
         return;
     }
-    const ThemePalette& p = currentPalette();
+    std::string svg =
+        buildDistributionChartSvg(*geometry_, screenChartStyle(currentPalette(), locale_, textScale_));
+    // An edit that leaves the drawing as it was keeps the pixels.
+    if (svg == svg_) return;
+    svg_ = std::move(svg);
+    image_ = QImage();
+}
+
+DistributionChartStyle screenChartStyle(const ThemePalette& palette, const std::string& locale,
+                                        double textScale) {
     DistributionChartStyle style;
     style.fixedSize = false;
-    style.ariaLabel = translate(locale_, "chart.ariaLabel");
+    style.ariaLabel = translate(locale, "chart.ariaLabel");
     style.fontFamily = "Geist, sans-serif";
-    style.baselineStroke = paintOf(p.border);
-    style.curveStroke = paintOf(p.foreground, 0.7);
-    style.meanStroke = paintOf(p.chart2);
-    const std::string locale = locale_;
+    style.baselineStroke = paintOf(palette.border);
+    style.curveStroke = paintOf(palette.foreground, 0.7);
+    style.meanStroke = paintOf(palette.chart2);
     style.targetCpkLabel = [locale](const std::string& v) {
         return translate(locale, "chart.targetCpk", {{"value", v}});
     };
     style.cpkLabel = [locale](const std::string& v) {
         return translate(locale, "chart.cpk", {{"value", v}});
     };
-    style.textScale = textScale_;
-    std::string svg = buildDistributionChartSvg(*geometry_, style);
-    // An edit that leaves the drawing as it was keeps the pixels.
-    if (svg == svg_) return;
-    svg_ = std::move(svg);
-    image_ = QImage();
+    style.textScale = textScale;
+    return style;
 }
 
 double distributionChartTextScale(int width) {

@@ -8,16 +8,23 @@
 #include <string>
 
 #include "core/charts/distribution_chart.hpp"
+#include "core/charts/distribution_chart_svg.hpp"
 #include "core/model/records.hpp"
 #include "core/simulation/monte_carlo.hpp"
 
 namespace zelkora {
 
 class AppStore;
+struct ThemePalette;
 
 // How much larger than the canvas says the chart draws its texts at this width, so that none is
 // under 9 px on screen (1 at 411 px and wider).
 double distributionChartTextScale(int width);
+
+// How the screen draws the chart: the palette's colours for the baseline, the curve and the mean,
+// the catalogue's texts in the locale, and the texts scaled as distributionChartTextScale says.
+DistributionChartStyle screenChartStyle(const ThemePalette& palette, const std::string& locale,
+                                        double textScale);
 
 class DistributionChart : public QWidget {
     Q_OBJECT
@@ -27,17 +34,10 @@ public:
     ~DistributionChart() override;
 
     // Recomputes the drawing; the pixels are made on the next paint. A histogram (the chain's
-    // current simulation) is drawn behind the curve.
+    // current simulation) is drawn behind the curve. A chain that cannot be drawn gets a box that
+    // says why, and the same words as the accessible description.
     void setData(const ChainAnalysis& analysis, const LimitValue& lowerLimit, const LimitValue& upperLimit,
                  const std::string& locale, const SimulatedHistogram* histogram = nullptr);
-
-    bool showsHistogram() const { return geometry_ && geometry_->histogramArea.has_value(); }
-
-    bool isDrawable() const { return geometry_.has_value(); }
-    // The SVG text drawn now (empty in the not-drawable state).
-    const std::string& svgText() const { return svg_; }
-    // The text of the not-drawable box.
-    QString emptyText() const { return emptyText_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

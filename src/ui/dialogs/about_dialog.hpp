@@ -12,7 +12,6 @@ class AboutDialog : public ModalDialog {
     Q_OBJECT
 public:
     AboutDialog(AppStore& store, HostServices& host, QWidget* window);
-    QPushButton* downloadButton() const { return download_; }
 
 signals:
     void finished();

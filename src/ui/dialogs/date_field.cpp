@@ -46,6 +46,7 @@ MonthCalendar::MonthCalendar(AppStore& store, const std::string& locale, QWidget
     previous_ = new QPushButton(this);
     next_ = new QPushButton(this);
     title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("calendarTitle"));
     title_->setAlignment(Qt::AlignCenter);
     QFont tf = title_->font();
     tf.setPixelSize(12);
@@ -117,12 +118,6 @@ QString MonthCalendar::title() const {
     return qlocale_.toString(month_, catalogueText(locale_, "date.monthTitleFormat"));
 }
 
-QPushButton* MonthCalendar::dayButton(const QDate& date) const {
-    for (QPushButton* b : days_)
-        if (b->property("date").toDate() == date) return b;
-    return nullptr;
-}
-
 void MonthCalendar::rebuild() {
     const ThemePalette& pal = currentPalette();
     title_->setText(title());
@@ -187,8 +182,6 @@ void DateField::setValue(const QString& value) {
     if (calendar_) calendar_->setSelected(readDateText(value_));
 }
 
-bool DateField::showsPlaceholder() const { return !readDateText(value_).has_value(); }
-
 void DateField::change(const QString& value) {
     setValue(value);
     if (onChange_) onChange_(value_);
@@ -200,7 +193,7 @@ void DateField::refresh() {
     picker_->setText(date ? date->toString(DATE_FORMAT)
                           : QString::fromStdString(translate(locale_, "chainHeader.datePlaceholder")));
     // The placeholder is muted only for an empty value; an unreadable date shows it in the text colour.
-    const QColor text = placeholderMuted() ? pal.mutedForeground : pal.foreground;
+    const QColor text = !date && value_.isEmpty() ? pal.mutedForeground : pal.foreground;
     picker_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                           " border-radius: 0px; padding: 0px 10px; text-align: left;"
                                           " font-size: 12px; font-weight: 400; }"

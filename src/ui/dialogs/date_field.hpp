@@ -27,17 +27,13 @@ public:
     MonthCalendar(AppStore& store, const std::string& locale, QWidget* parent = nullptr);
     void setSelected(std::optional<QDate> date);
     void showMonth(int year, int month);
-    // The buttons of the shown days, first week first (42 of them).
-    QList<QPushButton*> dayButtons() const { return days_; }
-    QPushButton* dayButton(const QDate& date) const;
-    QString title() const;
-    Qt::DayOfWeek firstDayOfWeek() const { return firstDay_; }
 
 signals:
     void dayClicked(const QDate& date);
 
 private:
     void rebuild();
+    QString title() const;
 
     std::string locale_;
     QLocale qlocale_;
@@ -61,14 +57,7 @@ public:
     void setValue(const QString& value);
     void setOnChange(std::function<void(const QString&)> f) { onChange_ = std::move(f); }
 
-    QPushButton* pickerButton() const { return picker_; }
-    QPushButton* todayButton() const { return today_; }
-    // The open pop-up's calendar, or null.
-    MonthCalendar* openCalendar() const { return calendar_; }
     void openPopup();
-    // Whether the button shows the placeholder, and whether in the muted colour.
-    bool showsPlaceholder() const;
-    bool placeholderMuted() const { return showsPlaceholder() && value_.isEmpty(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -71,6 +71,7 @@ void ProjectSummaryTable::setRows(std::vector<ProjectSummaryColumn> columns,
                                   std::vector<ProjectSummaryRow> rows) {
     columns_ = std::move(columns);
     rows_ = std::move(rows);
+    setAccessibleDescription(lineTexts().join(QLatin1Char('\n')));
     natural_.assign(columns_.size(), 0);
     QFont headerFont = font();
     headerFont.setWeight(QFont::DemiBold);
@@ -169,11 +170,11 @@ QStringList ProjectSummaryTable::lineTexts() const {
     QStringList lines;
     QStringList header;
     for (const auto& c : columns_) header << QString::fromStdString(c.label);
-    lines << header.join(QLatin1Char('|'));
+    lines << header.join(QLatin1Char('\t'));
     for (const auto& r : rows_) {
         QStringList cells;
         for (const auto& c : columns_) cells << QString::fromStdString(projectSummaryCell(r, c.key));
-        lines << cells.join(QLatin1Char('|'));
+        lines << cells.join(QLatin1Char('\t'));
     }
     return lines;
 }

@@ -21,8 +21,6 @@ class ProjectSummaryDialog : public ModalDialog {
 public:
     ProjectSummaryDialog(AppStore& store, QWidget* window);
 
-    const std::vector<ProjectSummaryRow>& rows() const { return rows_; }
-
 signals:
     void finished();
 
@@ -60,8 +58,6 @@ public:
     std::vector<int> columnWidths() const { return layoutFor(width()).w; }
     static constexpr int CELL_PADDING = 8;
     int heightForWidth(int width) const override;
-    // The cells' texts line by line, the header first (for tests and accessibility).
-    QStringList lineTexts() const;
 
     static constexpr int MIN_WIDTH = 960;
 
@@ -76,6 +72,9 @@ private:
     };
     Layout layoutFor(int width) const;
     QFont cellFont(const ProjectSummaryColumn& c) const;
+    // The cells' texts line by line, the header first: the accessible description, since the
+    // table is painted.
+    QStringList lineTexts() const;
 
     std::vector<ProjectSummaryColumn> columns_;
     std::vector<ProjectSummaryRow> rows_;

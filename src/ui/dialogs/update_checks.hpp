@@ -36,11 +36,6 @@ public:
     void runStartupCheck();
     void runManualCheck();
 
-    UpdateDialog* startupDialog() const { return startup_; }
-    UpdateDialog* manualDialog() const { return manual_; }
-    // Shown from the start of a manual check until its answer; its Cancel drops the answer.
-    ModalDialog* busyDialog() const { return busy_; }
-
 signals:
     // A check has ended and shown what it shows (for tests).
     void checkFinished(const zelkora::UpdateCheckResult& result);
@@ -49,6 +44,8 @@ private:
     UpdateCheckContext context() const;
     void show(QPointer<UpdateDialog>& slot, const UpdateCheckResult& result);
     void report(const UpdateCheckResult& result);
+    // The busy dialog is shown from the start of a manual check until its answer; its Cancel
+    // drops the answer.
     void showBusy();
     void closeBusy();
 

@@ -26,7 +26,6 @@ public:
                  const std::string& downloadPageUrl, HostServices& host, QWidget* window);
 
     QPushButton* downloadButton() const { return download_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
 signals:
     void finished();

@@ -177,7 +177,6 @@ struct ArticleBuilder {
     void figure(const MdNode& n) {
         const QString url = QString::fromStdString(n.url);
         const QString caption = QString::fromStdString(plainText(n)).trimmed();
-        page.figures.push_back({url, caption});
         QTextBlockFormat bf;
         bf.setAlignment(Qt::AlignHCenter);
         newBlock(bf, baseChar(), 16, 16);
@@ -465,7 +464,6 @@ struct ArticleBuilder {
         const std::string key = mathFormulaKey(n.text, display);
         if (!formulaMetrics(QString::fromStdString(key))) {
             // No typeset picture: show the source rather than nothing (the tests keep this from shipping).
-            page.missing.push_back(n.text);
             QTextCharFormat f = cf;
             f.setFont(monoFont(12));
             f.setForeground(p.destructive);

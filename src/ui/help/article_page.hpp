@@ -17,11 +17,6 @@ struct ThemePalette;
 // The widest an article is laid out (pixels).
 inline constexpr int ARTICLE_MAX_WIDTH = 768;
 
-struct ArticleFigure {
-    QString url;
-    QString caption;
-};
-
 // What is painted around the laid-out text, found again after each layout by its position.
 struct ArticleDecoration {
     enum Kind { HeadingRule, Rule, Quote, CodeBox, TableBox, Bullet } kind;
@@ -29,9 +24,7 @@ struct ArticleDecoration {
 };
 
 struct ArticlePage {
-    QTextDocument* doc = nullptr;      // owned by the owner given to buildArticlePage
-    std::vector<std::string> missing;  // formulas without a bundled picture
-    std::vector<ArticleFigure> figures;
+    QTextDocument* doc = nullptr;  // owned by the owner given to buildArticlePage
     std::vector<ArticleDecoration> decorations;
 };
 

@@ -50,8 +50,6 @@ public:
     HelpView(AppStore& store, HostServices* host, QWidget* parent = nullptr,
              std::function<QString()> systemLanguage = {});
 
-    MarkdownArticle* article() const { return article_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 

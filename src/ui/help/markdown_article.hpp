@@ -36,11 +36,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    // For tests and the benchmark: the laid-out document, the formulas of the document without a
-    // bundled picture, and the figures with their captions.
+    // The laid-out document (for tests: the article paints it itself).
     QTextDocument* document() const { return page_->doc; }
-    const std::vector<std::string>& missingFormulas() const { return page_->missing; }
-    const std::vector<ArticleFigure>& figures() const { return page_->figures; }
     QString linkAt(const QPoint& pos) const;
     // Builds the shown page again when the palette in force is not the one the kept pages were
     // built in (they are dropped); the help view calls it as it follows the theme.

@@ -15,7 +15,6 @@ class ChainWorkspace : public QWidget {
 public:
     ChainWorkspace(AppStore& store, const ViewFactory& views, QWidget* parent = nullptr);
 
-    SplitPanelGroup* group() const { return group_; }
     static constexpr int CHAIN_INPUT = 0;
     static constexpr int DIAGRAM = 1;
     static constexpr double HIDDEN_AT = 4;

@@ -53,8 +53,6 @@ public:
     // buttons are left out).
     ExplorerSidebar(AppStore& store, bool dialogs, QWidget* parent = nullptr);
 
-    const std::vector<ChainLine*>& lines() const { return lines_; }
-
 private:
     void rebuild();
     void refreshTexts();

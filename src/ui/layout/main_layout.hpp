@@ -30,7 +30,6 @@ public:
     static constexpr double PREVIEW_HIDDEN_AT = 36;
     static constexpr double PREVIEW_STRIP = 32;
 
-    SplitPanelGroup* group() const { return group_; }
     // Made on first call.
     QWidget* helpView();
 

@@ -163,10 +163,6 @@ void SplitPanelGroup::setHandlesVisible(bool visible) {
     relayout();
 }
 
-double SplitPanelGroup::panelPixels(int index) const {
-    return sizes_[static_cast<size_t>(index)] / 100.0 * availableLength();
-}
-
 void SplitPanelGroup::beginDrag(int) { dragStart_ = sizes_; }
 
 void SplitPanelGroup::dragTo(int handle, double deltaPixels) {

@@ -45,7 +45,6 @@ public:
     void setCollapsedSize(int index, PanelLength size);
     void setHandlesVisible(bool visible);
 
-    double panelPixels(int index) const;
     // Length of the group along its orientation, minus the handles.
     double availableLength() const;
 

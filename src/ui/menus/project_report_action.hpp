@@ -18,7 +18,6 @@ class ProjectReportAction : public QObject {
 public:
     ProjectReportAction(AppStore& store, HostServices& host, QAction* action, QObject* parent = nullptr);
 
-    bool isBusy() const { return busy_; }
     void run();
     // The item's text in the store's locale, busy or not.
     void retranslate();

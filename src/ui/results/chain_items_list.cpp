@@ -16,8 +16,11 @@ ChainItemBox::ChainItemBox(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(2);
     // Word-wrapped labels that keep their height per width: a keystroke lays the list out again,
     // and only the boxes whose texts changed are measured anew.
-    for (QLabel** label : {&title_, &details_, &contribution_}) {
+    for (auto [label, name] : {std::pair{&title_, "itemTitle"},
+                               {&details_, "itemDetails"},
+                               {&contribution_, "itemContribution"}}) {
         *label = new WrapLabel(this);
+        (*label)->setObjectName(QString::fromLatin1(name));
         (*label)->setTextFormat(Qt::PlainText);
     }
     QFont titleFont = title_->font();
@@ -48,12 +51,6 @@ void ChainItemBox::applyTheme() {
     details_->setStyleSheet(muted);
     contribution_->setStyleSheet(muted);
     update();
-}
-
-QString ChainItemBox::titleText() const { return title_->text(); }
-QString ChainItemBox::detailsText() const { return details_->text(); }
-QString ChainItemBox::contributionText() const {
-    return contribution_->isVisibleTo(this) ? contribution_->text() : QString();
 }
 
 void ChainItemBox::paintEvent(QPaintEvent*) {

@@ -19,9 +19,6 @@ public:
     explicit ChainItemBox(QWidget* parent = nullptr);
     void setTexts(const ChainItemTexts& texts);
     void applyTheme();
-    QString titleText() const;
-    QString detailsText() const;
-    QString contributionText() const;  // empty when not shown
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,8 +36,6 @@ public:
     // unlisted: rows left out of the list, said in the line under it (text: its catalogue text).
     void setItems(const std::vector<ChainItemTexts>& items, const QString& unlistedText = {});
     void applyTheme();
-    int count() const { return static_cast<int>(boxes_.size()); }
-    const ChainItemBox* item(int i) const { return boxes_[static_cast<std::size_t>(i)]; }
 
 private:
     QVBoxLayout* layout_;

@@ -76,8 +76,4 @@ void FigureRow::setTexts(const QString& label, const QString& value, const QStri
     setAccessibleName(label);
 }
 
-QString FigureRow::labelText() const { return label_->text(); }
-QString FigureRow::valueText() const { return value_->text(); }
-QString FigureRow::hintText() const { return hint_ ? hint_->text() : QString(); }
-
 }  // namespace zelkora

@@ -14,10 +14,6 @@ public:
     explicit FigureRow(QWidget* parent = nullptr);
     void setTexts(const QString& label, const QString& value, const QString& hint = {});
 
-    QString labelText() const;
-    QString valueText() const;
-    QString hintText() const;
-
 private:
     QLabel* label_;
     QLabel* hint_ = nullptr;  // made with the first hint

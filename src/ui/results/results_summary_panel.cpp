@@ -143,6 +143,7 @@ QWidget* ResultsSummaryPanel::buildSections() {
     addSection(content, verdictTitle_, verdictHolder, true);
 
     auto* summary = new QWidget(content_);
+    summary->setObjectName(QStringLiteral("summary"));
     auto* summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     summaryLayout->setSpacing(8);
@@ -166,6 +167,7 @@ QWidget* ResultsSummaryPanel::buildSections() {
     addSection(content, rangeTitle_, charts, false);
 
     auto* capability = new QWidget(content_);
+    capability->setObjectName(QStringLiteral("capability"));
     auto* capabilityLayout = new QVBoxLayout(capability);
     capabilityLayout->setContentsMargins(0, 0, 0, 0);
     capabilityLayout->setSpacing(8);
@@ -290,10 +292,6 @@ void ResultsSummaryPanel::refreshMethods() {
                           QStringLiteral("Z = 3 Cpk"));
     ppmLongTerm_->setTexts(t("preview.method.ppmLongTerm"), fixed(m.ppmTotalLongTerm, 3),
                            QStringLiteral("\u03bc \u00b1 1.5\u03c3"));
-}
-
-std::vector<const FigureRow*> ResultsSummaryPanel::methodRows() const {
-    return {rss3Sigma_, mrss_, bender_, sigmaLevel_, ppmLongTerm_};
 }
 
 QWidget* ResultsSummaryPanel::buildStrip() {
@@ -453,14 +451,6 @@ void ResultsSummaryPanel::followPreviewOpen() {
     const bool open = store_.state().previewOpen;
     expanded_->setVisible(open);
     strip_->setVisible(!open);
-}
-
-std::vector<const FigureRow*> ResultsSummaryPanel::figureRows() const {
-    std::vector<const FigureRow*> out;
-    for (const FigureRow* row : {nominal_, worstCase_, rss_, gasketMin_, gasketMid_, gasketMax_, cp_, cpk_,
-                                 targetCpk_, ppmBelow_, ppmAbove_, ppmTotal_, yield_})
-        if (!row->isHidden()) out.push_back(row);
-    return out;
 }
 
 }  // namespace zelkora

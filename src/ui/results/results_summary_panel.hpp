@@ -33,19 +33,6 @@ class ResultsSummaryPanel : public QWidget {
 public:
     explicit ResultsSummaryPanel(AppStore& store, QWidget* parent = nullptr);
 
-    // For tests and screenshots.
-    const VerdictBox* verdict() const { return verdict_; }
-    const DistributionChart* chart() const { return chart_; }
-    const ChainItemsList* chainItems() const { return items_; }
-    // The visible figure rows in order (summary, then capability).
-    std::vector<const FigureRow*> figureRows() const;
-    QWidget* collapsedStrip() const { return strip_; }
-    QWidget* expandedPanel() const { return expanded_; }
-    const ContributionsChartView* contributionsChart() const { return contributions_; }
-    // The rows of the Methods section, in order.
-    std::vector<const FigureRow*> methodRows() const;
-    const SimulationSection* simulation() const { return simulation_; }
-
 signals:
     // A bar of the contributions chart was clicked: that row should be selected in the table.
     void rowClicked(const QString& rowId);

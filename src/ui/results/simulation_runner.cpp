@@ -55,8 +55,6 @@ SimulationRunner::~SimulationRunner() {
     pool_.waitForDone();
 }
 
-void SimulationRunner::waitForRun() { pool_.waitForDone(); }
-
 // Called on every keystroke that changes the project: only a flag and a timer.
 void SimulationRunner::projectChanged() {
     if (job_) {

@@ -22,9 +22,6 @@ public:
     explicit SimulationRunner(AppStore& store, QObject* parent = nullptr, int pauseMs = 300);
     ~SimulationRunner() override;
 
-    // Blocks until the run under way (if any) has ended (tests only).
-    void waitForRun();
-
     // Holds back the runs until release(); a run that fell due meanwhile starts then.
     void hold();
     void release();

@@ -24,8 +24,6 @@ void VerdictBox::setOutcome(AnalysisOutcome outcome) {
     applyTheme();
 }
 
-QString VerdictBox::text() const { return label_->text(); }
-
 void VerdictBox::applyTheme() {
     const ThemePalette& p = currentPalette();
     QFont f = font();

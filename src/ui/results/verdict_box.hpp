@@ -16,11 +16,6 @@ public:
     void setOutcome(AnalysisOutcome outcome);
     void applyTheme();
 
-    QString text() const;
-    // Text and background in force (background transparent for NA).
-    QColor textColour() const { return text_; }
-    QColor backgroundColour() const { return background_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -43,10 +43,6 @@ void AlignmentMenu::setAlignment(ShaftHoleAlign align, const std::string& locale
     setAccessibleName(QString::fromStdString(translate(locale, "chain.alignMenuAria", {{"label", label}})));
 }
 
-QList<AlignmentEntry*> AlignmentMenu::entries() const {
-    return menu_ ? menu_->findChildren<AlignmentEntry*>() : QList<AlignmentEntry*>{};
-}
-
 AlignmentEntry::AlignmentEntry(ShaftHoleAlign align, const QString& text, bool current, QWidget* parent)
     : MenuEntry(
           text, current, 32,

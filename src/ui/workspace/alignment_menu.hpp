@@ -33,9 +33,6 @@ public:
     void setAlignment(ShaftHoleAlign align, const std::string& locale);
     void setOnChoose(std::function<void(ShaftHoleAlign)> f) { onChoose_ = std::move(f); }
 
-    // The drop-down list while it is open (for tests and keyboard users).
-    QWidget* openMenu() const { return menu_; }
-    QList<AlignmentEntry*> entries() const;
     void showMenu();
 
 private:

@@ -78,12 +78,6 @@ public:
     QList<QWidget*> tabOrder() const;
     RowTypeSwitch* typeSwitch() const { return typeSwitch_; }
 
-    // The member labels are drawn red while the member's nominal is empty.
-    bool holeLabelUnpaired() const { return holeUnpaired_; }
-    bool shaftLabelUnpaired() const { return shaftUnpaired_; }
-    // The member on the first line is the shaft when the row says shaft first.
-    ShaftHoleOrder order() const { return order_; }
-
     // While the row is picked up: drawn on the muted background (linear rows) for the drag image.
     void setLifted(bool lifted);
 

@@ -84,8 +84,6 @@ bool ChainTable::eventFilter(QObject* watched, QEvent* event) {
 
 bool ChainTable::isDragging() const { return reorder_->isDragging(); }
 
-int ChainTable::dragTargetIndex() const { return reorder_->targetIndex(); }
-
 void ChainTable::updateStyleSheet() {
     // Paddings only; colours come from the window's style sheet.
     setStyleSheet(QStringLiteral(

@@ -54,7 +54,6 @@ public:
     const ChainTableColumns& columns() const { return columns_; }
 
     bool isDragging() const;
-    int dragTargetIndex() const;
     // Places the shown rows, the picked-up one at its target place during a drag.
     void layoutRows();
 

@@ -31,8 +31,6 @@ public:
     // The part's name for the accessible name ("Hole"), or empty for a linear row.
     void setPartName(const QString& name) { partName_ = name; }
 
-    // The menu while it is open (for tests and keyboard users).
-    QWidget* openMenu() const { return menu_; }
     void showMenu();
     void chooseKind(DistributionKind kind);
     void openMeasurements();
