@@ -2,17 +2,22 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <memory>
 #include <string>
 
+#include "core/charts/chain_diagram_svg.hpp"
 #include "core/model/chain_factory.hpp"
 #include "core/store/app_store.hpp"
 #include "host/app_session.hpp"
 #include "shots/settle.hpp"
 #include "ui/dialogs/chain_header_dialog.hpp"
 #include "ui/dialogs/date_field.hpp"
+#include "ui/dialogs/measurements_dialog.hpp"
+#include "ui/kit/svg_image.hpp"
 #include "ui/main_window.hpp"
 #include "ui/workspace/alignment_menu.hpp"
+#include "ui/workspace/distribution_menu.hpp"
 
 namespace zelkora {
 
@@ -49,6 +54,36 @@ QImage popupPicture() {
     return image;
 }
 
+// The menu of the first measured part the window shows, if any.
+DistributionMenu* measuredMenu(QWidget& window) {
+    for (DistributionMenu* m : window.findChildren<DistributionMenu*>())
+        if (m->isVisible() && m->distribution().kind == DistributionKind::Measured) return m;
+    return nullptr;
+}
+
+// The distribution menu of a measured part, then its measurements dialog as opened and with a line
+// it refuses added.
+bool writeMeasuredShots(MainWindow& window, DistributionMenu& menu,
+                        const std::function<bool(const QImage&, const QString&)>& save) {
+    menu.showMenu();
+    if (!save(popupPicture(), QStringLiteral("distribution-menu"))) return false;
+    menu.openMeasurements();
+    settle(250);
+    auto* dialog = shown<MeasurementsDialog>(window);
+    if (!dialog) return true;
+    dialog->readNow();
+    settle(20);
+    if (!save(opaque(window.grab().toImage()), QStringLiteral("measurements"))) return false;
+    dialog->findChild<QPlainTextEdit*>(QStringLiteral("measurementsText"))
+        ->appendPlainText(QStringLiteral("10.01\n10.0x2\n"));
+    dialog->readNow();
+    settle(20);
+    const bool kept = save(opaque(window.grab().toImage()), QStringLiteral("measurements-refused"));
+    delete dialog;
+    settle(20);
+    return kept;
+}
+
 }  // namespace
 
 void loadDialogSample(AppSession& session) {
@@ -56,6 +91,10 @@ void loadDialogSample(AppSession& session) {
     const std::string locale = store.state().locale;
     Project p = createProject("Shots", true, locale);
     ToleranceChain c = *p.chains[0];
+    auto values = std::make_shared<std::vector<double>>();
+    for (int i = 0; i < 40; ++i)
+        values->push_back(c.chainRows[0].nominalDim.value_or(10.0) + 0.004 * ((i * 7) % 11 - 5));
+    c.chainRows[0].distribution = {DistributionKind::Measured, 0, values};
     c.header.calculatedInterface = "Cover gasket";
     c.header.date = "2026-06-20";
     c.specification.objectiveType = ObjectiveType::GasketCompression;
@@ -112,6 +151,14 @@ bool writeDialogShots(AppSession& session, const std::function<bool(const QImage
         header->cancel();
     }
     store.closeDialog(Dialog::ChainHeader);
+
+    if (DistributionMenu* menu = measuredMenu(window))
+        if (!writeMeasuredShots(window, *menu, save)) return false;
+
+    // The chain's diagram at three times its size, for a close look at its lines and texts.
+    const AppState& s = store.state();
+    if (const auto svg = renderChainDiagramSvg(activeRows(s), activeSpecification(s), s.analysis, s.locale))
+        if (!save(renderSvg(*svg, 3), QStringLiteral("diagram-x3"))) return false;
 
     const std::pair<Dialog, const char*> dialogs[] = {
         {Dialog::ProjectSummary, "summary"}, {Dialog::About, "about"}, {Dialog::ProjectSettings, "settings"}};

@@ -12,8 +12,10 @@
 // suggestions also scrolls the results down to the Suggestions section; simulation scrolls to the
 // Simulation section. Every shot waits (up to 60 s) for the chain's simulation to finish.
 // --dialogs writes the dialogs' pictures instead (dialog-THEME-LOCALE-NAME.png: the workspace, the
-// alignment menu, the chain header dialog and its calendar, the project summary, About and the
-// project settings), over the --project file or else a sample project with hole/shaft rows.
+// alignment menu, the chain header dialog and its calendar, a measured part's distribution menu and
+// Measurements dialog, the diagram at three times its size, the project summary, About and the
+// project settings), over the --project file or else a sample project with measured and hole/shaft
+// rows.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -10,7 +10,6 @@
 #include "core/model/gasket.hpp"
 #include "core/store/app_store.hpp"
 #include "support/results_texts.hpp"
-#include "support/themed_store.hpp"
 #include "ui/results/figure_row.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
@@ -121,26 +120,6 @@ inline void makeMixedChain(AppStore& store) {
     s.lowerLimit = LimitValue(-2.0);
     s.upperLimit = LimitValue(-1.0);
     store.setSpecification(s);
-}
-
-// For the screenshot tests: calls shoot(store, chain, dark, locale) for the seed, gasket and mixed
-// chains in both themes and both languages, with the theme applied and the store holding that
-// chain; the light theme is in force again at the end.
-template <typename Shoot>
-void forEachScreenshotCase(Shoot&& shoot) {
-    for (const char* chain : {"seed", "gasket", "mixed"}) {
-        for (bool dark : {false, true}) {
-            for (const char* locale : {LOCALE_EN_US, LOCALE_ZH_CN}) {
-                test::ThemedStore themed;
-                AppStore& store = themed.store;
-                store.setTheme(dark ? "dark" : "light");
-                store.setLocale(locale);
-                if (std::string(chain) == "gasket") makeGasketChain(store);
-                if (std::string(chain) == "mixed") makeMixedChain(store);
-                shoot(store, chain, dark, locale);
-            }
-        }
-    }
 }
 
 }  // namespace zelkora::results_test

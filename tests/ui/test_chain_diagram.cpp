@@ -2,17 +2,14 @@
 // measured box, and the texts.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/charts/chain_diagram_svg.hpp"
 #include "results_chain_fixtures.hpp"
 #include "ui/charts/chain_diagram_panel.hpp"
-#include "ui/kit/svg_image.hpp"
 #include "ui/theme/style_sheet.hpp"
 #include "ui/theme/theme_palette.hpp"
 
@@ -246,33 +243,6 @@ private slots:
         QVERIFY(title);
         // The diagram is drawn again in Chinese.
         QVERIFY(diagram(&panel)->grab().toImage() != english);
-    }
-
-    // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both
-    // themes and languages, plus the mixed diagram at three times its size for a close look.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
-        if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        forEachScreenshotCase([&](AppStore& store, const char* chain, bool dark, const char* locale) {
-            QWidget window;
-            window.setAutoFillBackground(true);
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(12, 12, 12, 12);
-            layout->addWidget(new ChainDiagramPanel(store, &window));
-            window.resize(900, QString(chain) == "mixed" ? 520 : 300);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(window.grab().save(
-                QString("%1/diagram_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale)));
-            if (!dark) {
-                const AppState& s = store.state();
-                const auto svg =
-                    renderChainDiagramSvg(activeRows(s), activeSpecification(s), s.analysis, s.locale);
-                QVERIFY(svg);
-                QVERIFY(renderSvg(*svg, 3).save(QString("%1/diagram_%2_%3_x3.png").arg(dir, chain, locale)));
-            }
-        });
     }
 };
 

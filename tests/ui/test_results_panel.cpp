@@ -1,8 +1,6 @@
 // The results summary: verdict states, figures, gasket lines, chain items and the collapsed strip.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QtTest>
@@ -355,38 +353,6 @@ private slots:
             ++lines;
         }
         QCOMPARE(lines, 7);
-    }
-
-    // With ZELKORA_SHOTS_DIR set, writes the panel for the seed, gasket and mixed chains in both
-    // themes and languages, to be looked at.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
-        if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        forEachScreenshotCase([&](AppStore& store, const char* chain, bool dark, const char* locale) {
-            QWidget window;
-            window.setAutoFillBackground(true);
-            auto* layout = new QHBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            auto* panel = new ResultsSummaryPanel(store, &window);
-            layout->addWidget(panel);
-            window.resize(340, 1400);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            const QString name =
-                QString("%1/results_%2_%3_%4.png").arg(dir, chain, dark ? "dark" : "light", locale);
-            QVERIFY(window.grab().save(name));
-            if (QString(chain) == "seed" && !dark) {
-                store.setPreviewOpen(false);
-                window.resize(32, 400);
-                QVERIFY(window.grab().save(QString("%1/results_strip_%2.png").arg(dir, locale)));
-                auto* title = panel->findChild<QWidget*>("resultsStrip")->findChild<VerticalTitle*>();
-                QVERIFY(title->grab()
-                            .toImage()
-                            .scaled(title->size() * 6)
-                            .save(QString("%1/results_strip_title_%2.png").arg(dir, locale)));
-            }
-        });
     }
 };
 

@@ -2,7 +2,6 @@
 // runner that simulates off the interface thread, and the results' Simulation section.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -275,50 +274,6 @@ private slots:
         loadChain(store, {linearRow("a", 1), linearRow("b", 2)}, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 10000);
         QCOMPARE(store.currentSimulation()->result.samples, std::uint64_t{2000});
-    }
-
-    // With ZELKORA_SHOTS_DIR set, writes the open distribution menu of a measured part and the
-    // Measurements dialog (with a refusal and with good values) in both themes and languages.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("ZELKORA_SHOTS_DIR");
-        if (dir.isEmpty()) QSKIP("ZELKORA_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        for (bool dark : {false, true}) {
-            for (const char* locale : {"en-US", "zh-CN"}) {
-                test::ThemedStore themed;
-                AppStore& store = themed.store;
-                store.setTheme(dark ? "dark" : "light");
-                store.setLocale(locale);
-                ChainRow a = linearRow("a", 1);
-                auto values = std::make_shared<std::vector<double>>();
-                for (int i = 0; i < 40; ++i) values->push_back(10.0 + 0.004 * ((i * 7) % 11 - 5));
-                a.distribution = {DistributionKind::Measured, 0, values};
-                ChainRow b = fitRow("b", 2);
-                b.shaftDistribution = {DistributionKind::Triangular, 0.3, {}};
-                load(store, {a, b});
-                QWidget window;
-                window.setAutoFillBackground(true);
-                window.resize(900, 560);
-                auto* pane = new ChainTablePane(store, &window);
-                pane->setGeometry(0, 0, 900, 200);
-                window.show();
-                QVERIFY(QTest::qWaitForWindowExposed(&window));
-                const QString suffix = QString("%1_%2.png").arg(dark ? "dark" : "light", locale);
-                auto* menu = pane->table()->findChildren<DistributionMenu*>().first();
-                menu->showMenu();
-                QApplication::processEvents();
-                QVERIFY(QApplication::activePopupWidget()->grab().save(dir + "/distribution_menu_" + suffix));
-                menu->openMeasurements();
-                MeasurementsDialog* dialog = openDialog(&window);
-                QVERIFY(dialog);
-                dialog->readNow();
-                QApplication::processEvents();
-                QVERIFY(window.grab().save(dir + "/measurements_" + suffix));
-                dialog->findChild<QPlainTextEdit*>("measurementsText")->appendPlainText("10.01\n10.0x2\n");
-                dialog->readNow();
-                QVERIFY(window.grab().save(dir + "/measurements_refused_" + suffix));
-            }
-        }
     }
 };
 
