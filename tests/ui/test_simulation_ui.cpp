@@ -67,7 +67,7 @@ QString figuresShown(const MeasurementsDialog* dialog) {
 }
 
 QString valueOf(const SimulationSection& section, const QString& label) {
-    for (const FigureRow* row : section.figureRows())
+    for (const FigureRow* row : test::shownRows(&section))
         if (test::labelOf(row) == label) return test::valueOf(row);
     return {};
 }
@@ -221,7 +221,7 @@ private slots:
         wider.dimTolerance = 0.25;
         store.updateChainRow("a", wider);
         QVERIFY(store.currentSimulation() == nullptr);
-        QVERIFY(section.figureRows().size() == 2);  // samples and seed only
+        QVERIFY(test::shownRows(&section).size() == 2);  // samples and seed only
         QVERIFY(section.findChild<QLabel*>("simulationStatus")->isVisibleTo(&section));
         QVERIFY(!drawsHistogram(panel.findChild<DistributionChart*>()));
         // A report of the run before the edit is dropped by the store.

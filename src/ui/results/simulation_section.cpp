@@ -185,14 +185,4 @@ void SimulationSection::showInterference(const SimulationFigures& f) {
     }
 }
 
-std::vector<const FigureRow*> SimulationSection::figureRows() const {
-    std::vector<const FigureRow*> out;
-    for (const FigureRow* row :
-         {samples_, seed_, mean_, sigma_, pp_, ppk_, exact_, ppmBelow_, ppmAbove_, ppmTotal_, yield_})
-        if (row && !row->isHidden() && row->isVisibleTo(this)) out.push_back(row);
-    for (const FigureRow* row : interference_)
-        if (row->isVisibleTo(this)) out.push_back(row);
-    return out;
-}
-
 }  // namespace zelkora

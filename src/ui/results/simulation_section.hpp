@@ -24,9 +24,6 @@ class SimulationSection : public QWidget {
 public:
     explicit SimulationSection(AppStore& store, QWidget* parent = nullptr);
 
-    // For tests and screenshots.
-    std::vector<const FigureRow*> figureRows() const;
-
 private:
     void refresh();
     void buildFigures();

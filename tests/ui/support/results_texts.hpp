@@ -20,6 +20,14 @@ inline QString labelOf(const FigureRow* row) { return shownText(row, "figureLabe
 inline QString valueOf(const FigureRow* row) { return shownText(row, "figureValue"); }
 inline QString hintOf(const FigureRow* row) { return shownText(row, "figureHint"); }
 
+// The figure rows shown under w.
+inline std::vector<const FigureRow*> shownRows(const QWidget* w) {
+    std::vector<const FigureRow*> rows;
+    for (const FigureRow* row : w->findChildren<FigureRow*>())
+        if (row->isVisibleTo(w)) rows.push_back(row);
+    return rows;
+}
+
 struct ItemTexts {
     QString title;
     QString details;
