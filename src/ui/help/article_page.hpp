@@ -2,7 +2,6 @@
 // it. buildArticlePage makes one from Markdown (article_builder.cpp); MarkdownArticle shows one.
 #pragma once
 
-#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>

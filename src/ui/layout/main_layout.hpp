@@ -30,9 +30,6 @@ public:
     static constexpr double PREVIEW_HIDDEN_AT = 36;
     static constexpr double PREVIEW_STRIP = 32;
 
-    // Made on first call.
-    QWidget* helpView();
-
 signals:
     // The first time the layout is shown, and after every change of the locale.
     void localeShown(const std::string& locale);
@@ -41,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* helpView();  // made on first call
     void syncPanels();
     void onPanelResized(int index, double pixels);
     void showView();
