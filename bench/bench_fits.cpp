@@ -12,7 +12,7 @@ using namespace zelkora;
 // A chain whose every part is drawn: linear rows with unequal deviations, fits as H7/g6.
 ToleranceChain drawnChain(int rows) {
     ToleranceChain chain = bench::makeChain(0, rows);
-    for (ChainRow& row : chain.chainRows) {
+    chain.chainRows.editEach([](ChainRow& row) {
         auto take = [&row](RowPart part, const char* text) {
             const auto edit = toleranceEdit(row, part, parseToleranceText(text));
             if (const auto* p = std::get_if<ChainRowPatch>(&edit)) applyPatch(row, *p);
@@ -23,7 +23,7 @@ ToleranceChain drawnChain(int rows) {
             take(RowPart::Hole, "H7");
             take(RowPart::Shaft, "g6");
         }
-    }
+    });
     return chain;
 }
 

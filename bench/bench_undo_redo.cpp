@@ -51,7 +51,7 @@ void BM_UndoRedoLarge(benchmark::State& state) {
 
 void BM_Paste500Rows(benchmark::State& state) {
     const ToleranceChain source = bench::makeChain(1, 500);
-    const std::string text = formatClipboardRows(source.chainRows, LOCALE_EN_US);
+    const std::string text = formatClipboardRows(source.chainRows.toVector(), LOCALE_EN_US);
     TempFolder folder;
     if (!folder.made) return state.SkipWithError("cannot create a temporary folder");
     auto kv =

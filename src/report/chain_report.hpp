@@ -17,35 +17,12 @@
 
 namespace zelkora::report {
 
-// A chain's rows as a report reads them: shared with the chain they come from where they are
-// already in their normal form (a long chain is not copied for its report), else owned.
-class ReportRows {
-public:
-    ReportRows() = default;
-    ReportRows(std::vector<ChainRow> rows)  // NOLINT: an owned list reads as before
-        : rows_(std::make_shared<const std::vector<ChainRow>>(std::move(rows))) {}
-    explicit ReportRows(const ChainPtr& chain) : rows_(chain, &chain->chainRows) {}
-
-    const std::vector<ChainRow>& get() const { return rows_ ? *rows_ : none(); }
-    operator const std::vector<ChainRow>&() const { return get(); }  // NOLINT
-    std::size_t size() const { return get().size(); }
-    bool empty() const { return get().empty(); }
-    const ChainRow& operator[](std::size_t i) const { return get()[i]; }
-
-private:
-    static const std::vector<ChainRow>& none() {
-        static const std::vector<ChainRow> empty;
-        return empty;
-    }
-    std::shared_ptr<const std::vector<ChainRow>> rows_;
-};
-
 struct ChainReportData {
     std::string projectName;
     std::string chainLabel;
     ChainHeader header;
     Specification specification;
-    ReportRows chainRows;
+    ChainRows chainRows;  // shared with the chain they come from where already in their normal form
     ChainAnalysis analysis;
     std::optional<std::string> diagramSvg;
     std::optional<std::string> distributionChartSvg;

@@ -84,7 +84,7 @@ std::string writeProjectReport(const std::string& projectName, const std::string
 namespace {
 
 // The data from the chain's header and specification and the given rows (normal already).
-ChainReportData reportDataWith(const ToleranceChain& chain, ReportRows rows, const std::string& projectName,
+ChainReportData reportDataWith(const ToleranceChain& chain, ChainRows rows, const std::string& projectName,
                                const std::string& locale, const std::string& exportedAt) {
     ChainReportData d;
     d.projectName = projectName;
@@ -113,7 +113,7 @@ ChainReportData chainReportDataOf(const ToleranceChain& chain, const std::string
 ChainReportData chainReportDataOf(const ChainPtr& chain, const std::string& projectName,
                                   const std::string& locale, const std::string& exportedAt) {
     if (!rowsAreNormal(chain->chainRows)) return chainReportDataOf(*chain, projectName, locale, exportedAt);
-    return reportDataWith(*chain, ReportRows(chain), projectName, locale, exportedAt);
+    return reportDataWith(*chain, chain->chainRows, projectName, locale, exportedAt);
 }
 
 ProjectReportData collectProjectReportData(const Project& project, const std::string& locale,

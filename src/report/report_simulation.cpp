@@ -27,7 +27,7 @@ std::string fixed(const NumberOrNA& v, int decimals) { return formatFixed(format
 std::string ppm(double v) { return formatPpm(FormatInput::of(v)); }
 std::string interval(const PpmEstimate& e) { return "[" + ppm(e.lowPpm) + ", " + ppm(e.highPpm) + "]"; }
 
-bool anyPart(const std::vector<ChainRow>& rows, bool (*test)(const PartDistribution&)) {
+bool anyPart(const ChainRows& rows, bool (*test)(const PartDistribution&)) {
     return std::any_of(rows.begin(), rows.end(), [test](const ChainRow& r) {
         return r.itemType == ItemType::ShaftHole ? test(r.holeDistribution) || test(r.shaftDistribution)
                                                  : test(r.distribution);
@@ -69,11 +69,11 @@ TableSpec ppmTable(const SimulationResult& r, const ExactRate& exact, const Chai
 
 }  // namespace
 
-bool hasRowDistributions(const std::vector<ChainRow>& rows) {
+bool hasRowDistributions(const ChainRows& rows) {
     return anyPart(rows, [](const PartDistribution& d) { return !d.isDefault(); });
 }
 
-bool reportSimulates(const Specification& specification, const std::vector<ChainRow>& rows) {
+bool reportSimulates(const Specification& specification, const ChainRows& rows) {
     return specification.simulationSamples != DEFAULT_SIMULATION_SAMPLES ||
            specification.simulationSeed != DEFAULT_SIMULATION_SEED || hasRowDistributions(rows);
 }

@@ -13,11 +13,11 @@ namespace zelkora::report {
 
 // Whether any row part has a distribution other than the default normal: only then does the inputs
 // table carry the distribution column, so the reports of plain chains stay as they were.
-bool hasRowDistributions(const std::vector<ChainRow>& rows);
+bool hasRowDistributions(const ChainRows& rows);
 
 // Whether a chain's report carries the simulation block: a row part with a distribution of its own,
 // or a chain whose samples or seed were set (the user asked for a simulation of that chain).
-bool reportSimulates(const Specification& specification, const std::vector<ChainRow>& rows);
+bool reportSimulates(const Specification& specification, const ChainRows& rows);
 
 // A part's distribution as the inputs table prints it: the kind, its shift when not 0, and for
 // measured values their count, mean and standard deviation.

@@ -94,7 +94,7 @@ void loadDialogSample(AppSession& session) {
     auto values = std::make_shared<std::vector<double>>();
     for (int i = 0; i < 40; ++i)
         values->push_back(c.chainRows[0].nominalDim.value_or(10.0) + 0.004 * ((i * 7) % 11 - 5));
-    c.chainRows[0].distribution = {DistributionKind::Measured, 0, values};
+    c.chainRows.edit(0).distribution = {DistributionKind::Measured, 0, values};
     c.header.calculatedInterface = "Cover gasket";
     c.header.date = "2026-06-20";
     c.specification.objectiveType = ObjectiveType::GasketCompression;

@@ -53,7 +53,7 @@ ViewFactory makeAppViews(AppStore& store, HostServices& host, UpdateCheckSetting
         QObject::connect(panel, &ResultsSummaryPanel::rowClicked, panel,
                          [&store, pane](const QString& rowId) {
                              if (!*pane) return;
-                             const std::vector<ChainRow>& rows = activeRows(store.state());
+                             const ChainRows& rows = activeRows(store.state());
                              for (std::size_t i = 0; i < rows.size(); ++i) {
                                  if (rows[i].id != rowId.toStdString()) continue;
                                  (*pane)->table()->selectRange(static_cast<int>(i), static_cast<int>(i));

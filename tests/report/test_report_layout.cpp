@@ -114,7 +114,7 @@ TEST(ReportLayout, ALongProjectNameKeepsClearOfTheExportTime) {
 
 TEST(ReportLayout, TextsTooLongAreCutAndKeptInTheirColumnAndPage) {
     ToleranceChain chain = createChain("5", true);
-    ChainRow& row = chain.chainRows.front();
+    ChainRow& row = chain.chainRows.edit(0);
     row.description = std::string(300000, 'W');  // one word far wider than its column
     chain.header.notes = [] {
         std::string n;

@@ -217,7 +217,7 @@ private slots:
     // step; without a selection the keys pass on.
     void selectedRowsAreDeletedCutAndDuplicatedAsOneStepEach() {
         Editor e;
-        const std::vector<ChainRow> before = activeRows(e.store.state());
+        const ChainRows before = activeRows(e.store.state());
         // Read afresh each time: every edit puts a new chain value in the project.
         const auto rows = [&] { return activeRows(e.store.state()); };
         e.table->clickRow(0, Qt::NoModifier);

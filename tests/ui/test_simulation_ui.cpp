@@ -264,6 +264,53 @@ private slots:
         QCOMPARE(store.currentSimulation()->result.samples, std::uint64_t{2000});
     }
 
+    // The simulation's figure rows are made when its first results come, after the panel is shown,
+    // and a seed of two digits gives way to one of twenty: every value shows its whole text, inside
+    // its row.
+    void figuresMadeOrWidenedWhileShownShowTheirWholeText() {
+        AppStore store;
+        Project p = createProject("T", false);
+        ToleranceChain c = *p.chains[0];
+        c.chainRows = {linearRow("a", 1), linearRow("b", 2)};
+        c.specification.simulationSamples = 2000;
+        c.specification.simulationSeed = 42;
+        p.chains[0] = std::make_shared<const ToleranceChain>(std::move(c));
+        store.loadProject(std::nullopt, p);
+        ResultsSummaryPanel panel(store);
+        panel.resize(360, 1000);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        SimulationRunner runner(store, nullptr, 10);
+        const auto wholeValues = [&] {
+            QApplication::processEvents();
+            QApplication::processEvents();
+            int shown = 0;
+            for (const FigureRow* row : panel.findChild<SimulationSection*>()->findChildren<FigureRow*>()) {
+                const auto* value = row->findChild<QLabel*>("figureValue");
+                if (!row->isVisible() || value->text().isEmpty()) continue;
+                ++shown;
+                const int advance = value->fontMetrics().horizontalAdvance(value->text());
+                QVERIFY2(value->width() >= advance && row->rect().contains(value->geometry()),
+                         qPrintable(QString("%1: %2 px of %3 at x %4 in a row of %5 px")
+                                        .arg(value->text())
+                                        .arg(value->width())
+                                        .arg(advance)
+                                        .arg(value->x())
+                                        .arg(row->width())));
+            }
+            QVERIFY(shown > 5);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
+        QCOMPARE(valueOf(*panel.findChild<SimulationSection*>(), "Seed"), QString("42"));
+        wholeValues();
+        if (QTest::currentTestFailed()) return;
+        QTest::mouseClick(panel.findChild<SimulationSection*>()->findChild<IconButton*>("newSeed"),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
+        QVERIFY(valueOf(*panel.findChild<SimulationSection*>(), "Seed").size() > 2);
+        wholeValues();
+    }
+
     // A long run is cancelled by the next change: the next run's figures come in good time.
     void anEditCancelsALongRun() {
         AppStore store;

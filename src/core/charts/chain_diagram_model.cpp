@@ -21,8 +21,7 @@ std::string segmentLabel(const ChainRow& row) {
 
 }  // namespace
 
-ChainDiagramModel buildChainDiagramModel(const std::vector<ChainRow>& chainRows,
-                                         const Specification& specification,
+ChainDiagramModel buildChainDiagramModel(const ChainRows& chainRows, const Specification& specification,
                                          std::optional<double> nominalGap) {
     ChainDiagramModel model;
     model.nominalGap = nominalGap;

@@ -68,8 +68,7 @@ struct ShaftHoleGeometry {
     std::vector<PathArrow> pathArrows;
 };
 
-ChainDiagramModel buildChainDiagramModel(const std::vector<ChainRow>& chainRows,
-                                         const Specification& specification,
+ChainDiagramModel buildChainDiagramModel(const ChainRows& chainRows, const Specification& specification,
                                          std::optional<double> nominalGap);
 
 ShaftHoleGeometry computeShaftHoleGeometry(const DiagramSegment& segment);

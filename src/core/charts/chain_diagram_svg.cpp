@@ -362,7 +362,7 @@ void writeSummary(Writer& w, const ChainDiagramModel& model, const DiagramLayout
 
 }  // namespace
 
-std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+std::optional<ChainDiagramSvg> buildChainDiagramSvg(const ChainRows& chainRows,
                                                     const Specification& specification,
                                                     const ChainAnalysis& analysis, std::string_view locale,
                                                     std::optional<double> displayWidth,
@@ -383,7 +383,7 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
     return ChainDiagramSvg{std::move(w.out), width, layout.height};
 }
 
-std::optional<std::string> renderChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+std::optional<std::string> renderChainDiagramSvg(const ChainRows& chainRows,
                                                  const Specification& specification,
                                                  const ChainAnalysis& analysis, std::string_view locale) {
     std::optional<ChainDiagramSvg> built = buildChainDiagramSvg(chainRows, specification, analysis, locale);

@@ -32,7 +32,7 @@ struct ChainDiagramSvg {
 
 // The diagram at the given display size (the natural size when none is given); nothing when no
 // row is drawn.
-std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+std::optional<ChainDiagramSvg> buildChainDiagramSvg(const ChainRows& chainRows,
                                                     const Specification& specification,
                                                     const ChainAnalysis& analysis,
                                                     std::string_view locale = LOCALE_EN_US,
@@ -40,7 +40,7 @@ std::optional<ChainDiagramSvg> buildChainDiagramSvg(const std::vector<ChainRow>&
                                                     std::optional<double> displayHeight = std::nullopt);
 
 // The report variant: the natural size, 520 wide.
-std::optional<std::string> renderChainDiagramSvg(const std::vector<ChainRow>& chainRows,
+std::optional<std::string> renderChainDiagramSvg(const ChainRows& chainRows,
                                                  const Specification& specification,
                                                  const ChainAnalysis& analysis,
                                                  std::string_view locale = LOCALE_EN_US);

@@ -135,7 +135,7 @@ const ContributionEntry* ContributionsChart::entryAt(double y) const {
     return nullptr;
 }
 
-std::optional<ContributionsChart> buildContributionsChart(const std::vector<ChainRow>& rows,
+std::optional<ContributionsChart> buildContributionsChart(const ChainRows& rows,
                                                           const ChainAnalysis& analysis,
                                                           const ContributionsStyle& style) {
     const std::vector<RowContribution> contributions = rowContributions(rows, analysis);

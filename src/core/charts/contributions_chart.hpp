@@ -48,7 +48,7 @@ struct ContributionsChart {
 std::string contributionLabel(const ChainRow& row);
 
 // The chart of the rows' contributions; nothing when no row counts.
-std::optional<ContributionsChart> buildContributionsChart(const std::vector<ChainRow>& rows,
+std::optional<ContributionsChart> buildContributionsChart(const ChainRows& rows,
                                                           const ChainAnalysis& analysis,
                                                           const ContributionsStyle& style);
 

@@ -91,8 +91,7 @@ double fitSigma(const ChainRow& row) {
     return floatingSigma(fitClearance(row));
 }
 
-void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows,
-                      ChainAnalysis& a) {
+void analyzeChainInto(const Specification& specification, const ChainRows& chainRows, ChainAnalysis& a) {
     // Entries already in a are overwritten in place.
     std::vector<RowMetrics>& metrics = a.rowMetrics;
     const std::size_t n = chainRows.size();
@@ -154,7 +153,7 @@ void analyzeChainInto(const Specification& specification, const std::vector<Chai
     a.sigmaTotal = sigma;
 }
 
-ChainAnalysis analyzeChain(const Specification& specification, const std::vector<ChainRow>& chainRows) {
+ChainAnalysis analyzeChain(const Specification& specification, const ChainRows& chainRows) {
     ChainAnalysis a;
     analyzeChainInto(specification, chainRows, a);
     return a;

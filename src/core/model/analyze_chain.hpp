@@ -26,12 +26,12 @@ double fitClearance(const ChainRow& row);
 // Sigma of the floating clearance of a centred fit, else 0.
 double fitSigma(const ChainRow& row);
 
-ChainAnalysis analyzeChain(const Specification& specification, const std::vector<ChainRow>& chainRows);
+ChainAnalysis analyzeChain(const Specification& specification, const ChainRows& chainRows);
 ChainAnalysis analyzeChain(const ChainContent& content);
 ChainAnalysis analyzeChain(const ToleranceChain& chain);
 // The same analysis written over an existing one, reusing its row entries' storage: a caller that
 // keeps its analysis and recomputes it on every edit allocates nothing once the row count settles.
-void analyzeChainInto(const Specification& specification, const std::vector<ChainRow>& chainRows,
+void analyzeChainInto(const Specification& specification, const ChainRows& chainRows,
                       ChainAnalysis& analysis);
 
 }  // namespace zelkora

@@ -113,7 +113,7 @@ ChainRowPatch rowTypeChange(const ChainRow& row, ItemType to) {
     return p;
 }
 
-bool rowsAreNormal(const std::vector<ChainRow>& rows) {
+bool rowsAreNormal(const ChainRows& rows) {
     for (const ChainRow& row : rows)
         if (!(normalizeRow(row) == row)) return false;
     return true;

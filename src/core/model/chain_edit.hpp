@@ -54,7 +54,7 @@ ChainRowPatch rowTypeChange(const ChainRow& row, ItemType to);
 
 // Whether every row is already in the form normalizeRow gives (as the reader and the store keep
 // them): such rows can be read where they are instead of copied.
-bool rowsAreNormal(const std::vector<ChainRow>& rows);
+bool rowsAreNormal(const ChainRows& rows);
 
 // A chain's content with its rows normalised.
 ChainContent extractChainContent(const ToleranceChain& chain);

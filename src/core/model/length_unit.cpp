@@ -47,7 +47,7 @@ ToleranceChain converted(const ToleranceChain& chain, double f, bool toInch) {
         s.lowerLimit = limits.lower;
         s.upperLimit = limits.upper;
     }
-    for (ChainRow& r : c.chainRows) {
+    c.chainRows.editEach([&](ChainRow& r) {
         for (OptNum* v : {&r.nominalDim, &r.dimTolerance, &r.holeNominal, &r.holeTolerance, &r.shaftNominal,
                           &r.shaftTolerance})
             scale(*v, f);
@@ -57,7 +57,7 @@ ToleranceChain converted(const ToleranceChain& chain, double f, bool toInch) {
         scale(r.distribution, f);
         scale(r.holeDistribution, f);
         scale(r.shaftDistribution, f);
-    }
+    });
     return c;
 }
 

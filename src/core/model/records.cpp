@@ -17,8 +17,7 @@ bool sameProject(const Project& a, const Project& b) {
     return true;
 }
 
-const RowMetrics* ChainAnalysis::metricsFor(const std::vector<ChainRow>& rows,
-                                            const std::string& rowId) const {
+const RowMetrics* ChainAnalysis::metricsFor(const ChainRows& rows, const std::string& rowId) const {
     // The later row wins where ids repeat, as it would in a map filled in row order.
     for (std::size_t i = std::min(rows.size(), rowMetrics.size()); i-- > 0;)
         if (rows[i].id == rowId) return &rowMetrics[i];

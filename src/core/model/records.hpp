@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/block_vector.hpp"
+
 namespace zelkora {
 
 // A number the user may leave empty (JSON null).
@@ -153,11 +155,16 @@ struct ChainRow {
     friend bool operator==(const ChainRow&, const ChainRow&) = default;
 };
 
+// A chain's rows. Copies share the rows in blocks, so the value after an edit of one row, and the
+// value before it that the history keeps, share all the other rows; rows change through edit(i) and
+// the inserting, erasing and moving calls.
+using ChainRows = BlockVector<ChainRow>;
+
 // A chain's header, specification and rows without its id.
 struct ChainContent {
     ChainHeader header;
     Specification specification;
-    std::vector<ChainRow> chainRows;
+    ChainRows chainRows;
     friend bool operator==(const ChainContent&, const ChainContent&) = default;
 };
 
@@ -165,7 +172,7 @@ struct ToleranceChain {
     std::string id;
     ChainHeader header;
     Specification specification;
-    std::vector<ChainRow> chainRows;
+    ChainRows chainRows;
     friend bool operator==(const ToleranceChain&, const ToleranceChain&) = default;
 };
 
@@ -217,7 +224,7 @@ struct ChainAnalysis {
     NumberOrNA yieldPct;
 
     // The entry of the row with that id among the analysed rows (the last such row), or nullptr.
-    const RowMetrics* metricsFor(const std::vector<ChainRow>& rows, const std::string& rowId) const;
+    const RowMetrics* metricsFor(const ChainRows& rows, const std::string& rowId) const;
 };
 
 // Text forms used in files and the remembered state.

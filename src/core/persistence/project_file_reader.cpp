@@ -411,10 +411,9 @@ std::optional<ToleranceChain> readChain(const V& stored) {
         for (std::size_t i = 0; i < n; ++i) {
             const V row = rows->at(i);
             if (row.isNull()) return std::nullopt;
-            chain.chainRows.push_back(readRow(row));
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!chain.chainRows[i].no) chain.chainRows[i].no = static_cast<double>(i + 1);
+            ChainRow read = readRow(row);
+            if (!read.no) read.no = static_cast<double>(i + 1);
+            chain.chainRows.push_back(std::move(read));
         }
     }
 

@@ -196,10 +196,11 @@ void RememberedStateWriter::appendChain(std::string& out, const ChainPtr& chain)
         return;
     }
     const bool sameChain = piecesOf_ && piecesOf_->id == chain->id;
-    const std::vector<ChainRow>& rows = chain->chainRows;
+    const ChainRows& rows = chain->chainRows;
     std::vector<std::string> texts(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (sameChain && i < rowTexts_.size() && piecesOf_->chainRows[i] == rows[i])
+        if (sameChain && i < rowTexts_.size() &&
+            (rows.sharesElement(piecesOf_->chainRows, i) || piecesOf_->chainRows[i] == rows[i]))
             texts[i] = std::move(rowTexts_[i]);
         else
             texts[i] = rowJson(rows[i]);
@@ -330,7 +331,7 @@ bool RememberedStateWriter::refill(Slot& slot, std::string_view content, std::ve
 
 bool RememberedStateWriter::spliceRows(Slot& slot, bool comma, const RowsReplaced& edit,
                                        std::vector<ByteRange>& changed) {
-    const std::vector<ChainRow>& rows = edit.after->chainRows;
+    const ChainRows& rows = edit.after->chainRows;
     if (rowTexts_.size() != rows.size() || rowCells_.size() != rows.size() ||
         edit.before->chainRows.size() != rows.size())
         return false;

@@ -13,7 +13,7 @@ double ChainPlan::reference() const {
     return sum;
 }
 
-ChainPlan planChain(const std::vector<ChainRow>& rows) {
+ChainPlan planChain(const ChainRows& rows) {
     ChainPlan plan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ChainRow& row = rows[i];

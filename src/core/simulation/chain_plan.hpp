@@ -35,7 +35,7 @@ struct ChainPlan {
 };
 
 // The plan refers to the rows' measurements: the rows must outlive it.
-ChainPlan planChain(const std::vector<ChainRow>& rows);
+ChainPlan planChain(const ChainRows& rows);
 
 // The contribution of a fit to the result for drawn hole and shaft sizes, and for the centred
 // fit a uniform u in [0, 1) that places the shaft in its clearance.

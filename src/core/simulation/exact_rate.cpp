@@ -292,7 +292,7 @@ double gridStep(const Setup& s, const Specification& spec) {
 
 }  // namespace
 
-ExactRate exactRate(const Specification& spec, const std::vector<ChainRow>& rows) {
+ExactRate exactRate(const Specification& spec, const ChainRows& rows) {
     ExactRate r;
     const ChainPlan plan = planChain(rows);
     if (plan.hasMeasured || !plan.drawable) return r;

@@ -18,6 +18,6 @@ struct ExactRate {
     double ppmTotal() const { return (below + above) * 1e6; }
 };
 
-ExactRate exactRate(const Specification& specification, const std::vector<ChainRow>& rows);
+ExactRate exactRate(const Specification& specification, const ChainRows& rows);
 
 }  // namespace zelkora

@@ -333,7 +333,7 @@ Totals addUp(const std::vector<BlockSums>& sums, const std::vector<ThreadCounts>
 
 }  // namespace
 
-SimulationResult simulateChain(const Specification& spec, const std::vector<ChainRow>& rows,
+SimulationResult simulateChain(const Specification& spec, const ChainRows& rows,
                                const SimulationOptions& options) {
     SimulationResult r;
     r.samples = std::max<std::uint64_t>(1, options.samples);

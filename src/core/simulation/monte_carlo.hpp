@@ -61,7 +61,7 @@ struct SimulationOptions {
     std::atomic<std::uint64_t>* progress = nullptr;  // samples done so far
 };
 
-SimulationResult simulateChain(const Specification& specification, const std::vector<ChainRow>& rows,
+SimulationResult simulateChain(const Specification& specification, const ChainRows& rows,
                                const SimulationOptions& options);
 
 // The 95 % Wilson interval of k in n, in ppm; [0, 3/N] for k = 0.

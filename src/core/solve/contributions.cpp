@@ -6,8 +6,7 @@
 
 namespace zelkora {
 
-std::vector<RowContribution> rowContributions(const std::vector<ChainRow>& rows,
-                                              const ChainAnalysis& analysis) {
+std::vector<RowContribution> rowContributions(const ChainRows& rows, const ChainAnalysis& analysis) {
     std::vector<RowContribution> out;
     const double wc = analysis.worstCaseTolerance;
     for (std::size_t i = 0; i < rows.size() && i < analysis.rowMetrics.size(); ++i) {

@@ -18,7 +18,6 @@ struct RowContribution {
 };
 
 // Counted rows sorted by variance share, then worst-case share, then row order.
-std::vector<RowContribution> rowContributions(const std::vector<ChainRow>& rows,
-                                              const ChainAnalysis& analysis);
+std::vector<RowContribution> rowContributions(const ChainRows& rows, const ChainAnalysis& analysis);
 
 }  // namespace zelkora

@@ -27,7 +27,7 @@ PartFigures figuresOf(const CountedPart& counted) {
 
 }  // namespace
 
-std::vector<PartFigures> countedParts(const std::vector<ChainRow>& rows) {
+std::vector<PartFigures> countedParts(const ChainRows& rows) {
     std::vector<PartFigures> parts;
     parts.reserve(rows.size());
     forEachCountedPart(rows, [&parts](const CountedPart& counted) { parts.push_back(figuresOf(counted)); });

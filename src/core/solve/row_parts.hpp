@@ -37,7 +37,7 @@ struct CountedPart {
 // The one rule of which parts count: calls visit(CountedPart) for each, in row order (hole before
 // shaft). Inline, so a caller that only counts makes no list.
 template <typename Visit>
-void forEachCountedPart(const std::vector<ChainRow>& rows, Visit&& visit) {
+void forEachCountedPart(const ChainRows& rows, Visit&& visit) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ChainRow& row = rows[i];
         if (!isCountedRow(row)) continue;
@@ -57,7 +57,7 @@ void forEachCountedPart(const std::vector<ChainRow>& rows, Visit&& visit) {
 }
 
 // The counted parts of the rows, in row order (hole before shaft).
-std::vector<PartFigures> countedParts(const std::vector<ChainRow>& rows);
+std::vector<PartFigures> countedParts(const ChainRows& rows);
 
 // The spread of a centred fit's floating clearance: no tolerance changes it.
 double clearanceVariance(const ChainRow& row);

@@ -14,7 +14,7 @@ double mrssCorrectionFactor(double worstCase, double rss3Sigma, int contributors
            1.0;
 }
 
-StackMethods stackMethods(const Specification& specification, const std::vector<ChainRow>& rows,
+StackMethods stackMethods(const Specification& specification, const ChainRows& rows,
                           const ChainAnalysis& analysis) {
     StackMethods m;
     double squares = 0;

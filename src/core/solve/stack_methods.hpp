@@ -27,7 +27,7 @@ inline constexpr double BENDER_FACTOR = 1.5;
 double mrssCorrectionFactor(double worstCase, double rss3Sigma, int contributors);
 
 // The methods of a chain whose analysis is given (analyzeChain of the same rows and specification).
-StackMethods stackMethods(const Specification& specification, const std::vector<ChainRow>& rows,
+StackMethods stackMethods(const Specification& specification, const ChainRows& rows,
                           const ChainAnalysis& analysis);
 
 }  // namespace zelkora

@@ -60,7 +60,7 @@ ChainRowPatch nominalShiftPatch(const ChainRow& row, RowPart part, double delta)
     return p;
 }
 
-RowPatches scalePatches(const std::vector<ChainRow>& rows, double factor, int decimals) {
+RowPatches scalePatches(const ChainRows& rows, double factor, int decimals) {
     RowPatches out;
     for (const PartFigures& part : countedParts(rows)) {
         if (part.tolerance == 0) continue;

@@ -29,6 +29,6 @@ ChainRowPatch nominalShiftPatch(const ChainRow& row, RowPart part, double delta)
 using RowPatches = std::vector<std::pair<std::string, ChainRowPatch>>;
 
 // Every counted part's tolerance times factor, rounded down to the shown decimals.
-RowPatches scalePatches(const std::vector<ChainRow>& rows, double factor, int decimals = SUGGESTION_DECIMALS);
+RowPatches scalePatches(const ChainRows& rows, double factor, int decimals = SUGGESTION_DECIMALS);
 
 }  // namespace zelkora

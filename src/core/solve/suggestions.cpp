@@ -90,11 +90,11 @@ Solved partNominalShift(const PartFigures& part, double shift) {
     return figure(shift / part.nominalEffect);
 }
 
-ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows) {
+ChainSuggestions suggestChain(const Specification& specification, const ChainRows& rows) {
     return suggestChain(specification, rows, analyzeChain(specification, rows));
 }
 
-ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows,
+ChainSuggestions suggestChain(const Specification& specification, const ChainRows& rows,
                               const ChainAnalysis& a) {
     // An analysis of other rows is no use here.
     if (a.rowMetrics.size() != rows.size()) return suggestChain(specification, rows);

@@ -55,9 +55,9 @@ struct ChainSuggestions {
 };
 
 // From the analysis of these rows, where the caller has one (the store keeps the active chain's).
-ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows,
+ChainSuggestions suggestChain(const Specification& specification, const ChainRows& rows,
                               const ChainAnalysis& analysis);
-ChainSuggestions suggestChain(const Specification& specification, const std::vector<ChainRow>& rows);
+ChainSuggestions suggestChain(const Specification& specification, const ChainRows& rows);
 
 // The nominal change of one part that moves the mean by shift (NA: the part cannot move it).
 Solved partNominalShift(const PartFigures& part, double shift);

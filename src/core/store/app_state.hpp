@@ -106,7 +106,7 @@ struct AppState {
 const ToleranceChain& activeChain(const AppState& s);
 inline const ChainHeader& activeHeader(const AppState& s) { return activeChain(s).header; }
 inline const Specification& activeSpecification(const AppState& s) { return activeChain(s).specification; }
-inline const std::vector<ChainRow>& activeRows(const AppState& s) { return activeChain(s).chainRows; }
+inline const ChainRows& activeRows(const AppState& s) { return activeChain(s).chainRows; }
 // How many more rows the project may take before a file could no longer hold it: edits that add
 // rows stop there, so that every project the program makes can be saved and opened again.
 std::size_t roomForRows(const AppState& s);

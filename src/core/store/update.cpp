@@ -41,7 +41,7 @@ namespace store_rules {
 ToleranceChain stamped(ToleranceChain chain, const Env& env) {
     chain.id = env.newId();
     chain.header.date = env.todayDate();
-    for (ChainRow& row : chain.chainRows) row.id = env.newId();
+    chain.chainRows.editEach([&](ChainRow& row) { row.id = env.newId(); });
     return chain;
 }
 

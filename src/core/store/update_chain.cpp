@@ -84,6 +84,12 @@ Effects replaceActive(StoreState& s, ToleranceChain edited, FieldMask fields, co
 
 ToleranceChain activeCopy(const StoreState& s) { return activeChain(s.app); }
 
+// Numbers the rows by their place, changing only the rows whose number differs.
+void numberInOrder(ChainRows& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].no != static_cast<double>(i + 1)) rows.edit(i).no = static_cast<double>(i + 1);
+}
+
 const ChainRow* findRow(const StoreState& s, const std::string& rowId) {
     for (const ChainRow& r : activeRows(s.app))
         if (r.id == rowId) return &r;
@@ -129,7 +135,7 @@ Effects apply(StoreState& s, const act::UpdateRow& a, const Env& env) {
     std::vector<std::size_t> patched;
     for (std::size_t i = 0; i < chain.chainRows.size(); ++i) {
         if (chain.chainRows[i].id != a.rowId) continue;
-        applyPatch(chain.chainRows[i], a.patch);
+        applyPatch(chain.chainRows.edit(i), a.patch);
         patched.push_back(i);
     }
     const StepName step = rowEditStep(a.patch);
@@ -186,7 +192,7 @@ Effects apply(StoreState& s, const act::AddRow&, const Env& env) {
 
 Effects apply(StoreState& s, const act::RemoveRow& a, const Env& env) {
     ToleranceChain chain = activeCopy(s);
-    std::erase_if(chain.chainRows, [&](const ChainRow& r) { return r.id == a.rowId; });
+    chain.chainRows.eraseIf([&](const ChainRow& r) { return r.id == a.rowId; });
     return replaceActive(s, std::move(chain), field::ChainRows, "history.removeRow", {}, env);
 }
 
@@ -195,11 +201,8 @@ Effects apply(StoreState& s, const act::MoveRow& a, const Env& env) {
     // Positions outside the list leave it as it is, as moving nothing would.
     if (a.from == a.to || a.from < 0 || a.from >= n || a.to < 0 || a.to >= n) return {};
     ToleranceChain chain = activeCopy(s);
-    auto& rows = chain.chainRows;
-    ChainRow moved = std::move(rows[static_cast<std::size_t>(a.from)]);
-    rows.erase(rows.begin() + a.from);
-    rows.insert(rows.begin() + a.to, std::move(moved));
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].no = static_cast<double>(i + 1);
+    chain.chainRows.move(static_cast<std::size_t>(a.from), static_cast<std::size_t>(a.to));
+    numberInOrder(chain.chainRows);
     return replaceActive(s, std::move(chain), field::ChainRows, "history.moveRow", {}, env);
 }
 
@@ -214,12 +217,10 @@ Effects apply(StoreState& s, const act::InsertRows& a, const Env& env) {
         row.id = env.newId();
         rows.push_back(std::move(row));
     }
-    chain.chainRows.insert(chain.chainRows.begin() + static_cast<std::ptrdiff_t>(at),
-                           std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    chain.chainRows.insert(at, std::move(rows));
     // Pasted rows bring the numbers of the chain they came from: the chain is numbered afresh, as
     // after a move.
-    for (std::size_t i = 0; i < chain.chainRows.size(); ++i)
-        chain.chainRows[i].no = static_cast<double>(i + 1);
+    numberInOrder(chain.chainRows);
     return replaceActive(s, std::move(chain), field::ChainRows, "history.pasteRows", {}, env);
 }
 
@@ -227,7 +228,7 @@ Effects apply(StoreState& s, const act::RemoveRows& a, const Env& env) {
     const std::set<std::string> ids(a.rowIds.begin(), a.rowIds.end());
     ToleranceChain chain = activeCopy(s);
     const std::size_t before = chain.chainRows.size();
-    std::erase_if(chain.chainRows, [&](const ChainRow& r) { return ids.count(r.id) > 0; });
+    chain.chainRows.eraseIf([&](const ChainRow& r) { return ids.count(r.id) > 0; });
     if (chain.chainRows.size() == before) return {};
     return replaceActive(s, std::move(chain), field::ChainRows,
                          a.cut ? "history.cutRows" : "history.removeRows", {}, env);
@@ -237,7 +238,7 @@ Effects apply(StoreState& s, const act::RemoveRows& a, const Env& env) {
 Effects apply(StoreState& s, const act::DuplicateRows& a, const Env& env) {
     const std::set<std::string> ids(a.rowIds.begin(), a.rowIds.end());
     ToleranceChain chain = activeCopy(s);
-    auto& rows = chain.chainRows;
+    const ChainRows& rows = chain.chainRows;
     std::vector<ChainRow> copies;
     std::size_t at = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -251,17 +252,16 @@ Effects apply(StoreState& s, const act::DuplicateRows& a, const Env& env) {
         c.id = env.newId();
         c.no = ++no;
     }
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(copies.begin()),
-                std::make_move_iterator(copies.end()));
+    chain.chainRows.insert(at, std::move(copies));
     return replaceActive(s, std::move(chain), field::ChainRows, "history.duplicateRows", {}, env);
 }
 
 Effects apply(StoreState& s, const act::UpdateRows& a, const Env& env) {
     if (a.patches.empty()) return {};
     ToleranceChain chain = activeCopy(s);
-    for (ChainRow& row : chain.chainRows)
+    for (std::size_t i = 0; i < chain.chainRows.size(); ++i)
         for (const auto& [id, patch] : a.patches)
-            if (row.id == id) applyPatch(row, patch);
+            if (chain.chainRows[i].id == id) applyPatch(chain.chainRows.edit(i), patch);
     return replaceActive(s, std::move(chain), field::ChainRows, a.step, {}, env);
 }
 
@@ -297,10 +297,11 @@ Effects apply(StoreState& s, const act::SetDistribution& a, const Env& env) {
     const std::size_t n = given.measurementCount();
     if (n > MAX_MEASUREMENTS || (given.kind == DistributionKind::Measured && n < MIN_MEASUREMENTS)) return {};
     ToleranceChain chain = activeCopy(s);
-    for (ChainRow& row : chain.chainRows) {
+    for (std::size_t i = 0; i < chain.chainRows.size(); ++i) {
+        const ChainRow& row = chain.chainRows[i];
         if (row.id != a.rowId) continue;
         if ((row.itemType == ItemType::Linear) != (a.part == RowPart::Linear)) return {};
-        PartDistribution& d = distributionOf(row, a.part);
+        PartDistribution& d = distributionOf(chain.chainRows.edit(i), a.part);
         const bool shiftOnly = d.kind == given.kind && d.measurements == given.measurements;
         d = std::move(given);
         return replaceActive(

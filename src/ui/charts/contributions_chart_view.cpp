@@ -36,7 +36,7 @@ ContributionsChartView::ContributionsChartView(AppStore& store, QWidget* parent)
     });
 }
 
-void ContributionsChartView::setData(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
+void ContributionsChartView::setData(const ChainRows& rows, const ChainAnalysis& analysis,
                                      const std::string& locale) {
     rows_ = rows;
     analysis_ = analysis;

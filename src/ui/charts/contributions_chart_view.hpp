@@ -24,7 +24,7 @@ class ContributionsChartView : public QWidget {
 public:
     // Drawn in the palette the store puts in force.
     ContributionsChartView(AppStore& store, QWidget* parent);
-    void setData(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis, const std::string& locale);
+    void setData(const ChainRows& rows, const ChainAnalysis& analysis, const std::string& locale);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -46,7 +46,7 @@ protected:
 private:
     void rebuild();
 
-    std::vector<ChainRow> rows_;
+    ChainRows rows_;
     ChainAnalysis analysis_;
     std::string locale_ = "en-US";
     std::optional<ContributionsChart> chart_;

@@ -132,7 +132,7 @@ void EditActions::copyRows() {
     const ChainTable* t = table();
     const std::vector<std::string> selected = t ? t->selectedRowIds() : std::vector<std::string>{};
     if (selected.empty()) {
-        copied = rows;
+        copied = rows.toVector();
     } else {
         const std::set<std::string> ids(selected.begin(), selected.end());
         for (const ChainRow& r : rows)

@@ -184,8 +184,7 @@ report::ChainReportData chainReportDataFromStore(const AppStore& store) {
     d.header = chain.header;
     d.specification = chain.specification;
     // Shared with the project, not copied: the store keeps the active chain's rows normal.
-    if (!st.project.chains.empty())
-        d.chainRows = report::ReportRows(st.project.chains[chainIndexOrFirst(st.project, st.activeChainId)]);
+    d.chainRows = chain.chainRows;
     d.analysis = st.analysis;
     if (d.chainRows.size() <= report::MAX_REPORT_DIAGRAM_ROWS)
         d.diagramSvg = renderChainDiagramSvg(chain.chainRows, chain.specification, st.analysis, st.locale);

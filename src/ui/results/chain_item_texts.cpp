@@ -79,7 +79,7 @@ ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, co
     return t;
 }
 
-std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
+std::vector<ChainItemTexts> chainItemList(const ChainRows& rows, const ChainAnalysis& analysis,
                                           const std::string& locale, std::size_t limit,
                                           std::size_t* unlisted) {
     std::vector<std::size_t> listed;

@@ -26,7 +26,7 @@ bool isListedChainItem(const ChainRow& row);
 ChainItemTexts chainItemTexts(const ChainRow& row, const RowMetrics* metrics, const std::string& locale);
 
 // The first `limit` listed rows; `unlisted` (when given) receives how many more rows would be listed.
-std::vector<ChainItemTexts> chainItemList(const std::vector<ChainRow>& rows, const ChainAnalysis& analysis,
+std::vector<ChainItemTexts> chainItemList(const ChainRows& rows, const ChainAnalysis& analysis,
                                           const std::string& locale, std::size_t limit = SIZE_MAX,
                                           std::size_t* unlisted = nullptr);
 

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QtMath>
+#include <algorithm>
 
 #include "ui/results/wrap_label.hpp"
 
@@ -30,6 +32,59 @@ protected:
 
 }  // namespace
 
+// The value holds a fixed size, so that a new text that fits the room the row has already given it
+// changes only its pixels: a label of a fixed size asks its layout for nothing when its text changes,
+// and a keystroke that changes figures (most keep their width, or lose a digit) lays out no results.
+// The room a text needs is measured from the font: QLabel's own size hint never falls below the
+// minimum size, so while the value is held it would keep the old room for a longer text.
+class ValueLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setValue(const QString& value) {
+        if (value == text()) return;
+        setText(value);
+        if (!testAttribute(Qt::WA_WState_Polished)) return;  // held when polished
+        const int need = widthFor(value);
+        // Kept: the text fits the width the row laid out, and leaves at most two digits' room.
+        const int slack = 2 * fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        if (held_.isValid() && need <= held_.width() && need + slack >= held_.width() && placed()) return;
+        hold();
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QLabel::event(event);
+        // What else changes the room the text needs: the font, the style and its sheet.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish || ((type == QEvent::FontChange || type == QEvent::StyleChange) &&
+                                       testAttribute(Qt::WA_WState_Polished)))
+            hold();
+        return done;
+    }
+
+private:
+    int widthFor(const QString& text) const {
+        const QMargins m = contentsMargins();
+        return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + m.left() + m.right() + 2 * margin();
+    }
+    // The row has laid the value out at the held size, inside the row.
+    bool placed() const {
+        const QWidget* row = parentWidget();
+        return row && size() == held_ && row->rect().contains(geometry());
+    }
+    // Holds the size the text needs and has the row lay it out again.
+    void hold() {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize natural = sizeHint();
+        held_ = QSize(std::max(natural.width(), widthFor(text())), natural.height());
+        setFixedSize(held_);
+        if (QWidget* row = parentWidget(); row && row->layout()) row->layout()->invalidate();
+    }
+
+    QSize held_;
+};
+
 FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +93,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     label_ = new WrapLabel(this);
     label_->setObjectName(QStringLiteral("figureLabel"));
     label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    value_ = new QLabel(this);
+    value_ = new ValueLabel(this);
     value_->setObjectName(QStringLiteral("figureValue"));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,7 +102,6 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
     mono.setWeight(QFont::Medium);
     value_->setFont(mono);
     // A figure is never cut: the value keeps the width of its whole text.
-    value_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     layout->addWidget(label_, 0, Qt::AlignVCenter);
     layout->addSpacing(4);
     // The hint goes here when a row first has one (most never do).
@@ -57,7 +111,7 @@ FigureRow::FigureRow(QWidget* parent) : QWidget(parent) {
 
 void FigureRow::setTexts(const QString& label, const QString& value, const QString& hint) {
     label_->setText(label);
-    value_->setText(value);
+    value_->setValue(value);
     if (!hint_ && !hint.isEmpty()) {
         hint_ = new HintLabel(this);
         hint_->setObjectName(QStringLiteral("figureHint"));

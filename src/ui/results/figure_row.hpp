@@ -8,6 +8,8 @@ class QLabel;
 
 namespace zelkora {
 
+class ValueLabel;
+
 class FigureRow : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +19,7 @@ public:
 private:
     QLabel* label_;
     QLabel* hint_ = nullptr;  // made with the first hint
-    QLabel* value_;
+    ValueLabel* value_;
 };
 
 }  // namespace zelkora

@@ -167,7 +167,7 @@ void SimulationSection::showFigures(const SimulationFigures& f) {
 
 void SimulationSection::showInterference(const SimulationFigures& f) {
     const AppState& s = store_.state();
-    const std::vector<ChainRow>& rows = activeRows(s);
+    const ChainRows& rows = activeRows(s);
     const auto& list = f.result.interference;
     while (interference_.size() < list.size()) {
         auto* row = new FigureRow(figures_);

@@ -143,7 +143,7 @@ std::string partLabel(const ChainRow& row, RowPart part, const std::string& loca
 
 void SuggestionsSection::fillPartPicker() {
     const AppState& s = store_.state();
-    const std::vector<ChainRow>& rows = activeRows(s);
+    const ChainRows& rows = activeRows(s);
     const ChainSuggestions& g = suggestions_;
     filling_ = true;
     // Typing a figure leaves every label as it was, and typing a name changes one: a long chain's
@@ -195,7 +195,7 @@ void SuggestionsSection::refresh() {
         return QString::fromStdString(translate(locale, key, params));
     };
     const auto reason = [&](SolveReason r) { return t(reasonKey(r)); };
-    const std::vector<ChainRow>& rows = activeRows(s);
+    const ChainRows& rows = activeRows(s);
     suggestions_ = suggestChain(activeSpecification(s), rows, s.analysis);
     const ChainSuggestions& g = suggestions_;
     const std::string unit = s.project.lengthUnit == LengthUnit::Inch ? " in" : "";

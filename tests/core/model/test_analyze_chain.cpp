@@ -177,8 +177,8 @@ TEST(RowFunctions, CountedRows) {
 TEST(AnalyzeChain, FitDirectionAndOrderChangeNothing) {
     ChainContent c = seedChain();
     const ChainAnalysis base = analyzeChain(c);
-    c.chainRows[2].direction = -1;
-    c.chainRows[2].shaftHoleOrder = ShaftHoleOrder::ShaftFirst;
+    c.chainRows.edit(2).direction = -1;
+    c.chainRows.edit(2).shaftHoleOrder = ShaftHoleOrder::ShaftFirst;
     const ChainAnalysis changed = analyzeChain(c);
     EXPECT_EQ(changed.nominalGap, base.nominalGap);
     EXPECT_EQ(changed.worstCaseTolerance, base.worstCaseTolerance);

@@ -86,7 +86,7 @@ TEST(ProjectFileDrawn, AnOldReadersViewGivesTheSameResult) {
     // A reader that knows only the standard fields computes exactly what we compute.
     const Project p = drawnProject();
     ToleranceChain plain = *p.chains[0];
-    for (ChainRow& r : plain.chainRows) r.drawn = r.holeDrawn = r.shaftDrawn = std::nullopt;
+    plain.chainRows.editEach([](ChainRow& r) { r.drawn = r.holeDrawn = r.shaftDrawn = std::nullopt; });
     const ChainAnalysis a = analyzeChain(*p.chains[0]);
     const ChainAnalysis b = analyzeChain(plain);
     EXPECT_EQ(a.nominalGap, b.nominalGap);

@@ -202,11 +202,11 @@ TEST(RememberedStateWriter, AKeystrokeRewritesOnlyTheBytesItChanged) {
     };
     // A value of the same length: the number and the time stamp. Another length: from the change
     // to the end of that chain, never the rest of the project.
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].nominalDim = 9; });
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.edit(0).nominalDim = 9; });
     auto u = h.step();
     ASSERT_FALSE(u.rebuilt);
     EXPECT_LT(changedBytes(u), 30u);
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[2].holeNominal = 3.25; });
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.edit(2).holeNominal = 3.25; });
     u = h.step();
     ASSERT_FALSE(u.rebuilt);
     const std::size_t chainSize = serializeChainJson(*h.state.project.chains[1]).size();
@@ -214,15 +214,16 @@ TEST(RememberedStateWriter, AKeystrokeRewritesOnlyTheBytesItChanged) {
     EXPECT_LE(changedBytes(u), 30 + chainSize / 2);
 
     // Shrinking leaves blanks; growing within the room stays in place.
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].description.clear(); });
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.edit(0).description.clear(); });
     EXPECT_FALSE(h.step().rebuilt);
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[0].description = std::string(300, 'x'); });
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.edit(0).description = std::string(300, 'x'); });
     EXPECT_FALSE(h.step().rebuilt);
     h.editChain(1, [](ToleranceChain& c) { c.chainRows.push_back(createBlankRow(4)); });
     EXPECT_FALSE(h.step().rebuilt);
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[1].description = "\"chainRows\":[{\"id\":\"x\"}]}"; });
+    h.editChain(
+        1, [](ToleranceChain& c) { c.chainRows.edit(1).description = "\"chainRows\":[{\"id\":\"x\"}]}"; });
     EXPECT_FALSE(h.step().rebuilt);
-    h.editChain(1, [](ToleranceChain& c) { std::swap(c.chainRows[0], c.chainRows[3]); });
+    h.editChain(1, [](ToleranceChain& c) { std::swap(c.chainRows.edit(0), c.chainRows.edit(3)); });
     EXPECT_FALSE(h.step().rebuilt);
     // Beyond the room: laid out again.
     h.editChain(1, [](ToleranceChain& c) { c.header.notes = std::string(5000, 'n'); });
@@ -258,7 +259,7 @@ TEST(RememberedStateWriter, RowsToldReplacedGiveTheSameEntry) {
     });
     ASSERT_TRUE(h.step().rebuilt);
     const auto nominal = [](std::size_t row, double v) {
-        return [=](ToleranceChain& c) { c.chainRows[row].nominalDim = v; };
+        return [=](ToleranceChain& c) { c.chainRows.edit(row).nominalDim = v; };
     };
     // Within the row's room only the row's own bytes change, whatever its length; the rows after
     // it stay where they are.
@@ -272,24 +273,24 @@ TEST(RememberedStateWriter, RowsToldReplacedGiveTheSameEntry) {
     EXPECT_TRUE(h.editRows(1, {4}, nominal(4, 8)).unchanged());           // the same value again
     // Outgrowing the room moves what follows, once; the row then has room for more.
     const auto described = [](std::size_t row, std::string text) {
-        return [=](ToleranceChain& c) { c.chainRows[row].description = text; };
+        return [=](ToleranceChain& c) { c.chainRows.edit(row).description = text; };
     };
     EXPECT_GT(rowBytes(h.editRows(1, {3}, described(3, "a \\\" quoted \\ text  "))), 4 * rowSize);
     EXPECT_LE(rowBytes(h.editRows(1, {3}, described(3, "a \\\" quoted \\ text  !"))), rowSize);
     // Two rows, the first growing and the second shrinking more: nothing of the moved text stays.
-    h.editChain(1, [](ToleranceChain& c) { c.chainRows[6].description = std::string(40, 'd'); });
+    h.editChain(1, [](ToleranceChain& c) { c.chainRows.edit(6).description = std::string(40, 'd'); });
     h.step();
     EXPECT_FALSE(h.editRows(1, {2, 6}, [](ToleranceChain& c) {
-                      c.chainRows[2].description = "longer text";
-                      c.chainRows[6].description.clear();
+                      c.chainRows.edit(2).description = "longer text";
+                      c.chainRows.edit(6).description.clear();
                   }).rebuilt);
     // Beyond the room: laid out again.
     EXPECT_TRUE(h.editRows(1, {0}, [](ToleranceChain& c) {
-                     c.chainRows[0].description = std::string(5000, 'x');
+                     c.chainRows.edit(0).description = std::string(5000, 'x');
                  }).rebuilt);
     // The row texts kept are another chain's now (the first one's rows were laid out since): the
     // writer compares the rows instead.
-    h.editChain(0, [](ToleranceChain& c) { c.chainRows[0].nominalDim = 3; });
+    h.editChain(0, [](ToleranceChain& c) { c.chainRows.edit(0).nominalDim = 3; });
     h.step();
     EXPECT_FALSE(h.editRows(1, {5}, nominal(5, 2.5)).rebuilt);
 }

@@ -338,8 +338,8 @@ TEST(AppStore, ActivatingAChainNormalisesItsRowsInTheProject) {
     // A chain whose rows are not in their normal form (a null Cp, a fit without alignment).
     Project p = oldProject(1);
     ToleranceChain c = *p.chains[0];
-    c.chainRows[0].cp = std::nullopt;
-    c.chainRows[2].shaftHoleAlign.reset();
+    c.chainRows.edit(0).cp = std::nullopt;
+    c.chainRows.edit(2).shaftHoleAlign.reset();
     p.chains[0] = std::make_shared<const ToleranceChain>(c);
     AppStore store;
     store.loadProject(std::nullopt, p);

@@ -15,7 +15,7 @@ struct Document {
     Project project;
     std::string activeChainId;
     std::optional<std::string> path;
-    std::vector<ChainRow> rows;
+    ChainRows rows;
     double nominalGap;
 };
 
