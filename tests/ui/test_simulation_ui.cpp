@@ -284,13 +284,21 @@ private slots:
         const auto wholeValues = [&] {
             QApplication::processEvents();
             QApplication::processEvents();
-            int shown = 0;
+            int shown = 0, twoLines = 0;
             for (const FigureRow* row : panel.findChild<SimulationSection*>()->findChildren<FigureRow*>()) {
                 const auto* value = row->findChild<QLabel*>("figureValue");
                 if (!row->isVisible() || value->text().isEmpty()) continue;
                 ++shown;
-                const int advance = value->fontMetrics().horizontalAdvance(value->text());
-                QVERIFY2(value->width() >= advance && row->rect().contains(value->geometry()),
+                // The widest line (a figure with its interval stands on two), and no more room than
+                // that and two digits: a value measured as one long line pushed the panel wider than
+                // its view.
+                int advance = 0;
+                twoLines += value->text().contains('\n');
+                for (const QString& line : value->text().split('\n'))
+                    advance = std::max(advance, value->fontMetrics().horizontalAdvance(line));
+                const int slack = 2 * value->fontMetrics().horizontalAdvance('0') + 2;
+                QVERIFY2(value->width() >= advance && value->width() <= advance + slack &&
+                             row->rect().contains(value->geometry()),
                          qPrintable(QString("%1: %2 px of %3 at x %4 in a row of %5 px")
                                         .arg(value->text())
                                         .arg(value->width())
@@ -298,7 +306,7 @@ private slots:
                                         .arg(value->x())
                                         .arg(row->width())));
             }
-            QVERIFY(shown > 5);
+            QVERIFY(shown > 5 && twoLines > 0);
         };
         QTRY_VERIFY_WITH_TIMEOUT(store.currentSimulation() != nullptr, 20000);
         QCOMPARE(valueOf(*panel.findChild<SimulationSection*>(), "Seed"), QString("42"));

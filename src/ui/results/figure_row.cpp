@@ -63,9 +63,14 @@ protected:
     }
 
 private:
+    // The widest of the text's lines (a figure with its interval stands on two).
     int widthFor(const QString& text) const {
+        const QFontMetricsF metrics(font());
+        qreal widest = 0;
+        for (const QStringView line : QStringView(text).split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
         const QMargins m = contentsMargins();
-        return qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + m.left() + m.right() + 2 * margin();
+        return qCeil(widest) + m.left() + m.right() + 2 * margin();
     }
     // The row has laid the value out at the held size, inside the row.
     bool placed() const {
