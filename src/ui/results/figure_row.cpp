@@ -48,7 +48,7 @@ public:
         // Kept: the text fits the width the row laid out, and leaves at most two digits' room.
         const int slack = 2 * fontMetrics().horizontalAdvance(QLatin1Char('0'));
         if (held_.isValid() && need <= held_.width() && need + slack >= held_.width() && placed()) return;
-        hold();
+        hold(need);
     }
 
 protected:
@@ -58,7 +58,7 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Polish || ((type == QEvent::FontChange || type == QEvent::StyleChange) &&
                                        testAttribute(Qt::WA_WState_Polished)))
-            hold();
+            hold(widthFor(text()));
         return done;
     }
 
@@ -77,12 +77,13 @@ private:
         const QWidget* row = parentWidget();
         return row && size() == held_ && row->rect().contains(geometry());
     }
-    // Holds the size the text needs and has the row lay it out again.
-    void hold() {
+    // Holds the size the text needs (need: its width, as widthFor measures it) and has the row lay
+    // it out again.
+    void hold(int need) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         const QSize natural = sizeHint();
-        held_ = QSize(std::max(natural.width(), widthFor(text())), natural.height());
+        held_ = QSize(std::max(natural.width(), need), natural.height());
         setFixedSize(held_);
         if (QWidget* row = parentWidget(); row && row->layout()) row->layout()->invalidate();
     }
