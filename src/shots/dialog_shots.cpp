@@ -23,7 +23,10 @@ namespace zelkora {
 
 namespace {
 
-QImage opaque(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+// The window as it shows now, without its transparency.
+QImage windowPicture(QWidget& window) {
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The shown widget of that kind in the window, if any.
 template <typename W>
@@ -37,7 +40,7 @@ W* shown(QWidget& window) {
 QImage dialogPicture(AppStore& store, MainWindow& window, Dialog dialog) {
     store.openDialog(dialog);
     settle(250);
-    const QImage image = opaque(window.grab().toImage());
+    const QImage image = windowPicture(window);
     store.closeDialog(dialog);
     settle(50);
     return image;
@@ -73,12 +76,12 @@ bool writeMeasuredShots(MainWindow& window, DistributionMenu& menu,
     if (!dialog) return true;
     dialog->readNow();
     settle(20);
-    if (!save(opaque(window.grab().toImage()), QStringLiteral("measurements"))) return false;
+    if (!save(windowPicture(window), QStringLiteral("measurements"))) return false;
     dialog->findChild<QPlainTextEdit*>(QStringLiteral("measurementsText"))
         ->appendPlainText(QStringLiteral("10.01\n10.0x2\n"));
     dialog->readNow();
     settle(20);
-    const bool kept = save(opaque(window.grab().toImage()), QStringLiteral("measurements-refused"));
+    const bool kept = save(windowPicture(window), QStringLiteral("measurements-refused"));
     delete dialog;
     settle(20);
     return kept;
@@ -135,7 +138,7 @@ bool writeDialogShots(AppSession& session, const std::function<bool(const QImage
     AppStore& store = session.store();
     MainWindow& window = session.window();
     settle(120);
-    if (!save(opaque(window.grab().toImage()), QStringLiteral("workspace"))) return false;
+    if (!save(windowPicture(window), QStringLiteral("workspace"))) return false;
 
     if (auto* menu = shown<AlignmentMenu>(window)) {
         menu->showMenu();
@@ -144,7 +147,7 @@ bool writeDialogShots(AppSession& session, const std::function<bool(const QImage
 
     store.openDialog(Dialog::ChainHeader);
     settle(250);
-    if (!save(opaque(window.grab().toImage()), QStringLiteral("header-dialog"))) return false;
+    if (!save(windowPicture(window), QStringLiteral("header-dialog"))) return false;
     if (auto* header = shown<ChainHeaderDialog>(window)) {
         header->findChild<DateField*>()->openPopup();
         if (!save(popupPicture(), QStringLiteral("calendar"))) return false;

@@ -193,7 +193,7 @@ void DateField::refresh() {
     picker_->setText(date ? date->toString(DATE_FORMAT)
                           : QString::fromStdString(translate(locale_, "chainHeader.datePlaceholder")));
     // The placeholder is muted only for an empty value; an unreadable date shows it in the text colour.
-    const QColor text = !date && value_.isEmpty() ? pal.mutedForeground : pal.foreground;
+    const QColor text = value_.isEmpty() ? pal.mutedForeground : pal.foreground;
     picker_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
                                           " border-radius: 0px; padding: 0px 10px; text-align: left;"
                                           " font-size: 12px; font-weight: 400; }"
